@@ -1,0 +1,66 @@
+// Tagged allocation: every block carries a marker and its size, frees name
+// what they free, and running out of memory ends the program with a report.
+#ifndef VUX_DRIVER_MEMORY_H
+#define VUX_DRIVER_MEMORY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t mem_marker = 1234;
+constexpr size_t mem_header_size = 8;
+// Requests above this are reported (and served): a hint that BIGFILE may be wiser.
+constexpr size_t mem_large_request = 40000;
+// Kept back at start-up so that the out-of-memory exit has room to work.
+constexpr size_t mem_reserve_size = 1000;
+
+struct memory_state {
+  void* reserve = nullptr;
+  long long in_use = 0;  // block sizes (request + 8) of all live blocks
+  long long peak = 0;
+  void (*release_cache)() = nullptr;  // asked to give memory back before failing
+};
+
+extern memory_state mem;
+
+// Takes the emergency reserve; ends the program when even that fails.
+void mem_reserve();
+
+// Uninitialised memory of size bytes; never returns null.
+void* mem_alloc(size_t size);
+// Zero-filled memory of size bytes; never returns null.
+void* mem_zalloc(size_t size);
+void* mem_zalloc_n(size_t count, size_t element_size);
+char* mem_strdup(const char* text);
+
+// Gives a block back; ends the program naming tag when the block is not ours.
+void mem_free(void* block, const char* tag);
+void mem_free_any(void* block);
+
+long long mem_in_use();
+long long mem_peak();
+
+// Installs the routine that releases cached data (the font tables') under pressure.
+void mem_set_release_cache(void (*release)());
+
+// Standard-library allocator over the tagged allocator, so containers are counted too.
+template <class T>
+struct mem_allocator {
+  using value_type = T;
+  mem_allocator() noexcept = default;
+  template <class U>
+  mem_allocator(const mem_allocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    size_t bytes = n * sizeof(T);
+    return static_cast<T*>(mem_alloc(bytes ? bytes : 1));
+  }
+  void deallocate(T* p, size_t) noexcept { mem_free(p, "container"); }
+  template <class U>
+  bool operator==(const mem_allocator<U>&) const noexcept { return true; }
+};
+
+template <class T>
+using mem_vector = std::vector<T, mem_allocator<T>>;
+
+#endif

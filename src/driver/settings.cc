@@ -1,0 +1,5 @@
+#include "driver/settings.h"
+
+run_settings settings;
+
+void settings_reset() { settings = run_settings{}; }

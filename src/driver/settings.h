@@ -1,0 +1,46 @@
+// Run settings: written at start-up from the command line and the
+// environment, read by every subsystem.
+#ifndef VUX_DRIVER_SETTINGS_H
+#define VUX_DRIVER_SETTINGS_H
+
+#include <string>
+
+// Bits of debug_flags; each names who prints debug output for it.
+constexpr unsigned debug_eval = 0x2;
+constexpr unsigned debug_polish = 0x4;
+constexpr unsigned debug_pass = 0x8;
+constexpr unsigned debug_do_pcode = 0x10;
+constexpr unsigned debug_fonts = 0x20;
+constexpr unsigned debug_device = 0x40;
+constexpr unsigned debug_sub_call = 0x80;
+constexpr unsigned debug_text = 0x400;
+
+// PostScript path segments per path; /NOMAXPATH lifts the printer-safe limit.
+constexpr int default_max_path = 500;
+constexpr int unlimited_max_path = 16959;
+
+struct run_settings {
+  unsigned debug_flags = 0;
+  int trace_on = 0;
+  int batch_mode = 1;
+  int eps_mode = 0;
+  int add_ctrl_d = 1;
+  int max_path = default_max_path;
+  int grey_mode = 0;
+  std::string out_name;
+  std::string script_name;
+  std::string exe_dir;  // the program's directory, ending with "/"
+  int menu_mode = 0;
+  int draw_now = 0;
+  int file_given = 0;
+  int paper_size = 3;
+  int print_on = 0;      // /PRINT and /DEV: kept, nothing reads them
+  int simple_fonts = 0;  // low memory in menu mode: the font tables use simple fonts
+};
+
+extern run_settings settings;
+
+// Back to the defaults (used by tests and at start-up).
+void settings_reset();
+
+#endif

@@ -1,0 +1,84 @@
+#include "driver/source.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "driver/console.h"
+#include "driver/memory.h"
+#include "driver/settings.h"
+#include "platform/platform.h"
+#include "platform/text_file.h"
+
+source_buffer src;
+
+namespace {
+
+void store_line(const std::string& text) {
+  ++src.count;
+  if (src.count > src.capacity - source_growth_slack) textexpand((src.count + 500) * 2);
+  src.lines[src.count] = mem_strdup(text.c_str());
+}
+
+void report_missing(const std::string& name) {
+  status_line("Input file does not exist (" + name + ") ");
+  // The pause lets a person read the status line; nobody reads it in a pipe.
+  if (platform_stderr_is_terminal()) platform_sleep_ms(1000);
+}
+
+void report_open_failure(const std::string& name, int error) {
+  msg_printf("Unable to open input file {%s} \n", name.c_str());
+  std::fflush(stdout);
+  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
+  status_line("Press return to continue");
+  read_key();
+}
+
+}  // namespace
+
+void textexpand(int n) {
+  auto** lines = static_cast<char**>(mem_zalloc_n(static_cast<size_t>(n), sizeof(char*)));
+  if (src.lines) {
+    std::memcpy(lines, src.lines, (static_cast<size_t>(src.count) + 1) * sizeof(char*));
+    mem_free(src.lines, "textexpand");
+  }
+  src.lines = lines;
+  src.capacity = n;
+}
+
+void load_script(const std::string& name) {
+  settings.script_name = name;
+  text_reader file;
+  if (!file.open(name)) {
+    if (file.error() == ENOENT)
+      report_missing(name);
+    else
+      report_open_failure(name, file.error());
+  } else {
+    std::string piece;
+    while (!file.at_end()) {
+      if (!file.read_piece(piece, source_line_max)) continue;
+      strip_line_end(piece);
+      store_line(piece);
+    }
+    if (file.failed()) report_open_failure(name, file.error());
+  }
+  if (src.count == 0) {
+    store_line("size 24 18");
+    store_line("");
+  }
+}
+
+std::string_view line_text(int n) {
+  if (n >= 1 && n <= src.count) return src.lines[n];
+  if (n == src.count + 1) return "[EOB]";
+  return "";
+}
+
+void source_reset() {
+  if (src.lines) {
+    for (int i = 1; i <= src.count; ++i) mem_free(src.lines[i], "source line");
+    mem_free(src.lines, "textexpand");
+  }
+  src = source_buffer{};
+}

@@ -1,0 +1,311 @@
+#include "driver/startup.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver/console.h"
+#include "driver/memory.h"
+#include "driver/settings.h"
+#include "driver/source.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Free memory below which menu mode advises the user and uses simple fonts.
+constexpr long long menu_low_memory = 120000;
+
+enum class qualifier_effect {
+  trace, debug, print_on, print_off, no_ctrl_d, add_ctrl_d, paper_a0, paper_a1, paper_a2,
+  paper_a3, paper_a4, menu, eps, fill_switch, font_switch, no_max_path, color, no_color,
+  output, draw
+};
+
+struct qualifier {
+  const char* text;
+  bool prefix;  // matches on its first four characters
+  qualifier_effect effect;
+};
+
+// Tested in this order; the first match decides.
+constexpr qualifier qualifiers[] = {
+    {"/TRACE", false, qualifier_effect::trace},
+    {"/DEBUG", false, qualifier_effect::debug},
+    {"/PRINT", false, qualifier_effect::print_on},
+    {"/DEV", true, qualifier_effect::print_off},
+    {"/NOD", false, qualifier_effect::no_ctrl_d},
+    {"/ADDD", false, qualifier_effect::add_ctrl_d},
+    {"/A0", false, qualifier_effect::paper_a0},
+    {"/A1", false, qualifier_effect::paper_a1},
+    {"/A2", false, qualifier_effect::paper_a2},
+    {"/A3", false, qualifier_effect::paper_a3},
+    {"/A4", false, qualifier_effect::paper_a4},
+    {"/MENU", false, qualifier_effect::menu},
+    {"/EPS", false, qualifier_effect::eps},
+    {"/FILL", false, qualifier_effect::fill_switch},
+    {"/FONT", false, qualifier_effect::font_switch},
+    {"/NOMAXPATH", false, qualifier_effect::no_max_path},
+    {"/COLOR", false, qualifier_effect::color},
+    {"/NOCOLOR", false, qualifier_effect::no_color},
+    {"/OUT", true, qualifier_effect::output},
+    {"/DRA", true, qualifier_effect::draw},
+};
+
+std::string upper_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "-eps" and "--eps" are spelt "/EPS" for the table.
+std::string as_qualifier(const std::string& upper) {
+  if (upper.size() > 2 && upper.compare(0, 2, "--") == 0) return "/" + upper.substr(2);
+  if (upper.size() > 1 && upper[0] == '-') return "/" + upper.substr(1);
+  return upper;
+}
+
+const qualifier* find_qualifier(const std::string& spelt) {
+  for (const qualifier& q : qualifiers) {
+    std::string_view text = q.text;
+    bool match = q.prefix ? spelt.compare(0, 4, text.substr(0, 4)) == 0 && spelt.size() >= 4
+                          : spelt == text;
+    if (match) return &q;
+  }
+  return nullptr;
+}
+
+// A Unix path such as /home/u/fig or ./fig is a file name, even where its
+// start looks like a qualifier; "/OUT=dir/x.ps" stays the output qualifier.
+bool looks_like_path(const std::string& arg) {
+  if (arg.empty() || (arg[0] != '/' && arg[0] != '.')) return false;
+  size_t slash = arg.find('/', 1);
+  if (slash == std::string::npos) return false;
+  if (upper_case(arg.substr(0, 4)) == "/OUT") {
+    size_t equals = arg.find('=');
+    if (equals != std::string::npos && equals < slash) return false;
+  }
+  return true;
+}
+
+bool can_start_file_name(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '[';
+}
+
+void apply(qualifier_effect effect, const std::string& typed, argument_outcome& outcome) {
+  switch (effect) {
+    case qualifier_effect::trace: settings.trace_on = 1; break;
+    case qualifier_effect::debug: outcome.debug_prompt = true; break;
+    case qualifier_effect::print_on: settings.print_on = 1; break;
+    case qualifier_effect::print_off: settings.print_on = 0; break;
+    case qualifier_effect::no_ctrl_d: settings.add_ctrl_d = 0; break;
+    case qualifier_effect::add_ctrl_d: settings.add_ctrl_d = 1; break;
+    case qualifier_effect::paper_a0: settings.paper_size = 0; break;
+    case qualifier_effect::paper_a1: settings.paper_size = 1; break;
+    case qualifier_effect::paper_a2: settings.paper_size = 2; break;
+    case qualifier_effect::paper_a3: settings.paper_size = 3; break;
+    case qualifier_effect::paper_a4: settings.paper_size = 4; break;
+    case qualifier_effect::menu: settings.menu_mode = 1; break;
+    case qualifier_effect::eps: settings.eps_mode = 1; break;
+    case qualifier_effect::fill_switch:
+    case qualifier_effect::font_switch: break;
+    case qualifier_effect::no_max_path: settings.max_path = unlimited_max_path; break;
+    case qualifier_effect::color: settings.grey_mode = 0; break;
+    case qualifier_effect::no_color: settings.grey_mode = 1; break;
+    case qualifier_effect::output: {
+      size_t equals = typed.find('=');
+      if (equals != std::string::npos) settings.out_name = lower_case(typed.substr(equals + 1));
+      break;
+    }
+    case qualifier_effect::draw: settings.draw_now = 1; break;
+  }
+}
+
+void take_file_name(const std::string& typed, argument_outcome& outcome) {
+  outcome.file_name = typed;
+  settings.file_given = 1;
+}
+
+void report_unrecognised(const std::string& upper) {
+  std::printf("Unrecognised qualifier {%s} \n", upper.c_str());
+}
+
+bool read_stdin_line(std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::getchar()) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return c != EOF || !line.empty();
+}
+
+// The prompt repeats on an empty answer; end of input ends the program.
+std::string ask_file_name() {
+  std::string answer;
+  do {
+    std::printf("Enter name of VUX file ? ");
+    std::fflush(stdout);
+    if (!read_stdin_line(answer)) {
+      std::printf("\nNo VUX file named, nothing to do\n");
+      std::fflush(stdout);
+      std::exit(1);
+    }
+  } while (answer.empty());
+  return answer;
+}
+
+// A line without a number leaves the value as it was.
+void read_number(int& value) {
+  std::string line;
+  if (!read_stdin_line(line)) return;
+  char* end = nullptr;
+  long number = std::strtol(line.c_str(), &end, 10);
+  if (end != line.c_str()) value = static_cast<int>(number);
+}
+
+void debug_prompts() {
+  std::printf("Debug options 16=do_pcode, 8=pass 4=polish, 2=eval ");
+  std::printf("Debug ");
+  std::fflush(stdout);
+  int flags = static_cast<int>(settings.debug_flags);
+  read_number(flags);
+  settings.debug_flags = static_cast<unsigned>(flags) & 0xffffu;
+  std::printf("Trace ");
+  std::fflush(stdout);
+  read_number(settings.trace_on);
+}
+
+void print_usage() {
+  std::printf(
+      "Usage: vux [qualifiers] file[.vux]\n"
+      "Compiles and runs a VUX script and writes file.ps (or file.eps).\n"
+      "Qualifiers (case does not matter; -x and --x may stand for /x):\n"
+      "  /EPS          write Encapsulated PostScript (file.eps)\n"
+      "  /OUT=name     name of the output file\n"
+      "  /TRACE        echo every compiled and executed line\n"
+      "  /DEBUG        ask for debug flags and trace after loading\n"
+      "  /NOD, /ADDD   leave out or add the Ctrl-D lines around the output\n"
+      "  /NOMAXPATH    no limit on the segments of one path\n"
+      "  /COLOR        colour output; /NOCOLOR grey output\n"
+      "  /MENU         menu mode: check memory, load; with /DRA also draw\n"
+      "  /DRA          compile and run in menu mode\n"
+      "  /PRINT, /DEV..., /A0 to /A4, /FILL, /FONT   accepted, no effect\n"
+      "  --help, --version\n"
+      "Environment: VUX_NOCONTROLD set means no Ctrl-D lines.\n");
+}
+
+void print_memory_advice() {
+  std::printf(
+      "\n\nThere is not enough memory for VUX to run properly, follow these guidlines\n");
+  std::printf("to free up more memory.\n");
+  std::printf("\t1) Don't run VUX from inside editors/file utilities.\n");
+  std::printf("\t2) Don't run VUX at the same time as disk servers like:\n");
+  std::printf("\t\tNOVELL, PCSA, VDISK, RAF etc...\n");
+  std::printf("\t3) Remove any extra's from CONFIG.SYS and AUTOEXEC.BAT\n");
+  std::printf("\t\t(after taking coppies of them)\n\n");
+  std::printf("\t(VUX will attempt to continue by not using any complex fonts)\n");
+  std::printf("Press any key to continue");
+  std::fflush(stdout);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int run_batch(argument_outcome& outcome) {
+  std::string name = settings.file_given ? outcome.file_name : ask_file_name();
+  name = with_default_extension(name);
+  settings.script_name = name;
+  textexpand(source_initial_capacity);
+  load_script(name);
+  if (outcome.debug_prompt) debug_prompts();
+  return 0;
+}
+
+int run_menu(argument_outcome& outcome) {
+  std::string name = with_default_extension(outcome.file_name);
+  settings.batch_mode = 0;
+  install_handlers();
+  settings.script_name = name;
+  textexpand(source_initial_capacity);
+  long long free_bytes = platform_free_memory();
+  if (free_bytes >= 0 && free_bytes < menu_low_memory) {
+    print_memory_advice();
+    settings.simple_fonts = 1;
+    if (!settings.draw_now) read_key();
+  }
+  if (settings.file_given) load_script(name);
+  return 0;
+}
+
+}  // namespace
+
+void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome) {
+  for (const std::string& typed : args) {
+    if (typed == "--help") {
+      outcome.help = true;
+      return;
+    }
+    if (typed == "--version") {
+      outcome.version = true;
+      return;
+    }
+    std::string upper = upper_case(typed);
+    if (looks_like_path(typed)) {
+      if (!settings.file_given)
+        take_file_name(typed, outcome);
+      else
+        report_unrecognised(upper);
+      continue;
+    }
+    if (const qualifier* q = find_qualifier(as_qualifier(upper))) {
+      apply(q->effect, typed, outcome);
+      continue;
+    }
+    if (!settings.file_given && can_start_file_name(typed.empty() ? '\0' : typed[0]))
+      take_file_name(typed, outcome);
+    else
+      report_unrecognised(upper);
+  }
+}
+
+std::string with_default_extension(const std::string& name) {
+  return name.find('.') == std::string::npos ? name + ".vux" : name;
+}
+
+std::string data_root_for(const std::string& binary_dir) {
+  if (is_directory(binary_dir + "font")) return binary_dir;
+  std::string installed = binary_dir + "../share/vux/";
+  if (is_directory(installed + "font")) return installed;
+  return binary_dir;
+}
+
+int vux_main(int argc, char** argv) {
+  std::string own_path = platform_exe_path();
+  mem_reserve();
+  size_t slash = own_path.rfind('/');
+  if (slash == std::string::npos) fatal_exit("Unable to locate files AGRV[0] wrong");
+  settings.exe_dir = data_root_for(own_path.substr(0, slash + 1));
+  if (std::getenv("VUX_NOCONTROLD")) settings.add_ctrl_d = 0;
+  settings.paper_size = 3;
+
+  argument_outcome outcome;
+  read_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), outcome);
+  if (outcome.help) {
+    print_usage();
+    return 0;
+  }
+  if (outcome.version) {
+    std::printf("VUX %s (KVUX V3.3b)\n", VUX_VERSION);
+    return 0;
+  }
+  int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
+  platform_status_finish();
+  std::fflush(stdout);
+  return status;
+}

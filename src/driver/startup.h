@@ -1,0 +1,30 @@
+// Start-up: the command line, the program's directory, loading the script.
+#ifndef VUX_DRIVER_STARTUP_H
+#define VUX_DRIVER_STARTUP_H
+
+#include <string>
+#include <vector>
+
+// What the arguments asked for beyond the run settings they set.
+struct argument_outcome {
+  std::string file_name = "test.vux";
+  bool debug_prompt = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Reads the arguments after the program's own path into settings and the
+// outcome, reporting each unrecognised one on standard output.
+void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome);
+
+// The name with ".vux" appended when it holds no "." at all.
+std::string with_default_extension(const std::string& name);
+
+// The folder that holds font/ and exe/: the binary's own, or the
+// share/vux folder of an installed tree. Ends with "/".
+std::string data_root_for(const std::string& binary_dir);
+
+// The whole program: returns its exit status.
+int vux_main(int argc, char** argv);
+
+#endif

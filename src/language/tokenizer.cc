@@ -1,0 +1,124 @@
+#include "language/tokenizer.h"
+
+#include <array>
+
+#include "driver/console.h"
+
+namespace {
+
+using separator_table = std::array<bool, 256>;
+
+constexpr separator_table make_table(const char* separators) {
+  separator_table table{};
+  table[0] = true;
+  for (const char* c = separators; *c; ++c) table[static_cast<unsigned char>(*c)] = true;
+  return table;
+}
+
+constexpr separator_table command_separators = make_table(" \t!");
+constexpr separator_table expression_separators = make_table(" \t,-+*)(<>=/!^@");
+constexpr separator_table data_separators = make_table(" ,=\t\n\f\r");
+
+const separator_table* current = &command_separators;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Position one past the token that starts at pos; pos itself when the token
+// would be empty (a blank, a tab or the line's end).
+size_t token_end(const std::string& line, size_t pos) {
+  const separator_table& table = *current;
+  size_t i = pos;
+  while (i < line.size()) {
+    char c = line[i];
+    if (c == '"') {
+      size_t close = line.find('"', i + 1);
+      i = close == std::string::npos ? line.size() : close + 1;
+      continue;
+    }
+    if (table[static_cast<unsigned char>(c)]) break;
+    ++i;
+  }
+  if (i > pos) return i;
+  if (i >= line.size() || is_blank(line[i])) return pos;
+  return pos + 1;  // an operator character is a token by itself
+}
+
+void copy_token(const std::string& line, size_t from, size_t to, std::string& out) {
+  out.clear();
+  bool in_quotes = false;
+  for (size_t i = from; i < to; ++i) {
+    char c = line[i];
+    if (c == '"') in_quotes = !in_quotes;
+    out.push_back(in_quotes || c == '"' ? c : upper(c));
+  }
+}
+
+// Counts a new token; false when the list has no entry left for it.
+bool add_token(token_list& list) {
+  if (list.count + 1 >= list.capacity()) return false;
+  ++list.count;
+  if (list.count > token_report_limit)
+    msg_printf("Subscript out of range in tokenizer (use shorter lines) \n");
+  return true;
+}
+
+bool is_line_end(char c) { return c == '\n'; }
+
+void clean_list_end(token_list& list) {
+  if (list.count == 0) return;
+  std::string* last = &list.tokens[static_cast<size_t>(list.count)];
+  if (!last->empty() && is_line_end((*last)[0])) --list.count;
+  if (list.count == 0) return;
+  last = &list.tokens[static_cast<size_t>(list.count)];
+  if (*last == " ") --list.count;
+  if (list.count == 0) return;
+  last = &list.tokens[static_cast<size_t>(list.count)];
+  if (!last->empty() && is_line_end(last->back())) last->pop_back();
+}
+
+}  // namespace
+
+void token_mode_command() { current = &command_separators; }
+void token_mode_expression() { current = &expression_separators; }
+bool token_mode_is_expression() { return current == &expression_separators; }
+
+void token_split(std::string& line, token_list& list) {
+  list.count = 0;
+  size_t pos = 0;
+  while (pos < line.size() && is_blank(line[pos])) ++pos;
+  while (pos < line.size() && line[pos] != '\0') {
+    if (is_blank(line[pos])) {
+      line[pos] = ' ';
+      while (pos < line.size() && is_blank(line[pos])) ++pos;
+      if (pos >= line.size()) break;
+    }
+    if (line[pos] == '!') break;
+    size_t end = token_end(line, pos);
+    if (end == pos) break;
+    if (!add_token(list)) break;
+    copy_token(line, pos, end, list.tokens[static_cast<size_t>(list.count)]);
+    pos = end;
+  }
+  clean_list_end(list);
+}
+
+void token_data_split(const std::string& line, token_list& list) {
+  list.count = 0;
+  size_t pos = 0;
+  while (pos < line.size()) {
+    while (pos < line.size() && data_separators[static_cast<unsigned char>(line[pos])]) ++pos;
+    if (pos >= line.size()) break;
+    size_t end = pos;
+    while (end < line.size() && !data_separators[static_cast<unsigned char>(line[end])]) ++end;
+    char first = line[pos];
+    if (first == '"' || first == '!' || first == ';') break;
+    if (list.count + 1 >= list.capacity()) break;
+    ++list.count;
+    std::string& out = list.tokens[static_cast<size_t>(list.count)];
+    out.assign(line, pos, end - pos);
+    for (char& c : out) c = upper(c);
+    pos = end;
+  }
+}

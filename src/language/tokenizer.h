@@ -1,0 +1,40 @@
+// The tokenizer: cuts a line into tokens, in command mode (blanks and tabs
+// separate) or expression mode (every operator is a token of its own).
+#ifndef VUX_LANGUAGE_TOKENIZER_H
+#define VUX_LANGUAGE_TOKENIZER_H
+
+#include <string>
+#include <vector>
+
+// Token counts past this are reported (one report per further token).
+constexpr int token_report_limit = 280;
+// The driver's list; the big-file runner keeps a smaller one.
+constexpr int token_driver_capacity = 500;
+constexpr int token_bigfile_capacity = 300;
+
+// Tokens 1 to count (entry 0 unused). Entries past count keep what they held,
+// so a list filled with blanks reads as blanks beyond its tokens.
+struct token_list {
+  explicit token_list(int capacity = token_driver_capacity, const char* fill = " ")
+      : tokens(static_cast<size_t>(capacity), fill) {}
+  const std::string& operator[](int i) const { return tokens[static_cast<size_t>(i)]; }
+  int capacity() const { return static_cast<int>(tokens.size()); }
+
+  std::vector<std::string> tokens;
+  int count = 0;
+};
+
+void token_mode_command();
+void token_mode_expression();
+bool token_mode_is_expression();
+
+// Splits line into list tokens 1..count. Outside double quotes tokens are
+// upper-cased; "!" outside quotes ends the line. Turns tabs it meets into blanks.
+void token_split(std::string& line, token_list& list);
+
+// The simple splitter of data files and word lists: pieces between blanks,
+// commas, "=", tabs, line feeds, form feeds and returns, upper-cased; a piece
+// starting with a double quote, "!" or ";" ends the line.
+void token_data_split(const std::string& line, token_list& list);
+
+#endif

@@ -1,0 +1,55 @@
+// The few services VUX needs from the operating system: its own location,
+// the terminal, single keys, free memory, sleeping and signals.
+#ifndef VUX_PLATFORM_PLATFORM_H
+#define VUX_PLATFORM_PLATFORM_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Full path of the running binary, read from /proc/self/exe; empty when unknown.
+std::string platform_exe_path();
+
+bool platform_stdin_is_terminal();
+bool platform_stdout_is_terminal();
+bool platform_stderr_is_terminal();
+
+// Writes one status text to standard error: rewritten in place on a terminal,
+// one line per text otherwise.
+void platform_status_write(std::string_view text);
+
+// Ends a status line left open on a terminal so that later output starts clean.
+void platform_status_finish();
+
+// One key as a PC keyboard would report it: character, scan code, Alt held.
+struct raw_key {
+  int character = 0;
+  int scan = 0;
+  bool alt = false;
+};
+
+// Waits for one key: a raw key on a terminal, one character of standard input
+// otherwise (a line feed counts as Enter). Nothing at end of input.
+std::optional<raw_key> platform_read_key();
+
+// Polls a terminal for a waiting Escape without blocking. Any other waiting
+// key stays waiting for platform_read_key. Always false without a terminal.
+bool platform_escape_waiting();
+
+// Bytes of memory the system can still give (MemAvailable); -1 when unknown.
+long long platform_free_memory();
+
+void platform_sleep_ms(int milliseconds);
+
+// Clears a terminal screen; does nothing when standard output is not one.
+void platform_clear_screen();
+
+// Puts the terminal back as it was found; safe to call at any time.
+void platform_restore_terminal();
+
+// Installs handler for signal signo; the handler receives the signal number
+// and the sub-code the system reports (si_code).
+using platform_signal_handler = void (*)(int signo, int code);
+void platform_on_signal(int signo, platform_signal_handler handler);
+
+#endif

@@ -1,0 +1,48 @@
+// Reading text files a line piece at a time, as a C text stream would, with
+// a carriage return before a line feed dropped (files written on DOS).
+#ifndef VUX_PLATFORM_TEXT_FILE_H
+#define VUX_PLATFORM_TEXT_FILE_H
+
+#include <cstdio>
+#include <string>
+
+class text_reader {
+ public:
+  text_reader() = default;
+  ~text_reader();
+  text_reader(const text_reader&) = delete;
+  text_reader& operator=(const text_reader&) = delete;
+
+  // Opens a file for reading. On failure returns false and error() holds errno;
+  // a directory counts as a failure (EISDIR).
+  bool open(const std::string& path);
+  void close();
+  bool is_open() const { return file_ != nullptr; }
+
+  // Reads at most max_chars characters, stopping after a line feed, into out
+  // (the line feed kept), like fgets with a buffer of max_chars + 1 bytes.
+  // Returns false when nothing could be read.
+  bool read_piece(std::string& out, size_t max_chars);
+
+  // True once a read has met the end of the file, or the file failed.
+  bool at_end() const { return at_end_; }
+  bool failed() const { return failed_; }
+  int error() const { return error_; }
+
+ private:
+  int next_char();
+  bool fill();
+
+  FILE* file_ = nullptr;
+  char buffer_[8192];
+  size_t pos_ = 0;
+  size_t len_ = 0;
+  bool at_end_ = false;
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+// Removes one line end (a line feed) from the end of text, if there is one.
+void strip_line_end(std::string& text);
+
+#endif

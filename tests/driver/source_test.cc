@@ -1,0 +1,127 @@
+#include "driver/source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "driver/console.h"
+#include "driver/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SourceBuffer : public testing::Test {
+ protected:
+  void SetUp() override {
+    settings_reset();
+    msg_reset();
+    source_reset();
+    textexpand(source_initial_capacity);
+    dir_ = fs::path(testing::TempDir()) / ("vux_source_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    source_reset();
+    fs::remove_all(dir_);
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    for (int i = 1; i <= src.count; ++i) out.emplace_back(line_text(i));
+    return out;
+  }
+  fs::path dir_;
+};
+
+using lines_t = std::vector<std::string>;
+
+TEST_F(SourceBuffer, LoadsLinesWithoutTheirLineEnds) {
+  load_script(write("a.vux", "size 10 8\namove 1 2\n"));
+  EXPECT_EQ(lines(), (lines_t{"size 10 8", "amove 1 2"}));
+  EXPECT_EQ(settings.script_name, (dir_ / "a.vux").string());
+}
+
+TEST_F(SourceBuffer, DropsTheCarriageReturnOfCrLfLineEnds) {
+  load_script(write("crlf.vux", "size 10 8\r\nbox 1 1\r\nlone\rcr\r\n"));
+  EXPECT_EQ(lines(), (lines_t{"size 10 8", "box 1 1", "lone\rcr"}));
+}
+
+TEST_F(SourceBuffer, KeepsALastLineWithoutLineEnd) {
+  load_script(write("tail.vux", "one\ntwo"));
+  EXPECT_EQ(lines(), (lines_t{"one", "two"}));
+}
+
+TEST_F(SourceBuffer, SplitsLongLinesInto199CharacterPieces) {
+  load_script(write("long.vux", std::string(450, 'a') + "\n"));
+  ASSERT_EQ(src.count, 3);
+  EXPECT_EQ(line_text(1).size(), 199u);
+  EXPECT_EQ(line_text(2).size(), 199u);
+  EXPECT_EQ(line_text(3).size(), 52u);
+}
+
+TEST_F(SourceBuffer, ALineOfExactly199CharactersIsFollowedByAnEmptyLine) {
+  load_script(write("exact.vux", std::string(199, 'b') + "\nnext\n"));
+  EXPECT_EQ(lines(), (lines_t{std::string(199, 'b'), "", "next"}));
+}
+
+TEST_F(SourceBuffer, EmptyAndMissingFilesGiveTheDefaultScript) {
+  load_script(write("empty.vux", ""));
+  EXPECT_EQ(lines(), (lines_t{"size 24 18", ""}));
+  source_reset();
+  textexpand(source_initial_capacity);
+  testing::internal::CaptureStderr();
+  load_script((dir_ / "missing.vux").string());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lines(), (lines_t{"size 24 18", ""}));
+  EXPECT_EQ(err, "Input file does not exist (" + (dir_ / "missing.vux").string() + ") \n");
+}
+
+TEST_F(SourceBuffer, ADirectoryIsReportedAsAnOpenFailure) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  load_script(dir_.string());
+  std::fflush(stdout);
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(out.find("0: Unable to open input file {" + dir_.string() + "} \n"), std::string::npos);
+  EXPECT_NE(err.find("Reason: Is a directory\n"), std::string::npos);
+  EXPECT_NE(err.find("Press return to continue\n"), std::string::npos);
+  EXPECT_EQ(lines(), (lines_t{"size 24 18", ""}));
+  msg_reset();
+}
+
+TEST_F(SourceBuffer, CapacityGrowsAsLinesAreStored) {
+  struct step {
+    int lines;
+    int capacity;
+  };
+  const step steps[] = {{200, 500}, {201, 1402}, {1102, 1402}, {1103, 3206}, {2907, 6814},
+                        {7000, 14030}, {20000, 28462}};
+  for (const step& s : steps) {
+    source_reset();
+    textexpand(source_initial_capacity);
+    std::string text;
+    for (int i = 0; i < s.lines; ++i) text += "l" + std::to_string(i) + "\n";
+    load_script(write("grow.vux", text));
+    EXPECT_EQ(src.count, s.lines);
+    EXPECT_EQ(src.capacity, s.capacity) << s.lines << " lines";
+    EXPECT_EQ(line_text(s.lines), "l" + std::to_string(s.lines - 1));
+  }
+}
+
+TEST_F(SourceBuffer, LineTextPastTheEnd) {
+  load_script(write("two.vux", "a\nb\n"));
+  EXPECT_EQ(line_text(3), "[EOB]");
+  EXPECT_EQ(line_text(4), "");
+  EXPECT_EQ(line_text(0), "");
+  EXPECT_EQ(line_text(-1), "");
+}
+
+}  // namespace

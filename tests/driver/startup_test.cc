@@ -1,0 +1,85 @@
+#include "driver/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "driver/settings.h"
+
+namespace {
+
+struct arguments_case {
+  std::vector<std::string> args;
+  std::string file_name;      // "test.vux" when none was taken
+  std::string reported;       // what standard output shows
+  void (*check)(const argument_outcome&);
+};
+
+void PrintTo(const arguments_case& c, std::ostream* os) {
+  for (const auto& a : c.args) *os << a.substr(0, 40) << ' ';
+}
+
+class ReadArguments : public testing::TestWithParam<arguments_case> {};
+
+TEST_P(ReadArguments, SetsTheSettingsAndReportsTheRest) {
+  const arguments_case& c = GetParam();
+  settings_reset();
+  argument_outcome outcome;
+  testing::internal::CaptureStdout();
+  read_arguments(c.args, outcome);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), c.reported);
+  EXPECT_EQ(outcome.file_name, c.file_name);
+  if (c.check) c.check(outcome);
+}
+
+const arguments_case argument_cases[] = {
+    {{"/trace"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.trace_on, 1); }},
+    {{"/Eps", "fig"}, "fig", "", [](const argument_outcome&) {
+       EXPECT_EQ(settings.eps_mode, 1);
+       EXPECT_EQ(settings.file_given, 1);
+     }},
+    {{"/OUT=Fig.PS"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "fig.ps"); }},
+    {{"/OUTPUT=a.ps"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "a.ps"); }},
+    {{"/OUTPUT"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.out_name, ""); }},
+    {{"/OUT=figs/Plot.ps"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "figs/plot.ps"); }},
+    {{"/PRINT", "/DEVICE"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.print_on, 0); }},
+    {{"/PRINT"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.print_on, 1); }},
+    {{"/draw"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.draw_now, 1); }},
+    {{"/nod"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.add_ctrl_d, 0); }},
+    {{"/NOD", "/ADDD"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.add_ctrl_d, 1); }},
+    {{"/a0"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.paper_size, 0); }},
+    {{"/A4"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.paper_size, 4); }},
+    {{"/nomaxpath"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.max_path, 16959); }},
+    {{"/NOCOLOR"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.grey_mode, 1); }},
+    {{"/NOCOLOR", "/COLOR"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.grey_mode, 0); }},
+    {{"/MENU", "/FILL", "/FONT"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.menu_mode, 1); }},
+    {{"/debug"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.debug_prompt); }},
+    {{"plot", "other"}, "plot", "Unrecognised qualifier {OTHER} \n", nullptr},
+    {{"-x", "plot"}, "plot", "Unrecognised qualifier {-X} \n", nullptr},
+    {{"/what", "[old]fig"}, "[old]fig", "Unrecognised qualifier {/WHAT} \n", nullptr},
+    {{"-eps", "--trace", "Fig"}, "Fig", "", [](const argument_outcome&) {
+       EXPECT_EQ(settings.eps_mode, 1);
+       EXPECT_EQ(settings.trace_on, 1);
+     }},
+    {{"--out=b.ps"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "b.ps"); }},
+    {{"/home/user/figs/plot.vux"}, "/home/user/figs/plot.vux", "", nullptr},
+    {{"/dev/figure"}, "/dev/figure", "", [](const argument_outcome&) { EXPECT_EQ(settings.print_on, 0); }},
+    {{"./fig.vux", "../other.vux"}, "./fig.vux", "Unrecognised qualifier {../OTHER.VUX} \n", nullptr},
+    {{"/OUT=out/fig.ps", "plot"}, "plot", "", [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "out/fig.ps"); }},
+    {{".hidden"}, "test.vux", "Unrecognised qualifier {.HIDDEN} \n", nullptr},
+    {{std::string(300, 'a')}, std::string(300, 'a'), "", nullptr},
+    {{"--help"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
+    {{"--version"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.version); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadArguments, testing::ValuesIn(argument_cases));
+
+TEST(DefaultExtension, AddsVuxOnlyWhenTheNameHoldsNoDot) {
+  EXPECT_EQ(with_default_extension("plot"), "plot.vux");
+  EXPECT_EQ(with_default_extension("plot.dat"), "plot.dat");
+  EXPECT_EQ(with_default_extension("dir.x/plot"), "dir.x/plot");
+  EXPECT_EQ(with_default_extension("figs/plot"), "figs/plot.vux");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "harness/e2e.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path make_temp_dir() {
+  std::string pattern = (fs::temp_directory_path() / "vux-e2e-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  return made ? fs::path(made) : fs::path();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> environment_for(const e2e_run& run) {
+  std::vector<std::string> env;
+  for (const char* keep : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* value = std::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
+  for (const auto& [name, value] : run.env) env.push_back(name + "=" + value);
+  return env;
+}
+
+}  // namespace
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool e2e_result::has_file(const std::string& name) const { return fs::exists(dir / name); }
+std::string e2e_result::file(const std::string& name) const { return read_file(dir / name); }
+
+e2e_result::e2e_result(e2e_result&& other) noexcept { *this = std::move(other); }
+
+e2e_result& e2e_result::operator=(e2e_result&& other) noexcept {
+  status = other.status;
+  out = std::move(other.out);
+  err = std::move(other.err);
+  dir = std::move(other.dir);
+  written = std::move(other.written);
+  other.dir.clear();
+  return *this;
+}
+
+e2e_result::~e2e_result() {
+  if (!dir.empty()) {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+}
+
+e2e_result run_vux(const e2e_run& run) {
+  e2e_result result;
+  result.dir = make_temp_dir();
+  const fs::path io = result.dir / ".io";
+  fs::create_directories(io);
+  for (const auto& [name, text] : run.files) write_file(result.dir / name, text);
+  write_file(io / "stdin", run.stdin_text);
+
+  std::string binary = run.binary.empty() ? VUX_BINARY : run.binary;
+  std::vector<std::string> args{binary};
+  args.insert(args.end(), run.args.begin(), run.args.end());
+  std::vector<std::string> env = environment_for(run);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(result.dir.c_str()) != 0) _exit(127);
+    std::string in_path = run.stdin_closed ? "/dev/null" : (io / "stdin").string();
+    int in = open(in_path.c_str(), O_RDONLY);
+    int out = open((io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open((io / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    execve(binary.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
+                                         : 128 + WTERMSIG(wait_status);
+  result.out = read_file(io / "stdout");
+  result.err = read_file(io / "stderr");
+  fs::remove_all(io);
+
+  std::set<std::string> given;
+  for (const auto& [name, text] : run.files) given.insert(name);
+  for (const auto& entry : fs::recursive_directory_iterator(result.dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = fs::relative(entry.path(), result.dir).string();
+    if (!given.count(name)) result.written.push_back(name);
+  }
+  return result;
+}

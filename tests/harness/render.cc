@@ -1,0 +1,86 @@
+#include "harness/render.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "harness/e2e.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string run_capture(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) {
+    status = -1;
+    return output;
+  }
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  status = pclose(pipe);
+  return output;
+}
+
+bool read_png(const fs::path& path, rendered_page& page) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  page.width = static_cast<int>(image.width);
+  page.height = static_cast<int>(image.height);
+  page.pixels.resize(PNG_IMAGE_SIZE(image));
+  bool ok = png_image_finish_read(&image, nullptr, page.pixels.data(), 0, nullptr) != 0;
+  png_image_free(&image);
+  return ok;
+}
+
+std::string quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) {
+    if (c == '\'') q += "'\\''";
+    else q += c;
+  }
+  return q + "'";
+}
+
+}  // namespace
+
+rgb rendered_page::at(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return rgb{};
+  size_t row = static_cast<size_t>(height - 1 - y);
+  size_t i = (row * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+  return rgb{pixels[i], pixels[i + 1], pixels[i + 2]};
+}
+
+rgb rendered_page::at_cm(double x_cm, double y_cm) const {
+  constexpr double points_per_cm = 72.0 / 2.54;
+  return at(static_cast<int>(std::floor(x_cm * points_per_cm)),
+            static_cast<int>(std::floor(y_cm * points_per_cm)));
+}
+
+bool ghostscript_available() {
+  int status = 0;
+  run_capture("command -v gs", status);
+  return status == 0;
+}
+
+rendered_page render_postscript(const fs::path& file, bool eps_crop) {
+  rendered_page page;
+  fs::path png = file;
+  png += ".png";
+  std::string command = "gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 ";
+  if (eps_crop) command += "-dEPSCrop ";
+  command += "-sOutputFile=" + quoted(png.string()) + " " + quoted(file.string());
+  int status = 0;
+  page.gs_output = run_capture(command, status);
+  bool error_text = page.gs_output.find("Error") != std::string::npos ||
+                    page.gs_output.find("error") != std::string::npos;
+  page.ok = status == 0 && !error_text && read_png(png, page);
+  return page;
+}

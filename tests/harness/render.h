@@ -1,0 +1,35 @@
+// Renders PostScript or EPS with Ghostscript to a PNG and reads its pixels.
+#ifndef VUX_TESTS_HARNESS_RENDER_H
+#define VUX_TESTS_HARNESS_RENDER_H
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct rgb {
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const rgb&) const = default;
+};
+
+struct rendered_page {
+  bool ok = false;         // Ghostscript succeeded and printed no error text
+  std::string gs_output;   // everything Ghostscript printed
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // rows from the top, three bytes a pixel
+
+  // Pixel at (x, y) in device pixels, y counted from the bottom of the page,
+  // as PostScript counts it.
+  rgb at(int x, int y) const;
+  // The pixel under a point given in centimetres from the lower left corner.
+  rgb at_cm(double x_cm, double y_cm) const;
+};
+
+// Renders file at 72 dpi (one pixel a point). EPS files are cropped to their
+// bounding box when eps_crop is set.
+rendered_page render_postscript(const std::filesystem::path& file, bool eps_crop = false);
+
+// True when gs is on the PATH.
+bool ghostscript_available();
+
+#endif
