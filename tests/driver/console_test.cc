@@ -104,7 +104,9 @@ TEST_F(Messages, EchoSourceCanBeReplacedByTheDriver) {
 // fatal_exit ends the process, so it runs in a death-test child that sends its
 // standard output to a file the parent reads afterwards.
 std::string fatal_output(const char* text) {
-  std::string path = testing::TempDir() + "fatal_exit_out.txt";
+  static int runs = 0;
+  std::string path = testing::TempDir() + "fatal_exit_out_" + std::to_string(getpid()) + "_" +
+                     std::to_string(++runs) + ".txt";
   std::remove(path.c_str());
   auto run = [&] {
     if (!std::freopen(path.c_str(), "w", stdout)) _exit(3);
@@ -118,6 +120,7 @@ std::string fatal_output(const char* text) {
     while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<char>(c));
     std::fclose(f);
   }
+  std::remove(path.c_str());
   return out;
 }
 
