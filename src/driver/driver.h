@@ -1,0 +1,38 @@
+// The compile-and-run driver: compiles the whole script to p-code, asks once
+// when compiling reported anything, runs the lines and closes the page.
+#ifndef VUX_DRIVER_DRIVER_H
+#define VUX_DRIVER_DRIVER_H
+
+#include <cstdint>
+#include <string>
+
+// Include files open at once; a tenth nested one is refused.
+constexpr int include_max_depth = 9;
+// Characters read as one line from an include file or a big file.
+constexpr size_t include_line_max = 189;
+
+// Compiles, asks, runs and closes; called once by start-up.
+void compile_and_run();
+
+// Opens name as the next include file: its lines are compiled next.
+void include_open(const std::string& name);
+
+// Compiles and runs the file name line by line, without storing it.
+void bigfile_run(const std::string& name);
+
+// name in the font folder and in the program folder.
+std::string font_path(const std::string& name);
+std::string exe_path(const std::string& name);
+
+// The compiled program, for the executor's loops and subroutine calls.
+int driver_ncompiled();
+const int32_t* driver_pcode(int slot);
+int driver_plen(int slot);
+
+// The source text compiled into a slot ("[EOB]" past the last one).
+std::string driver_slot_text(int slot);
+
+// Releases everything the driver holds (tests start each case clean).
+void driver_reset();
+
+#endif

@@ -1,0 +1,347 @@
+#include "interpreter/executor.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "graphics/gstate.h"
+#include "graphics/primitives.h"
+#include "language/eval.h"
+#include "language/keywords.h"
+#include "language/pcode.h"
+
+run_state run;
+executor_hooks exec_hooks;
+
+namespace {
+
+// Default page when a drawing line comes before any SIZE.
+constexpr double default_page_cm = 10.0;
+// SET sub-commands are written as this base plus their code.
+constexpr int set_base = 500;
+// A WRITE item starts with this marker word.
+constexpr int32_t write_item_marker = 49;
+
+int code_word(const int32_t* p, int& cp) { return static_cast<int16_t>(p[cp++] & 0xffff); }
+
+// The integer a colour, fill, font or marker value carries in its first four bytes.
+int32_t carried(double value) {
+  int32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double number_at(const int32_t* p, int& cp) {
+  double result = 0;
+  std::string text;
+  int type = 1;
+  eval(p, cp, result, text, type);
+  return result;
+}
+
+std::string string_at(const int32_t* p, int& cp) {
+  double result = 0;
+  std::string text;
+  int type = 2;
+  eval(p, cp, result, text, type);
+  return text;
+}
+
+// An offset word: 0 when the operand is absent, else the distance to it.
+bool offset_operand(const int32_t* p, int& cp, int& target) {
+  int slot = cp;
+  int32_t distance = p[cp++];
+  if (distance == 0) return false;
+  target = slot + distance;
+  return true;
+}
+
+std::string inline_text(const int32_t* p, int cp, int plen) {
+  std::string text;
+  const char* bytes = reinterpret_cast<const char*>(p + cp);
+  size_t room = static_cast<size_t>(plen - cp) * 4;
+  for (size_t i = 0; i < room && bytes[i]; ++i) text.push_back(bytes[i]);
+  return text;
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void start_once() {
+  if (run.started) return;
+  run.started = true;
+  g_get_type(run.string_buffer);
+  run.can_fillpath = run.string_buffer.find("FILLPATH") != std::string::npos;
+}
+
+bool in_skip_mode() { return run.skip_to_else || run.skip_to_endif || run.skip_to_next; }
+
+void do_line_to(double x, double y, int arrows) {
+  (void)arrows;  // heads are drawn by the arrow routines of the named-object code
+  g_line(x, y);
+}
+
+void do_box(const int32_t* p, int& cp) {
+  double cx, cy;
+  g_get_xy(cx, cy);
+  double w = number_at(p, cp);
+  double h = number_at(p, cp);
+  double x1 = cx, y1 = cy, x2 = cx + w, y2 = cy + h;
+  if (settings.debug_flags & debug_do_pcode) msg_printf("x=%f, y=%f \n", x2, y2);
+  int just = code_word(p, cp);
+  g_dojust(x1, y1, x2, y2, just);
+  int nostroke = code_word(p, cp);
+  int fill_slot = cp;
+  int target;
+  if (offset_operand(p, cp, target)) {
+    g_set_fill(static_cast<uint32_t>(carried(number_at(p, target))));
+    g_box_fill(x1, y1, x2, y2);
+  }
+  if (nostroke == 0) g_box_stroke(x1, y1, x2, y2);
+  if (offset_operand(p, cp, target)) {
+    std::string name = string_at(p, target);
+    (void)name;  // registered once the name table exists
+  }
+  if (settings.debug_flags & debug_do_pcode) {
+    msg_printf("justify mask %d ", just);
+    msg_printf("nostroke mask %d ", nostroke);
+    msg_printf("fill pointer %d \n", p[fill_slot]);
+  }
+}
+
+void do_circle(const int32_t* p, int& cp) {
+  double cx, cy;
+  g_get_xy(cx, cy);
+  double r = number_at(p, cp);
+  double x1 = cx, y1 = cy, x2 = cx + r, y2 = cy + r;
+  int just = code_word(p, cp);
+  g_dojust(x1, y1, x2, y2, just);
+  g_move(x1, y1);
+  int nostroke = code_word(p, cp);
+  int target;
+  if (offset_operand(p, cp, target)) {
+    g_set_fill(static_cast<uint32_t>(carried(number_at(p, target))));
+    g_circle_fill(r);
+  }
+  if (nostroke == 0) g_circle_stroke(r);
+  g_move(cx, cy);
+}
+
+void do_set(const int32_t* p, int& cp, int plen) {
+  while (cp < plen) {
+    int32_t word = p[cp++];
+    int k = word - set_base;
+    if (settings.debug_flags & debug_do_pcode) msg_printf("set sub command %d \n", k);
+    switch (k) {
+      case 1: g_set_hei(number_at(p, cp)); break;
+      case 2: g_set_font(static_cast<int16_t>(carried(number_at(p, cp)) & 0xffff)); break;
+      case 3: g_set_just(code_word(p, cp)); break;
+      case 4: g_set_color(static_cast<uint32_t>(carried(number_at(p, cp)))); break;
+      case 5: g_set_dash_len(number_at(p, cp)); break;
+      case 6: g_set_line_style(std::to_string(static_cast<int>(number_at(p, cp)))); break;
+      case 7: g_set_line_width(number_at(p, cp)); break;
+      case 8: g_set_line_join(code_word(p, cp)); break;
+      case 9: g_set_line_cap(code_word(p, cp)); break;
+      case 10: g_set_font_width(number_at(p, cp)); break;
+      default: msg_printf("Not a valid set sub command {%d} i=%d \n", word, cp - 1); break;
+    }
+  }
+}
+
+void do_size(const int32_t* p, int& cp) {
+  double w = number_at(p, cp);
+  double h = number_at(p, cp);
+  g_open(w, h);
+  run.size_done = 1;
+  if (code_word(p, cp) != 0) {
+    double cx, cy;
+    g_get_xy(cx, cy);
+    g_box_stroke(cx, cy, w, h);
+  }
+}
+
+// Assembles the items of a WRITE line: numbers as "%g ", strings unchanged.
+void do_write(const int32_t* p, int& cp, int plen) {
+  double cx, cy;
+  g_get_xy(cx, cy);
+  run.write_line.clear();
+  while (cp < plen) {
+    int32_t marker = p[cp++];
+    if (marker != write_item_marker)
+      msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
+    int type = p[cp++];
+    if (type == 2) {
+      run.write_line += string_at(p, cp);
+    } else {
+      char number[32];
+      std::snprintf(number, sizeof number, "%g ", number_at(p, cp));
+      run.write_line += number;
+    }
+  }
+  if (run.write_line.size() > write_line_max) {
+    msg_printf("WRITE line too long, cut to %d characters \n", static_cast<int>(write_line_max));
+    run.write_line.resize(write_line_max);
+  }
+  g_move(cx, cy);
+}
+
+void do_assignment(const int32_t* p, int& cp) {
+  int index = code_word(p, cp);
+  double result = 0;
+  std::string text;
+  int type = 1;
+  eval(p, cp, result, text, type);
+  if (type == 2)
+    var_set_str(index, text);
+  else
+    var_set(index, result);
+}
+
+void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
+  double cx, cy;
+  g_get_xy(cx, cy);
+  (void)line;
+  switch (code) {
+    case verb_aline: {
+      double x = number_at(p, cp), y = number_at(p, cp);
+      int arrows = code_word(p, cp);
+      if (settings.debug_flags & debug_do_pcode) {
+        msg_printf(" Ax=%f, y=%f \n", x, y);
+        msg_printf("arrow mask %d \n", arrows);
+      }
+      do_line_to(x, y, arrows);
+      break;
+    }
+    case verb_rline: {
+      double dx = number_at(p, cp), dy = number_at(p, cp);
+      int arrows = code_word(p, cp);
+      if (settings.debug_flags & debug_do_pcode) msg_printf("RLINE getxy %f %f \n", cx, cy);
+      do_line_to(cx + dx, cy + dy, arrows);
+      break;
+    }
+    case verb_amove: {
+      double x = number_at(p, cp), y = number_at(p, cp);
+      g_move(x, y);
+      break;
+    }
+    case verb_rmove: {
+      double dx = number_at(p, cp), dy = number_at(p, cp);
+      g_move(cx + dx, cy + dy);
+      break;
+    }
+    case verb_arc:
+    case verb_narc: {
+      double r = number_at(p, cp), a1 = number_at(p, cp), a2 = number_at(p, cp);
+      if (code == verb_arc) g_arc(r, a1, a2, cx, cy); else g_narc(r, a1, a2, cx, cy);
+      break;
+    }
+    case verb_arcto: {
+      double x1 = number_at(p, cp), y1 = number_at(p, cp);
+      double x2 = number_at(p, cp), y2 = number_at(p, cp);
+      double r = number_at(p, cp);
+      g_arcto(cx + x1, cy + y1, cx + x1 + x2, cy + y1 + y2, r);
+      break;
+    }
+    case verb_bezier:
+    case verb_rbezier: {
+      double v[6];
+      for (double& x : v) x = number_at(p, cp);
+      if (code == verb_rbezier)
+        for (int i = 0; i < 6; i += 2) v[i] += cx, v[i + 1] += cy;
+      g_bezier(v[0], v[1], v[2], v[3], v[4], v[5]);
+      break;
+    }
+    case verb_box: do_box(p, cp); break;
+    case verb_circle: do_circle(p, cp); break;
+    case verb_closepath: g_closepath(); break;
+    case verb_newpath: g_newpath(); break;
+    case verb_fill: g_fill(); break;
+    case verb_stroke: g_stroke(); break;
+    case verb_reverse: g_reverse(); break;
+    case verb_gsave: g_gsave(); break;
+    case verb_grestore: g_grestore(); break;
+    case verb_rotate: g_rotate(number_at(p, cp)); break;
+    case verb_scale: {
+      double x = number_at(p, cp), y = number_at(p, cp);
+      g_scale(x, y);
+      break;
+    }
+    case verb_translate: {
+      double x = number_at(p, cp), y = number_at(p, cp);
+      g_translate(x, y);
+      break;
+    }
+    case verb_set: do_set(p, cp, plen); break;
+    case verb_size: do_size(p, cp); break;
+    case verb_dfont: g_dfont(inline_text(p, cp, plen)); break;
+    case verb_write: do_write(p, cp, plen); break;
+    case verb_text:
+      run.string_buffer = inline_text(p, cp, plen).substr(0, string_buffer_max);
+      break;
+    case verb_assignment: do_assignment(p, cp); break;
+    case verb_call: {
+      double ignored = 0;
+      std::string text;
+      int type = 0;
+      eval(p, cp, ignored, text, type);
+      break;
+    }
+    case verb_bigfile: {
+      std::string name = lower_case(string_at(p, cp));
+      if (exec_hooks.bigfile_run) exec_hooks.bigfile_run(name);
+      break;
+    }
+    case verb_draw: msg_printf("Not a recognized command \n"); break;
+    case verb_blank:
+    case verb_comment:
+    case verb_goto:
+    case verb_while:
+    case verb_define:
+    case verb_defmarker:
+    case verb_include:
+    case verb_icon:
+    case verb_pie:
+    case verb_print:
+    case verb_region:
+      break;
+    default:
+      if (code < 0 || code > verb_fwriteln) msg_printf("Not a recognized command \n");
+      break;
+  }
+}
+
+}  // namespace
+
+void run_reset() {
+  run.loop_reentry = 0;
+  run.skip_loop_depth = 0;
+  run.skip_to_next = 0;
+  run.skip_to_else = 0;
+  run.skip_to_endif = 0;
+  run.if_depth = 0;
+}
+
+void run_state_reset_all() { run = run_state{}; }
+
+void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
+  start_once();
+  msg.line = line;
+  if (plen == 0 || pcode[0] == 0) return;
+  int code = static_cast<int16_t>(pcode[0] & 0xffff);
+  int cp = 1;
+  std::string trace = "Command " + std::to_string(code) + " {" + verb_name(code) + "} \n";
+  if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
+  g_source(trace);
+  if (in_skip_mode()) return;
+  if (run.size_done == 0 && code != verb_size && code != verb_comment && code != verb_blank) {
+    msg_printf("No SIZE command at top of graph, assuming 10cm by 10cm\n");
+    g_open(default_page_cm, default_page_cm);
+    run.size_done = 1;
+    return;
+  }
+  dispatch(code, line, pcode, cp, plen);
+  end = cp;
+}

@@ -1,0 +1,105 @@
+// The compile-and-run driver through the real binary: the question,
+// continuation lines, include files and the empty buffer.
+#include <gtest/gtest.h>
+
+#include "harness/e2e.h"
+
+namespace {
+
+const std::string bad_script = "size 10 8\nfoo\namove 1 1\n";
+const std::string compile_report =
+    "=== foo\n2: Unrecognised command verb {FOO}   0 \n2: Abort (Y/N)  [Y] \n";
+
+struct answer_case {
+  const char* answer;
+  bool runs;
+};
+
+void PrintTo(const answer_case& c, std::ostream* os) { *os << '[' << c.answer << ']'; }
+
+class AbortQuestion : public testing::TestWithParam<answer_case> {};
+
+TEST_P(AbortQuestion, OnlyNRunsTheScript) {
+  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", bad_script}},
+                          .stdin_text = GetParam().answer});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.has_file("fig.ps"), GetParam().runs);
+  std::string expected = compile_report;
+  if (GetParam().runs) expected += "\n Writing output to file (fig.ps) \n";
+  EXPECT_EQ(r.out, expected);
+}
+
+const answer_case answer_cases[] = {
+    {"\n", false}, {"y", false}, {"Y", false}, {"", false}, {"n", true}, {"N", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, AbortQuestion, testing::ValuesIn(answer_cases));
+
+TEST(Driver, AScriptWithoutMessagesRunsWithoutAsking) {
+  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", "size 10 8\namove 1 1\n"}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+  EXPECT_TRUE(r.has_file("fig.ps"));
+}
+
+TEST(Driver, AContinuationLineJoinsTheNextLineIntoOneSlot) {
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 8\nbox 2 2 &\nfill red\nfoo\n"}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.out,
+            "=== foo\n3: Unrecognised command verb {FOO}   0 \n3: Abort (Y/N)  [Y] \n");
+}
+
+TEST(Driver, TraceShowsTheJoinedSourceAndAlwaysAsks) {
+  e2e_result r = run_vux({.args = {"/TRACE", "fig"},
+                          .files = {{"fig.vux", "size 10 8 &\n"}},
+                          .stdin_text = "y"});
+  EXPECT_EQ(r.out, "1: Source | size 10 8  \n1: Abort (Y/N)  [Y] \n");
+}
+
+TEST(Driver, IncludedLinesTakeSlotsOfTheirOwn) {
+  e2e_result r = run_vux(
+      {.args = {"fig"},
+       .files = {{"fig.vux", "size 10 8\namove 1 1\ninclude part.vux\namove 2 2\nbar\n"},
+                 {"part.vux", "amove 3 3\nfoo\n"}},
+       .stdin_closed = true});
+  EXPECT_EQ(r.out,
+            "=== foo\n5: Unrecognised command verb {FOO}   0 \n"
+            "=== bar\n7: Unrecognised command verb {BAR}   0 \n7: Abort (Y/N)  [Y] \n");
+}
+
+TEST(Driver, AMissingIncludeFileIsReportedAndCompilingGoesOn) {
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 8\ninclude none.vux\nfoo\n"}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.out,
+            "=== include none.vux\n2: Unable to open input file {none.vux} \n"
+            "=== foo\n3: Unrecognised command verb {FOO}   0 \n3: Abort (Y/N)  [Y] \n");
+  EXPECT_EQ(r.err, "KVUX V3.3b,  Compiling...\nReason: No such file or directory\nKVUX V3.3b,  Running...\n");
+}
+
+TEST(Driver, ATenthNestedIncludeIsRefused) {
+  std::map<std::string, std::string> files{{"fig.vux", "size 10 8\ninclude i1.vux\n"}};
+  for (int i = 1; i <= 10; ++i)
+    files["i" + std::to_string(i) + ".vux"] = "include i" + std::to_string(i + 1) + ".vux\n";
+  e2e_result r = run_vux({.args = {"fig"}, .files = files, .stdin_closed = true});
+  EXPECT_NE(r.out.find("Too many nested include files, {i10.vux} not read \n"), std::string::npos)
+      << r.out;
+}
+
+TEST(Driver, AnEmptyBufferCompilesNothingAndWritesNothing) {
+  e2e_result r = run_vux({.args = {"/MENU", "/DRA"}, .stdin_closed = true});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.written.empty());
+}
+
+TEST(Driver, CtrlZLinesCompileAsEmptyLines) {
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 8\n\x1a" "foo\n"}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+}
+
+}  // namespace
