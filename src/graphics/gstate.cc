@@ -1,0 +1,361 @@
+#include "graphics/gstate.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "graphics/device.h"
+#include "graphics/hooks.h"
+#include "graphics/primitives.h"
+
+graphics_record g;
+graphics_core gcore;
+
+namespace {
+
+// The rotations use this value of pi, so their matrices come out as they always have.
+constexpr double rotation_pi = 3.141592653;
+// Used when the page is opened with a zero width or height.
+constexpr double default_page_size = 10.0;
+
+constexpr gmatrix identity_matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+void recompute_identity() {
+  const gmatrix& m = g.image;
+  gcore.identity = m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 &&
+                   m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
+}
+
+// Installs a x image, the transform a applied after the current one.
+void apply_after(const gmatrix& a) { g_set_matrix(g_matrix_product(a, g.image)); }
+
+// Moves the current point to the device origin, applies a, and moves it back.
+void apply_about_current_point(const gmatrix& a) {
+  double px, py, ux, uy;
+  g_dev(g.curx, g.cury, px, py);
+  g_rundev(-px, -py, ux, uy);
+  g_translate(ux, uy);
+  apply_after(a);
+  g_rundev(px, py, ux, uy);
+  g_translate(ux, uy);
+}
+
+void store_line_style(const std::string& s) {
+  size_t n = s.size() < static_cast<size_t>(max_line_style) ? s.size() : max_line_style;
+  std::memcpy(g.lstyle, s.data(), n);
+  g.lstyle[n] = '\0';
+}
+
+}  // namespace
+
+void graphics_reset() {
+  device_reset();
+  g = graphics_record{};
+  g.image = identity_matrix;
+  gcore = graphics_core{};
+}
+
+gmatrix g_matrix_product(const gmatrix& a, const gmatrix& b) {
+  gmatrix r{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+  return r;
+}
+
+// ---- Page
+
+void g_open(double width, double height) {
+  if (gcore.opened) return;
+  gcore.opened = true;
+  if (width * height == 0) {
+    msg_printf("G_OPEN, Width or height was zero w=%d, h=%d\n", static_cast<int>(width),
+               static_cast<int>(height));
+    width = height = default_page_size;
+  }
+  gcore.page_width = width;
+  gcore.page_height = height;
+  ghooks.font_free_memory();
+  d_open(width, height);
+  g_clear();
+}
+
+void g_clear() {
+  g.image = identity_matrix;
+  recompute_identity();
+  d_init();
+  ghooks.text_reset_active();
+  g.just = 0x100;
+  g_set_dash_len(0.04);
+  g_set_line_style("1");
+  g_set_line_width(0);
+  g_set_color(color_black);
+  g_set_fill(color_black);
+  g_set_font(1);
+  gcore.font_width = -1.0;
+  g_set_hei(1.0);
+  g_move(0, 0);
+  recompute_identity();
+}
+
+void g_close() {
+  gcore.opened = false;
+  g_flush();
+  d_close();
+}
+
+void g_get_usersize(double& width, double& height) {
+  width = gcore.page_width;
+  height = gcore.page_height;
+}
+
+void g_get_type(std::string& buffer) { d_get_type(buffer); }
+
+// ---- Transforms
+
+void g_translate(double dx, double dy) {
+  double tx, ty;
+  g_rdev(dx, dy, tx, ty);
+  apply_after({{{1, 0, tx}, {0, 1, ty}, {0, 0, 1}}});
+  recompute_identity();
+}
+
+void g_rotate(double angle) {
+  double r = angle * rotation_pi / 180;
+  apply_about_current_point({{{std::cos(r), -std::sin(r), 0}, {std::sin(r), std::cos(r), 0}, {0, 0, 1}}});
+  recompute_identity();
+}
+
+void g_scale(double sx, double sy) {
+  double x0, y0, x1, y1;
+  g_dev(0, 0, x0, y0);
+  g_dev(1, 0, x1, y1);
+  gcore.base_angle = std::atan2(y1 - y0, x1 - x0) * 180 / rotation_pi;
+  g_rotate(-gcore.base_angle);
+  apply_about_current_point({{{sx, 0, 0}, {0, sy, 0}, {0, 0, 1}}});
+  g_rotate(gcore.base_angle);
+  recompute_identity();
+}
+
+void g_set_matrix(const gmatrix& m) {
+  const double ux[4] = {gcore.xmin, gcore.xmax, gcore.xmax, gcore.xmin};
+  const double uy[4] = {gcore.ymin, gcore.ymin, gcore.ymax, gcore.ymax};
+  double dx[4], dy[4];
+  for (int i = 0; i < 4; ++i) g_dev(ux[i], uy[i], dx[i], dy[i]);
+  bool had_box = gcore.xmin < gcore.xmax;
+
+  if (std::memcmp(&m, &g.image, sizeof m) != 0) d_set_matrix(m);
+  g.image = m;
+  // The corners below go back through the new matrix, so the flag must describe it.
+  recompute_identity();
+
+  if (!had_box) return;
+  g_init_bounds();
+  for (int i = 0; i < 4; ++i) {
+    double x = dx[i], y = dy[i];
+    g_undev(dx[i], dy[i], x, y);
+    g_update_bounds(x, y);
+  }
+}
+
+void g_dev(double x, double y, double& dx, double& dy) {
+  if (gcore.identity) {
+    dx = x;
+    dy = y;
+    return;
+  }
+  const gmatrix& m = g.image;
+  dx = m[0][0] * x + m[0][1] * y + m[0][2];
+  dy = m[1][0] * x + m[1][1] * y + m[1][2];
+}
+
+void g_undev(double dx, double dy, double& x, double& y) {
+  if (gcore.identity) {
+    x = dx;
+    y = dy;
+    return;
+  }
+  const gmatrix& m = g.image;
+  double e = m[0][1] * m[1][0] - m[0][0] * m[1][1];
+  if (e == 0) {
+    msg_printf("Image matrix FLAT, a 1D world, giving up \n");
+    return;
+  }
+  double a = dx - m[0][2];
+  double b = dy - m[1][2];
+  x = (-m[1][1] * a + m[0][1] * b) / e;
+  y = (m[1][0] * a - m[0][0] * b) / e;
+}
+
+void g_rdev(double x, double y, double& dx, double& dy) {
+  double ox, oy;
+  g_dev(0, 0, ox, oy);
+  g_dev(x, y, dx, dy);
+  dx -= ox;
+  dy -= oy;
+}
+
+void g_rundev(double dx, double dy, double& x, double& y) {
+  double ox = 0, oy = 0;
+  x = 0;
+  y = 0;
+  g_undev(0, 0, ox, oy);
+  g_undev(dx, dy, x, y);
+  x -= ox;
+  y -= oy;
+}
+
+// ---- Bounding box
+
+void g_init_bounds() {
+  gcore.xmin = gcore.ymin = 1e30;
+  gcore.xmax = gcore.ymax = -1e30;
+}
+
+void g_update_bounds(double x, double y) {
+  if (x < gcore.xmin) gcore.xmin = x;
+  if (x > gcore.xmax) gcore.xmax = x;
+  if (y < gcore.ymin) gcore.ymin = y;
+  if (y > gcore.ymax) gcore.ymax = y;
+}
+
+void g_get_bounds(double& xmin, double& ymin, double& xmax, double& ymax) {
+  xmin = gcore.xmin;
+  ymin = gcore.ymin;
+  xmax = gcore.xmax;
+  ymax = gcore.ymax;
+}
+
+// ---- Setters and getters
+
+void g_set_color(uint32_t c) {
+  if (c == 0) return;
+  g.color = c;
+  d_set_color(c);
+}
+
+void g_get_color(uint32_t& c) { c = g.color; }
+
+void g_set_fill(uint32_t c) {
+  g.fill = c;
+  d_set_fill(c);
+}
+
+void g_get_fill(uint32_t& c) { c = g.fill; }
+
+uint32_t g_grey(double level) {
+  int level255 = static_cast<int>(level * 255.0);
+  auto v = static_cast<uint32_t>(level255 < 0 ? 0 : level255 > 255 ? 255 : level255);
+  return color_kind_solid << 24 | v << 16 | v << 8 | v;
+}
+
+void g_set_line_width(double w) {
+  if (w < 0) return;
+  d_set_line_width(w);
+  g.lwidth = w;
+}
+
+void g_get_line_width(double& w) { w = g.lwidth; }
+
+void g_set_line_style(const std::string& s) {
+  store_line_style(s);
+  d_set_line_style(g.lstyle);
+}
+
+void g_get_line_style(std::string& s) { s.assign(g.lstyle, std::strlen(g.lstyle)); }
+
+void g_set_dash_len(double d) {
+  if (d == 0) return;
+  g.dashlen = d;
+}
+
+void g_get_dash_len(double& d) { d = g.dashlen; }
+
+void g_set_line_cap(int n) {
+  if (n < 0 || n > 2) {
+    msg_printf("Invalid line cap, {%d}, valid numbers are \n", n);
+    msg_printf("\t0= butt, 1=round, 2=projecting square \n");
+  }
+  d_set_line_cap(n);
+  g.lcap = n;
+}
+
+void g_get_line_cap(int& n) { n = g.lcap; }
+
+void g_set_line_join(int n) {
+  if (n < 0 || n > 2) {
+    msg_printf("Invalid line join, {%d}, valid numbers are \n", n);
+    msg_printf("\t0= mitre, 1=round, 2=bevel \n");
+  }
+  d_set_line_join(n);
+  g.ljoin = n;
+}
+
+void g_get_line_join(int& n) { n = g.ljoin; }
+
+void g_set_font(int n) {
+  if (n == 0) return;
+  ghooks.font_load(n);
+  g.fontn = n;
+}
+
+void g_get_font(int& n) { n = static_cast<int>(g.fontn); }
+
+void g_set_hei(double h) {
+  if (h == 0) {
+    msg_printf("========================************ HEIGHT SET TO ZERO\n");
+    return;
+  }
+  g.hei = h;
+}
+
+void g_get_hei(double& h) { h = g.hei; }
+void g_set_just(int j) { g.just = j; }
+void g_get_just(int& j) { j = g.just; }
+void g_set_font_width(double w) { gcore.font_width = w; }
+void g_get_font_width(double& w) { w = gcore.font_width; }
+
+void g_get_xy(double& x, double& y) {
+  x = g.curx;
+  y = g.cury;
+}
+
+// ---- Save stack
+
+void g_gsave() {
+  ++gcore.depth;
+  if (gcore.depth > max_gsave) {
+    msg_printf("Over 99 GSAVE's, probably a loop in your code\n");
+    gcore.depth = max_gsave;
+    return;
+  }
+  gcore.saved[static_cast<size_t>(gcore.depth)] = g;
+}
+
+void g_grestore() {
+  g_flush();
+  if (gcore.depth == 0) {
+    msg_printf("Attempt to GRESTORE at top of stack\n");
+    return;
+  }
+  gmatrix before = g.image;
+  g = gcore.saved[static_cast<size_t>(gcore.depth)];
+  --gcore.depth;
+  gmatrix restored = g.image;
+  g.image = before;
+  recompute_identity();
+  g_set_matrix(restored);
+  d_set_color(g.color);
+  d_set_fill(g.fill);
+  d_set_line_width(g.lwidth);
+  d_set_line_style(g.lstyle);
+  recompute_identity();
+}
+
+// ---- Other
+
+void g_source(const std::string& line) {
+  if (settings.debug_flags & debug_device) d_source(line);
+}
+
+void g_dfont(const std::string&) {}

@@ -1,0 +1,135 @@
+#include "graphics/primitives.h"
+
+#include "graphics/device.h"
+#include "graphics/geometry.h"
+#include "graphics/gstate.h"
+
+void g_move(double x, double y) {
+  if (g.xinline) g_flush();
+  d_move(x, y);
+  g.curx = gcore.path_x = x;
+  g.cury = gcore.path_y = y;
+}
+
+void g_rmove(double dx, double dy) { g_move(g.curx + dx, g.cury + dy); }
+
+void g_line(double x, double y) {
+  // The device reads the old current point and xinline to start the line.
+  bool started = g.xinline != 0;
+  d_line(x, y);
+  if (!started) g_update_bounds(g.curx, g.cury);
+  g.xinline = 1;
+  g.curx = x;
+  g.cury = y;
+  g_update_bounds(x, y);
+}
+
+void g_rline(double dx, double dy) { g_line(g.curx + dx, g.cury + dy); }
+
+void g_closepath() {
+  if (g.inpath) {
+    d_closepath();
+  } else {
+    g_line(gcore.path_x, gcore.path_y);
+    g_flush();
+  }
+  g.curx = gcore.path_x;
+  g.cury = gcore.path_y;
+}
+
+void g_reverse() { d_reverse(); }
+void g_newpath() { d_newpath(); }
+
+void g_set_path(int onoff) {
+  int mode = onoff == 1 ? 1 : 0;
+  if (onoff == g.inpath) return;
+  g_flush();
+  g.inpath = mode;
+  g.xinline = 0;
+  d_set_path(onoff);
+}
+
+void g_get_path(int& onoff) { onoff = g.inpath; }
+
+void g_arcto(double x1, double y1, double x2, double y2, double r) {
+  d_arcto(x1, y1, x2, y2, r);
+  g.curx = x2;
+  g.cury = y2;
+  g.xinline = 1;
+}
+
+namespace {
+
+void arc(double r, double a1, double a2, double cx, double cy, void (*device_arc)(double, double, double, double, double)) {
+  double dx, dy;
+  polar_xy(r, a1, dx, dy);
+  if (!g.inpath) g_move(cx + dx, cy + dy);
+  device_arc(r, a1, a2, cx, cy);
+  g.xinline = 1;
+  if (!g.inpath) g_move(cx, cy);
+  g.xinline = 1;
+}
+
+}  // namespace
+
+void g_arc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, d_arc); }
+void g_narc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, d_narc); }
+
+void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
+  d_bezier(x1, y1, x2, y2, x3, y3);
+  if (!g.xinline) {
+    g.xinline = 1;
+    g_update_bounds(g.curx, g.cury);
+  }
+  g.curx = x3;
+  g.cury = y3;
+  g_update_bounds(x3, y3);
+}
+
+void g_box_stroke(double x1, double y1, double x2, double y2) {
+  double x = g.curx, y = g.cury;
+  d_box_stroke(x1, y1, x2, y2);
+  g_move(x, y);
+}
+
+void g_box_fill(double x1, double y1, double x2, double y2) {
+  double x = g.curx, y = g.cury;
+  d_box_fill(x1, y1, x2, y2);
+  g_move(x, y);
+}
+
+void g_circle_stroke(double r) {
+  d_circle_stroke(r);
+  g_update_bounds(g.curx - r, g.cury - r);
+  g_update_bounds(g.curx + r, g.cury + r);
+}
+
+void g_circle_fill(double r) {
+  d_circle_fill(r);
+  g_update_bounds(g.curx - r, g.cury - r);
+  g_update_bounds(g.curx + r, g.cury + r);
+}
+
+void g_stroke() { d_stroke(); }
+void g_fill() { d_fill_path(); }
+void g_clip() { d_clip(); }
+void g_beginclip() { d_gsave(); }
+void g_endclip() { d_grestore(); }
+
+void g_flush() {
+  if (g.xinline) d_flush();
+  g.xinline = 0;
+}
+
+void g_char(int font, int ch) { d_char(font, ch); }
+
+void g_dojust(double& x1, double& y1, double& x2, double& y2, int just) {
+  int h = just >> 4 & 0xF;
+  int v = just & 0xF;
+  double shift_x = (x2 - x1) * h / 2;
+  double shift_y = (y2 - y1) * v / 2;
+  x1 -= shift_x;
+  x2 -= shift_x;
+  y1 -= shift_y;
+  y2 -= shift_y;
+}

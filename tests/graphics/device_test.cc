@@ -1,0 +1,386 @@
+#include "graphics/device.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "driver/settings.h"
+#include "graphics/gstate.h"
+#include "graphics/hooks.h"
+#include "graphics/page_fixture.h"
+#include "graphics/primitives.h"
+#include "harness/e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string prolog =
+    "%%EndComments \n"
+    "%%EndProlog \n"
+    "gsave \n"
+    " \n"
+    "/f {findfont exch scalefont setfont} bind def \n"
+    "/s {show} bind def \n"
+    "/ps {true charpath} bind def \n"
+    "/l {lineto} bind def \n"
+    "/m {newpath moveto} bind def \n"
+    "matrix currentmatrix /originmat exch def \n"
+    "/umatrix {originmat matrix concatmatrix setmatrix} def \n"
+    " \n";
+
+// What g_clear writes after the coordinate set-up.
+const std::string defaults =
+    "[] 0 setdash \n"
+    "0.02 setlinewidth \n"
+    "0 0 0 setrgbcolor \n"
+    "0 0 m \n";
+
+const std::string trailer = "showpage \ngrestore \n%%Trailer \n";
+
+using Device = page_test;
+
+TEST_F(Device, PostScriptPageHasHeaderPrologSetUpAndTrailer) {
+  open_page();
+  EXPECT_EQ(close_page(),
+            "\x04 \n"
+            "%!PS-Adobe-1.0 \n"
+            "%%BoundingBox: -1 -1 284.465 284.465 \n" +
+                prolog +
+                " [72 0 0 72 0 0] umatrix \n"
+                "  [28.3465 0 0 28.3465 0 0] umatrix \n"
+                "  [28.3465 0 0 28.3465 42.5197 28.6299] umatrix \n"
+                " " +
+                defaults + trailer + "\x04 \n");
+  EXPECT_EQ(open_console, "0: \n Writing output to file (" + output.string() + ") \n");
+}
+
+TEST_F(Device, WithoutCtrlDThereIsNoControlCharacter) {
+  settings.add_ctrl_d = 0;
+  open_page();
+  std::string text = close_page();
+  EXPECT_EQ(text.find('\x04'), std::string::npos);
+  EXPECT_EQ(text.rfind("%!PS-Adobe-1.0 \n", 0), 0u);
+}
+
+TEST_F(Device, EpsFileHasItsHeaderAndBoundingBoxAndNoTranslation) {
+  settings.eps_mode = 1;
+  open_page(8, 4);
+  std::string text = close_page();
+  EXPECT_EQ(text,
+            "%!PS-Adobe-2.0 EPSF-2.0 \n"
+            "%%BoundingBox: -1 -1 227.772 114.386 \n" +
+                prolog +
+                " [72 0 0 72 0 0] umatrix \n"
+                "  [28.3465 0 0 28.3465 0 0] umatrix \n"
+                " " +
+                defaults + trailer);
+  EXPECT_EQ(text.find('\x04'), std::string::npos);
+}
+
+TEST_F(Device, LandscapePageIsTurned) {
+  open_page(12, 8);
+  std::vector<std::string> lines = split_lines(close_page());
+  std::vector<std::string> setup(lines.begin() + 15, lines.begin() + 24);
+  EXPECT_EQ(setup, (std::vector<std::string>{
+                       " [72 0 0 72 0 0] umatrix ",
+                       "  [28.3465 0 0 28.3465 0 0] umatrix ",
+                       "  [28.3465 0 0 28.3465 42.5197 28.6299] umatrix ",
+                       " % Flipping coord system ",
+                       "0 0 m ",
+                       " [28.3465 0 0 28.3465 0 0] umatrix ",
+                       "  [8.35928e-09 28.3465 -28.3465 8.35928e-09 0 0] umatrix ",
+                       "  [8.35928e-09 28.3465 -28.3465 8.35928e-09 42.5197 28.6299] umatrix ",
+                       "  [8.35928e-09 28.3465 -28.3465 8.35928e-09 269.291 28.6299] umatrix ",
+                   }));
+  EXPECT_EQ(lines[24], " 0 0 m ");
+}
+
+TEST_F(Device, UnwritableOutputEndsWithStatusTwo) {
+  settings.out_name = (dir / "no-such-folder" / "x.ps").string();
+  EXPECT_EXIT(g_open(10, 10), testing::ExitedWithCode(2),
+              "^PS open file VUX_OUTPUT: No such file or directory\n$");
+}
+
+TEST_F(Device, FailedWritesAreReportedAndTheRunGoesOn) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  settings.out_name = "/dev/full";
+  testing::internal::CaptureStderr();
+  console_of([] {
+    g_open(10, 10);
+    for (int i = 0; i < 5000; ++i) g_line(i % 7, i % 5);
+    g_close();
+  });
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("=========Unable to write to output file No space left on device\n", 0), 0u) << err;
+}
+
+struct naming_case {
+  std::string script, out_name;
+  int eps;
+  std::string expected;
+};
+
+void PrintTo(const naming_case& c, std::ostream* os) {
+  *os << "{" << c.script << ", " << c.out_name << ", eps " << c.eps << "} -> " << c.expected;
+}
+
+class OutputName : public testing::TestWithParam<naming_case> {
+ protected:
+  void SetUp() override { settings_reset(); }
+  void TearDown() override { settings_reset(); }
+};
+
+TEST_P(OutputName, FollowsTheScriptOrTheOutQualifier) {
+  const naming_case& c = GetParam();
+  settings.script_name = c.script;
+  settings.out_name = c.out_name;
+  settings.eps_mode = c.eps;
+  EXPECT_EQ(d_output_name(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputName,
+    testing::Values(naming_case{"fig.vux", "", 0, "fig.ps"}, naming_case{"fig.vux", "", 1, "fig.eps"},
+                    naming_case{"fig.vux", "x.ps", 0, "x.ps"}, naming_case{"fig.vux", "x.ps", 1, "x.ps"},
+                    naming_case{"a.b.vux", "", 0, "a.b.ps"}, naming_case{"", "", 0, "out.ps"},
+                    naming_case{"plot", "", 0, "out.ps"}, naming_case{"../figs/plot", "", 0, "../figs/plot.ps"},
+                    naming_case{"../figs/plot", "", 1, "../figs/plot.eps"},
+                    naming_case{"./dir.v2/fig.vux", "", 0, "./dir.v2/fig.ps"}));
+
+// ---- Drawing operations, as text written after the set-up
+
+struct op_case {
+  const char* name;
+  void (*draw)();
+  std::string expected;
+};
+
+void PrintTo(const op_case& c, std::ostream* os) { *os << c.name; }
+
+class DeviceText : public page_test, public testing::WithParamInterface<op_case> {};
+
+TEST_P(DeviceText, WritesExactly) {
+  open_page();
+  g_move(1, 1);
+  mark();
+  GetParam().draw();
+  EXPECT_EQ(since_mark(), GetParam().expected);
+}
+
+const op_case op_cases[] = {
+    {"two_lines_one_path", [] { g_line(2, 1); g_line(2, 2); g_move(0, 0); },
+     "1 1 m \n2 1 l \n2 2 l \nstroke \n0 0 m \n"},
+    {"box_stroke", [] { g_box_stroke(1, 1, 3, 2); },
+     " newpath  1 1 moveto 3 1 l 3 2 l 1 2 l closepath \nstroke \n1 1 m \n"},
+    {"box_fill", [] { g_set_fill(0x01FF0000); g_box_fill(1, 1, 3, 2); },
+     " newpath  1 1 moveto 3 1 l 3 2 l 1 2 l closepath \n1 0 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \n"
+     "newpath \n1 1 m \n"},
+    {"clear_fill_writes_nothing", [] { g_set_fill(0xFF000000); g_box_fill(1, 1, 3, 2); },
+     " newpath  1 1 moveto 3 1 l 3 2 l 1 2 l closepath \nnewpath \n1 1 m \n"},
+    {"circle_stroke", [] { g_circle_stroke(0.5); }, " newpath  1 1 0.5 0 360 arc \nstroke \n"},
+    {"circle_fill", [] { g_set_fill(0x010000FF); g_circle_fill(0.5); },
+     "newpath 1 1 0.5 0 360 arc \n0 0 1 setrgbcolor \nfill \n0 0 0 setrgbcolor \nnewpath \n"},
+    {"arc_with_its_moves", [] { g_arc(1, 0, 90, 1, 1); },
+     "2 1 m \n1 1 1 0 90 arc \nstroke \n1 1 m \n"},
+    {"narc", [] { g_narc(1, 90, 0, 1, 1); },
+     "1 2 m \n1 1 1 90 0 arcn \nstroke \n1 1 m \n"},
+    {"arcto_corner", [] { g_arcto(2, 1, 2, 2, 0.2); g_move(0, 0); },
+     "1 1 m \n2 1 2 2 0.2 arcto 2 2 l \nstroke \n0 0 m \n"},
+    {"bezier", [] { g_bezier(2, 1, 2, 2, 3, 3); g_line(4, 3); g_flush(); },
+     "1 1 moveto 2 1 2 2 3 3 curveto \n4 3 l \nstroke \n"},
+    {"closepath_immediate", [] { g_line(2, 1); g_line(2, 2); g_closepath(); },
+     "1 1 m \n2 1 l \n2 2 l \n1 1 l \nstroke \n"},
+    {"path_mode", [] {
+       g_set_path(1); g_newpath(); g_move(1, 1); g_line(2, 1); g_closepath(); g_box_stroke(3, 3, 4, 4);
+       g_circle_fill(1); g_bezier(1, 2, 2, 2, 3, 1); g_reverse(); g_stroke(); g_fill(); g_clip(); g_set_path(0); },
+     " newpath 1 1 moveto \n1 1 moveto \n2 1 l \nclosepath \n 3 3 moveto 4 3 l 4 4 l 3 4 l closepath \n"
+     "1 1 moveto \n 1 1 1 0 360 arc \n1 2 2 2 3 1 curveto \nreversepath \ngsave \nstroke \ngrestore \n"
+     "gsave \n0 0 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \ngrestore \nclip \n"},
+    {"colour", [] { g_set_color(0x01FF8000); }, "1 0.501961 0 setrgbcolor \n"},
+    {"colour_flushes_a_line", [] { g_line(2, 2); g_set_color(0x01FF0000); },
+     "1 1 m \n2 2 l \nstroke \n1 0 0 setrgbcolor \n"},
+    {"line_width", [] { g_set_line_width(0.1); g_set_line_width(0); g_set_line_width(0.0001); },
+     "0.1 setlinewidth \n0.02 setlinewidth \n0 setlinewidth \n"},
+    {"cap_and_join", [] { g_set_line_cap(1); g_set_line_join(2); }, "1 setlinecap \n2 setlinejoin \n"},
+    {"dash_styles", [] { g_set_line_style("2"); g_set_line_style("1"); g_set_line_style("0"); g_set_line_style("="); },
+     "[0.04 0.08 ] 0 setdash \n[] 0 setdash \n[] 0 setdash \n[0.08 0.2 0.04 0.16 ] 0 setdash \n"},
+    {"dash_length_takes_effect_at_the_next_style", [] { g_set_dash_len(0.1); g_set_line_style("31"); },
+     "[0.3 0.1 ] 0 setdash \n"},
+    {"set_lstyle_12_7", [] { g_set_line_style(std::to_string(static_cast<int>(12.7))); },
+     "[0.04 0.08 ] 0 setdash \n"},
+    {"hatch_shade", [] { g_set_fill(0x02000020); g_box_fill(1, 1, 2, 2); },
+     " newpath  1 1 moveto 2 1 l 2 2 l 1 2 l closepath \ngsave \nclip \nnewpath  \n0 setgray \n0 setlinewidth\n"
+     "-40 0.2 40 { /x exch def \nx 0 moveto 40 x add 40 lineto stroke\n} for \ngrestore \nnewpath \n1 1 m \n"},
+    {"hatch_both_ways", [] { g_set_fill(0x02081020); g_fill(); },
+     "gsave \ngsave \nclip \nnewpath  \n0 setgray \n0.05 setlinewidth\n"
+     "-40 0.2 40 { /x exch def \nx 0 moveto 40 x add 40 lineto stroke\n} for \n"
+     "0 0.1 80 { /x exch def \nx 0 moveto -40 x add 40 lineto stroke\n} for \ngrestore \ngrestore \n"},
+    {"clip_block", [] { g_beginclip(); g_set_line_width(0.3); g_endclip(); },
+     "gsave \n0.3 setlinewidth \ngrestore \n0 0 0 setrgbcolor \n0.3 setlinewidth \n[] 0 setdash \n"},
+    {"same_matrix_written_once", [] { g_translate(0, 0); g_set_matrix(g.image); g_translate(1, 0); },
+     " [28.3465 0 0 28.3465 70.8662 28.6299] umatrix \n "},
+    {"write", [] { d_write("%%anything\n"); }, "%%anything\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ops, DeviceText, testing::ValuesIn(op_cases),
+                         [](const testing::TestParamInfo<op_case>& info) { return info.param.name; });
+
+TEST_F(Device, GreyModeWritesGreyLevels) {
+  settings.grey_mode = 1;
+  open_page();
+  g_set_color(0x01FF8040);
+  EXPECT_EQ(since_mark(), "0.70915 setgray \n");
+}
+
+TEST_F(Device, SegmentLimitWarnsOnceAndRestartsThePath) {
+  settings.max_path = 10;
+  open_page();
+  g_move(0, 0);
+  mark();
+  std::string shown = console_of([] {
+    for (int i = 1; i <= 9; ++i) g_line(i, 0);
+  });
+  std::string text = since_mark();
+  // Moves count too: the set-up's, this test's and the line's own, so the
+  // eighth line is the eleventh segment.
+  EXPECT_EQ(text.substr(text.size() - 36), "7 0 l \nstroke \n7 0 m \n8 0 l \n9 0 l \n");
+  EXPECT_EQ(shown, "0: Warning, complex path, if filling fails then try /nomaxpath \n");
+  EXPECT_EQ(std::count(text.begin(), text.end(), 'm'), 2);
+  mark();
+  g_line(10, 0);
+  EXPECT_EQ(since_mark(), "10 0 l \n");
+}
+
+TEST_F(Device, SegmentWarningText) {
+  settings.max_path = 3;
+  open_page();
+  EXPECT_EQ(console_of([] {
+              g_line(1, 0);
+              g_line(2, 0);
+            }),
+            "0: Warning, complex path, if filling fails then try /nomaxpath \n");
+}
+
+TEST_F(Device, SourceLinesOnlyUnderTheDeviceDebugBit) {
+  open_page();
+  g_source("Command 2 {AMOVE} \n");
+  EXPECT_EQ(since_mark(), "");
+  settings.debug_flags = debug_device;
+  g_source("Command 2 {AMOVE} \n");
+  EXPECT_EQ(since_mark(), "% SOURCE, Command 2 {AMOVE} \n");
+}
+
+TEST_F(Device, TypeString) {
+  std::string type;
+  g_get_type(type);
+  EXPECT_EQ(type, "HARDCOPY, PS, FILLPATH");
+  settings.eps_mode = 1;
+  g_get_type(type);
+  EXPECT_EQ(type, "HARDCOPY, PS, FILLPATH, EPS,");
+}
+
+// ---- PostScript fonts
+
+struct font_calls {
+  static inline std::vector<std::pair<int, int>> vector_chars;
+  static inline int encoding = 0;
+  static std::string name(int n) { return n == 3 ? "RM" : n == 4 ? "TEXSY" : n == 5 ? "MYF" : "PSH"; }
+  static int encoding_of(int) { return encoding; }
+  static int vector_char(int n, int ch) {
+    vector_chars.push_back({n, ch});
+    return 1;
+  }
+};
+
+class DeviceFont : public page_test {
+ protected:
+  void SetUp() override {
+    page_test::SetUp();
+    font_calls::vector_chars.clear();
+    font_calls::encoding = 0;
+    ghooks.font_get_name = font_calls::name;
+    ghooks.font_get_encoding = font_calls::encoding_of;
+    ghooks.mychar = font_calls::vector_char;
+  }
+  void write_psfont(const std::string& text) {
+    fs::create_directories(dir / "exe" / "font");
+    std::ofstream(dir / "exe" / "font" / "psfont.dat") << text;
+  }
+};
+
+TEST_F(DeviceFont, TextInAPostScriptFontWritesTheFontOnce) {
+  open_page();
+  g_set_hei(0.5);
+  for (char c : std::string("a b")) g_char(3, c);
+  EXPECT_EQ(since_mark(), " 0.500000 /Times-Roman f (a) s (\\40) s (b) s ");
+  EXPECT_TRUE(font_calls::vector_chars.empty());
+}
+
+TEST_F(DeviceFont, PathModeAddsTheOutlineAndOtherCharactersAreOctal) {
+  open_page();
+  g_set_path(1);
+  g_char(1, '(');
+  g_char(1, 200);
+  g_char(1, 'Z');
+  EXPECT_EQ(since_mark(), " 1.000000 /Helvetica f (\\50) ps (\\310) ps (Z) ps ");
+}
+
+TEST_F(DeviceFont, ANewSizeOrFontIsWrittenAgain) {
+  open_page();
+  g_char(3, 'x');
+  g_char(3, 'x');
+  g_set_hei(2);
+  g_char(3, 'x');
+  g_char(1, 'x');
+  EXPECT_EQ(since_mark(),
+            " 1.000000 /Times-Roman f (x) s (x) s  2.000000 /Times-Roman f (x) s  2.000000 /Helvetica f (x) s ");
+}
+
+TEST_F(DeviceFont, ZeroSizeIsReportedAndNothingDrawn) {
+  open_page();
+  g_set_hei(0.000001);
+  std::string shown = console_of([] { g_char(3, 'a'); });
+  EXPECT_EQ(since_mark(), "");
+  EXPECT_EQ(shown, "0: Font size is zero, error ********* \n");
+}
+
+TEST_F(DeviceFont, UnknownNamesAndHighEncodingsGoToTheVectorFont) {
+  open_page();
+  g_char(4, 'a');
+  font_calls::encoding = 3;
+  g_char(3, 'b');
+  EXPECT_EQ(since_mark(), "");
+  EXPECT_EQ(font_calls::vector_chars, (std::vector<std::pair<int, int>>{{4, 'a'}, {3, 'b'}}));
+}
+
+TEST_F(DeviceFont, PsfontDatAddsPairsAfterTheBuiltInOnes) {
+  write_psfont("! my fonts\nMYF, Optima-Regular ! a comment\n\nLONE\nRM Palatino-Roman\r\n  MYF2\tGill-Sans\n");
+  ASSERT_NE(d_find_ps_font("MYF"), nullptr);
+  EXPECT_EQ(d_find_ps_font("MYF")->ps_name, "Optima-Regular");
+  EXPECT_EQ(d_find_ps_font("MYF2")->ps_name, "Gill-Sans");
+  EXPECT_EQ(d_find_ps_font("RM")->ps_name, "Times-Roman");
+  EXPECT_EQ(d_find_ps_font("LONE"), nullptr);
+  EXPECT_EQ(dev.fonts.size(), 43u + 3u);
+  open_page();
+  g_char(5, 'q');
+  EXPECT_EQ(since_mark(), " 1.000000 /Optima-Regular f (q) s ");
+}
+
+TEST_F(DeviceFont, TheTableHoldsSeventyPairs) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "F" + std::to_string(i) + " Font-" + std::to_string(i) + "\n";
+  write_psfont(text);
+  EXPECT_NE(d_find_ps_font("F26"), nullptr);
+  EXPECT_EQ(d_find_ps_font("F27"), nullptr);
+  EXPECT_EQ(dev.fonts.size(), 70u);
+}
+
+TEST_F(DeviceFont, DebugPrintsEachComparison) {
+  settings.debug_flags = debug_device;
+  EXPECT_EQ(console_of([] { d_find_ps_font("RMI"); }),
+            "0: font match  {RMI} {PSTR} \n0: font match  {RMI} {PSTI} \n0: font match  {RMI} {PSTB} \n"
+            "0: font match  {RMI} {PSTBI} \n0: font match  {RMI} {RM} \n0: font match  {RMI} {RMI} \n");
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "graphics/page_fixture.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "graphics/device.h"
+#include "graphics/gstate.h"
+#include "graphics/hooks.h"
+#include "harness/e2e.h"
+
+namespace fs = std::filesystem;
+
+void page_test::SetUp() {
+  settings_reset();
+  msg_reset();
+  graphics_reset();
+  graphics_hooks_reset();
+  std::string pattern = (fs::temp_directory_path() / "vux-gfx-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  ASSERT_NE(made, nullptr);
+  dir = made;
+  settings.script_name = (dir / "fig.vux").string();
+  settings.exe_dir = (dir / "exe").string() + "/";
+  output = dir / "fig.ps";
+}
+
+void page_test::TearDown() {
+  if (gcore.opened) console_of([] { g_close(); });
+  graphics_reset();
+  graphics_hooks_reset();
+  settings_reset();
+  msg_reset();
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+void page_test::open_page(double width, double height) {
+  if (settings.eps_mode) output = dir / "fig.eps";
+  open_console = console_of([&] { g_open(width, height); });
+  mark();
+}
+
+void page_test::mark() {
+  dev.out.flush();
+  mark_ = read_file(output).size();
+}
+
+std::string page_test::since_mark() {
+  dev.out.flush();
+  std::string text = read_file(output);
+  return mark_ <= text.size() ? text.substr(mark_) : std::string();
+}
+
+std::string page_test::close_page() {
+  console_of([] { g_close(); });
+  return read_file(output);
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
