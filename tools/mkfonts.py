@@ -336,9 +336,29 @@ def tex_code_of(enc_names, glyphs):
     return code_of
 
 
+# TeX's own ligatures of its text fonts, which the AFM files leave to the TFM
+# files: dashes, double quotes and the Spanish marks (typewriter: the marks only).
+TEX_TEXT_LIGATURES = [
+    ("hyphen", "hyphen", "endash"),
+    ("endash", "hyphen", "emdash"),
+    ("quoteleft", "quoteleft", "quotedblleft"),
+    ("quoteright", "quoteright", "quotedblright"),
+    ("exclam", "quoteleft", "exclamdown"),
+    ("question", "quoteleft", "questiondown"),
+]
+TEX_TYPEWRITER_LIGATURES = TEX_TEXT_LIGATURES[4:]
+
+
 def tex_font_metrics(lm, enc, encoding):
     header, glyphs, kerns, dimens = parse_afm(os.path.join(LM_AFM, lm + ".afm"))
     code_of = tex_code_of(parse_enc(os.path.join(LM_ENC, enc + ".enc")), glyphs)
+    if encoding == ENC_TEX_TEXT:
+        table = TEX_TYPEWRITER_LIGATURES if enc == "lm-rep-cmtt" else TEX_TEXT_LIGATURES
+        for first, nxt, result in table:
+            # The TeX layouts carry some glyphs in their ".cm" forms.
+            coded = [name for name in (result + ".cm", result) if name in code_of]
+            if first in glyphs and coded:
+                glyphs[first]["ligs"].setdefault(nxt, coded[0])
     fm = metrics_from_afm(header, glyphs, kerns, code_of, encoding)
     # The slant is a pure number; the other dimensions are in points of the
     # design size.
