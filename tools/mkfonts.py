@@ -124,6 +124,7 @@ PLOTTER_FONTS = [
 # into each plotter character (1/1000 of the font size).
 HERSHEY_SCALE = 1000.0 / 32.0
 HERSHEY_BASELINE = 9
+HERSHEY_MARGIN = 2
 PLOTTER_LINE_WIDTH = 40
 
 # The font table: short name, number, metric file, vector file.  The first
@@ -527,6 +528,11 @@ def plotter_font(jhf):
         code = 32 + index
         if code > 255:
             break
+        if right <= left and strokes:
+            # A few glyphs of the Hershey data have no width (triplex J):
+            # their strokes with a margin on each side make one.
+            left = min(x for s in strokes for x, _ in s) - HERSHEY_MARGIN
+            right = max(x for s in strokes for x, _ in s) + HERSHEY_MARGIN
         points = [[((x - left) * HERSHEY_SCALE, (HERSHEY_BASELINE - y) * HERSHEY_SCALE) for x, y in s]
                   for s in strokes]
         w = pcode_writer()

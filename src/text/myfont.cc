@@ -70,8 +70,8 @@ void copy_character(myfont_slot& slot, int ch) {
   myfont.busy = true;
   slot.pcode.assign(p, p + size);
   myfont.busy = false;
-  // P-code cut short by the end of the block, or by an unknown operation,
-  // still ends the character.
+  // P-code cut short by the end of the block (an operation missing its
+  // numbers is left out), or by an unknown operation, still ends the character.
   unsigned char last = slot.pcode.empty() ? 0xff : slot.pcode.back();
   if (last != vop_end && last != vop_end_too) slot.pcode.push_back(vop_end);
 }
@@ -167,12 +167,13 @@ bool vector_read_number(const unsigned char* p, size_t size, size_t& pos, int& v
 size_t vector_pcode_length(const unsigned char* p, size_t size) {
   size_t pos = 0;
   while (pos < size) {
+    size_t start = pos;
     unsigned char op = p[pos++];
     int numbers = vector_op_numbers(op);
     if (op == vop_end || op == vop_end_too || numbers < 0) return pos;
     for (int i = 0; i < numbers; ++i) {
       int value;
-      if (!vector_read_number(p, size, pos, value)) return size;
+      if (!vector_read_number(p, size, pos, value)) return start;
     }
   }
   return pos;

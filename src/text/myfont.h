@@ -70,7 +70,8 @@ int vector_op_numbers(unsigned char op);
 // Reads the number at p[pos] (pos moves past it); false when it runs past size.
 bool vector_read_number(const unsigned char* p, size_t size, size_t& pos, int& value);
 // Length of the p-code at p, its end operation included, stepping over the
-// numbers; stops at an unknown operation (counted) or at size.
+// numbers; stops after an unknown operation, and before an operation whose
+// numbers run past size.
 size_t vector_pcode_length(const unsigned char* p, size_t size);
 
 #endif
