@@ -404,6 +404,26 @@ class recording_pen:
         sys.exit("components are not expected in Type 1 fonts")
 
 
+# Places the TeX layouts must keep (the marker table and the text engine
+# count on them): font file stem -> {code: glyph name}.
+TEX_LAYOUT_CHECKS = {
+    "texsy": {2: "multiply", 3: "asteriskmath", 8: "circleplus", 52: "triangle", 120: "section",
+              121: "dagger", 122: "daggerdbl", 124: "club", 125: "diamond", 126: "heart", 127: "spade",
+              tex_code_zero_moves_to: "minus"},
+    "texmi": dict([(11 + i, name) for i, name in enumerate(
+        "alpha beta gamma delta epsilon1 zeta eta theta iota kappa lambda mu nu xi pi rho sigma "
+        "tau upsilon phi chi psi omega".split())] + [(63, "star"), (tex_code_zero_moves_to, "Gamma")]),
+    "texcmr": {12: "fi", 65: "A", 123: "endash", tex_code_zero_moves_to: "Gamma"},
+}
+
+
+def check_tex_layout(stem, code_of):
+    by_code = {code: name for name, code in code_of.items()}
+    for code, name in sorted(TEX_LAYOUT_CHECKS.get(stem, {}).items()):
+        if by_code.get(code) != name:
+            sys.exit("%s: code %d holds %s, not %s" % (stem, code, by_code.get(code), name))
+
+
 def tex_font_glyphs(lm, code_of):
     from fontTools.t1Lib import T1Font
 
@@ -716,6 +736,7 @@ def main():
         write(outdir, stem + ".fmt", metric_bytes(ps_font_metrics(afm, encoding)))
     for stem, lm, enc, encoding in TEX_FONTS:
         fm, code_of = tex_font_metrics(lm, enc, encoding)
+        check_tex_layout(stem, code_of)
         write(outdir, stem + ".fmt", metric_bytes(fm))
         write(outdir, stem + ".fve", vector_bytes(stem, tex_font_glyphs(lm, code_of)))
     for stem, jhf in PLOTTER_FONTS:

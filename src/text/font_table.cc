@@ -15,6 +15,7 @@
 #include "text/myfont.h"
 
 font_state font_table;
+font_hooks font_hook;
 
 namespace {
 
@@ -46,7 +47,7 @@ std::string upper(std::string text) {
 }
 
 long long free_bytes() {
-  return font_table.free_memory ? font_table.free_memory() : platform_free_memory();
+  return font_hook.free_memory ? font_hook.free_memory() : platform_free_memory();
 }
 
 // Next field of line from pos, skipping separators first; empty at the end.
@@ -407,9 +408,9 @@ int cvtfont(const std::string& name) {
   std::string key = upper(name.substr(0, cvtfont_name_max));
   // An expression whose value is again an expression is looked up as a name,
   // so that a variable naming itself cannot recurse without end.
-  if (is_expression(key) && font_table.eval_text && font_table.cvtfont_depth == 0) {
+  if (is_expression(key) && font_hook.eval_text && font_table.cvtfont_depth == 0) {
     ++font_table.cvtfont_depth;
-    double value = font_table.eval_text("cvtfont(" + key + ")");
+    double value = font_hook.eval_text("cvtfont(" + key + ")");
     --font_table.cvtfont_depth;
     return font_number_of(value);
   }

@@ -71,11 +71,18 @@ struct font_state {
   bool table_read = false;  // "font.dat" was looked for (it may have been missing)
   int metric_reads = 0;     // metric files read, for the record
   int cvtfont_depth = 0;    // cvtfont calls evaluating an expression
-  long long (*free_memory)() = nullptr;  // bytes free; the platform's query when null
-  double (*eval_text)(const std::string& expression) = nullptr;  // the evaluator
 };
 
 extern font_state font_table;
+
+// What the font tables ask of the layers above and below; kept by font_reset.
+struct font_hooks {
+  long long (*free_memory)() = nullptr;  // bytes free; the platform's query when null
+  // The expression compiler and evaluator, for a font name that is an expression.
+  double (*eval_text)(const std::string& expression) = nullptr;
+};
+
+extern font_hooks font_hook;
 
 // Empties the table and frees every loaded font (tests, start of a run).
 void font_reset();

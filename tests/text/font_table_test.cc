@@ -53,6 +53,7 @@ class FontTable : public testing::Test {
     msg_reset();
     settings_reset();
     mem_set_release_cache(nullptr);
+    font_hook = font_hooks{};
     if (!temp_.empty()) fs::remove_all(temp_);
   }
   std::string output() {
@@ -121,9 +122,25 @@ TEST_F(FontTable, BoxesMatchTheAfmSources) {
   EXPECT_FLOAT_EQ(y1, -0.010f);
   EXPECT_FLOAT_EQ(x2, 0.442f);
   EXPECT_FLOAT_EQ(y2, 0.460f);
-  font_char_bbox(cvtfont("TEXSY"), 127, x1, y1, x2, y2);
-  EXPECT_FLOAT_EQ(x1, 0.056f);
-  EXPECT_FLOAT_EQ(y2, 0.727f);
+  // The layout of the math fonts, told apart by their boxes: multiply,
+  // minus at its new code, club and spade, alpha and omega.
+  struct box_case {
+    const char* font;
+    int code;
+    float x1, y1, x2, y2;
+  };
+  const box_case boxes[] = {
+      {"TEXSY", 2, 0.147f, 0.009f, 0.630f, 0.491f},    {"TEXSY", 128, 0.083f, 0.230f, 0.694f, 0.270f},
+      {"TEXSY", 124, 0.028f, -0.130f, 0.750f, 0.727f}, {"TEXSY", 127, 0.056f, -0.130f, 0.722f, 0.727f},
+      {"TEXMI", 11, 0.041f, -0.011f, 0.602f, 0.442f},  {"TEXMI", 33, 0.013f, -0.011f, 0.604f, 0.442f},
+  };
+  for (const box_case& b : boxes) {
+    font_char_bbox(cvtfont(b.font), b.code, x1, y1, x2, y2);
+    EXPECT_FLOAT_EQ(x1, b.x1) << b.font << " " << b.code;
+    EXPECT_FLOAT_EQ(y1, b.y1) << b.font << " " << b.code;
+    EXPECT_FLOAT_EQ(x2, b.x2) << b.font << " " << b.code;
+    EXPECT_FLOAT_EQ(y2, b.y2) << b.font << " " << b.code;
+  }
   font_char_bbox(cvtfont("RM"), 300, x1, y1, x2, y2);
   EXPECT_EQ(x1 + y1 + x2 + y2, 0.0);
 }
@@ -448,7 +465,7 @@ TEST_F(FontTable, PlotterRedirectsTheTextFonts) {
 TEST_F(FontTable, MemoryPressureReleasesVectorsThenFontsFromTheTop) {
   static long long free_now;
   free_now = 1000000;
-  font_table.free_memory = [] { return free_now; };
+  font_hook.free_memory = [] { return free_now; };
   for (int n : {1, 2, 52}) font_load(n);
   size_t length;
   myfont_pcode(1, 'A', length);
@@ -477,7 +494,7 @@ TEST_F(FontTable, ReleaseStopsOnceEnoughIsFree) {
   static int calls;
   for (int n : {1, 2, 52}) font_load(n);
   calls = 0;
-  font_table.free_memory = [] { return ++calls <= 2 ? 50000LL : 100000LL; };
+  font_hook.free_memory = [] { return ++calls <= 2 ? 50000LL : 100000LL; };
   font_free_memory();
   EXPECT_FALSE(font_table.fonts[52].loaded());
   EXPECT_TRUE(font_table.fonts[2].loaded());
@@ -498,7 +515,7 @@ TEST_F(FontTable, TheAllocatorsCacheReleaseDropsEveryFont) {
 TEST_F(FontTable, CvtfontEvaluatesExpressions) {
   static std::vector<std::string> seen;
   seen.clear();
-  font_table.eval_text = [](const std::string& text) {
+  font_hook.eval_text = [](const std::string& text) {
     seen.push_back(text);
     return static_cast<double>(cvtfont("A$"));
   };
@@ -508,9 +525,9 @@ TEST_F(FontTable, CvtfontEvaluatesExpressions) {
   EXPECT_EQ(seen[0], "cvtfont(\"TEXSY\")");
   std::string out = output();
   EXPECT_EQ(out.substr(0, out.find('\t') + 1), "=== \n3: Invalid font name {A$}, NFNT 90 expecting one of: \n\t");
-  font_table.eval_text = [](const std::string&) { return 1e300; };
+  font_hook.eval_text = [](const std::string&) { return 1e300; };
   EXPECT_EQ(cvtfont("F$"), 1);
-  font_table.eval_text = [](const std::string&) { return 52.0; };
+  font_hook.eval_text = [](const std::string&) { return 52.0; };
   EXPECT_EQ(cvtfont("F$"), 52);
 }
 

@@ -44,6 +44,7 @@ class VectorFont : public testing::Test {
     msg_reset();
     settings_reset();
     mem_set_release_cache(nullptr);
+    font_hook = font_hooks{};
     if (!temp_.empty()) fs::remove_all(temp_);
   }
   std::string output() {
