@@ -364,7 +364,8 @@ bool font_lig(int n, int& c, int next) {
   const lig_kern_entry* entry = lig_kern_of(n, c);
   if (!entry || next <= 0 || next >= metric_char_count) return false;
   for (size_t i = 0; i < entry->lig_chars.size(); ++i) {
-    if (entry->lig_chars[i] != next) continue;
+    // A result 0 can only come from a damaged file: no character lives there.
+    if (entry->lig_chars[i] != next || entry->lig_results[i] == 0) continue;
     if (debugging()) msg_printf("font p_fnt %d Lig pos %d \n ", n, static_cast<int>(i));
     c = entry->lig_results[i];
     return true;

@@ -211,6 +211,40 @@ TEST_F(FontTable, TexFontsKeepTheTexLayout) {
   EXPECT_EQ(output(), "");
 }
 
+// The built-in font markers are drawn at fixed offsets from the marker point;
+// the characters of the font data must sit close to centred there.
+TEST_F(FontTable, FontMarkersSitNearTheirOffsets) {
+  struct case_t {
+    const char* name;
+    const char* font;
+    int code;
+    double dx, dy;
+  };
+  // PLUS (TEXMI 43) is left out: in the TeX layout that code holds a harpoon.
+  const case_t cases[] = {
+      {"DOT", "RM", 46, -0.125, -0.0435},      {"CROSS", "TEXSY", 2, -0.375, -0.24},
+      {"CLUB", "TEXSY", 124, -0.38, -0.3},     {"HEART", "TEXSY", 126, -0.38, -0.34},
+      {"DIAMONDZ", "TEXSY", 125, -0.38, -0.26}, {"SPADE", "TEXSY", 127, -0.375, -0.24},
+      {"STAR", "TEXMI", 63, -0.25, -0.21},     {"SNAKE", "TEXSY", 120, -0.21, -0.22},
+      {"DAG", "TEXSY", 121, -0.21, -0.22},     {"DDAG", "TEXSY", 122, -0.21, -0.22},
+      {"ASTERISK", "TEXSY", 3, -0.25, -0.24},  {"OPLUS", "TEXSY", 8, -0.4, -0.24},
+      {"OMINUS", "TEXSY", 9, -0.4, -0.24},     {"OTIMES", "TEXSY", 10, -0.4, -0.24},
+      {"ODOT", "TEXSY", 12, -0.4, -0.24},      {"TRIANGLEZ", "TEXSY", 52, -0.44, -0.26},
+  };
+  for (const case_t& c : cases) {
+    double x1, y1, x2, y2;
+    font_char_bbox(cvtfont(c.font), c.code, x1, y1, x2, y2);
+    EXPECT_NEAR((x1 + x2) / 2 + c.dx, 0, 0.1) << c.name;
+    EXPECT_NEAR((y1 + y2) / 2 + c.dy, 0, 0.1) << c.name;
+  }
+  for (int code : {40, 45, 109, 111, 37, 41, 69, 79, 98, 96}) {
+    double x1, y1, x2, y2;
+    font_char_bbox(cvtfont("PSZD"), code, x1, y1, x2, y2);
+    EXPECT_GT(x2 - x1, 0.3) << "PSZD " << code;
+  }
+  EXPECT_EQ(output(), "");
+}
+
 TEST_F(FontTable, TexCodeZeroMovesThroughTheTable) {
   EXPECT_EQ(font_tex_code("TEXSY", 0), 128);
   EXPECT_EQ(font_tex_code("TEXCMR", 0), 128);
@@ -398,10 +432,15 @@ TEST_F(FontTable, LigatureAndKernRecordsAreReadBack) {
   use_font_dir("RM 1 lk.fmt\n");
   std::string record = i16('f') + i16(3) + "il" + std::string(1, '\0') + "\xae\xaf" + std::string(1, '\0') +
                        i16(2) + "o" + std::string(1, '\0') + kern_item(-0.05f) + kern_item(0);
-  write_file(font_dir() / "lk.fmt", metric_file(record + i16(0)));
+  // A damaged record whose ligature result is 0 forms no ligature.
+  std::string zero = i16('g') + i16(2) + "a" + std::string(3, '\0') + i16(0);
+  write_file(font_dir() / "lk.fmt", metric_file(record + zero + i16(0)));
   int c = 'f';
   EXPECT_TRUE(font_lig(1, c, 'l'));
   EXPECT_EQ(c, 175);
+  c = 'g';
+  EXPECT_FALSE(font_lig(1, c, 'a'));
+  EXPECT_EQ(c, 'g');
   double k;
   font_kern(1, 'f', 'o', k);
   EXPECT_FLOAT_EQ(static_cast<float>(k), -0.05f);
