@@ -108,7 +108,8 @@ void myfont_forget(int font) {
 }
 
 const unsigned char* myfont_pcode(int font, int ch, size_t& length) {
-  if (ch < 0 || ch >= vector_index_entries) {
+  // No font can have such a number, and there is no file to fall back on for it.
+  if (ch < 0 || ch >= vector_index_entries || font <= 0 || font >= font_table_size) {
     length = 1;
     return empty_pcode;
   }

@@ -62,7 +62,8 @@ void myfont_forget(int font);
 
 // The p-code of character ch of font, from the cache or the font's file,
 // ending with an end operation; its length (end included) in length. Valid
-// until the next call. An empty character is a lone end operation.
+// until the next call. An empty character is a lone end operation; so is
+// any character of a font number outside 1 to 99.
 const unsigned char* myfont_pcode(int font, int ch, size_t& length);
 
 // Numbers an operation is followed by; -1 for an unknown operation.

@@ -341,6 +341,12 @@ TEST_F(VectorFont, CharacterCodesOutOfRangeAreEmpty) {
   EXPECT_EQ(p[0], vop_end);
   p = myfont_pcode(1, -1, length);
   EXPECT_EQ(length, 1u);
+  for (int font : {0, -2, 100}) {
+    p = myfont_pcode(font, 'A', length);
+    EXPECT_EQ(length, 1u) << font;
+    EXPECT_EQ(p[0], vop_end) << font;
+  }
+  EXPECT_EQ(output(), "");
 }
 
 }  // namespace
