@@ -283,6 +283,13 @@ TEST_F(FontTable, UnknownNameListsTheFontsAndGivesOne) {
   EXPECT_EQ(output(), expected);
 }
 
+TEST_F(FontTable, AShortListStillEndsItsLine) {
+  use_font_dir("a 1 x.fmt\nb 3 y.fmt\n");
+  EXPECT_EQ(cvtfont("ZZ"), 1);
+  msg_printf("next\n");
+  EXPECT_EQ(output(), "0: Invalid font name {ZZ}, NFNT 3 expecting one of: \n\t0:   {A}   {B} \n0: next\n");
+}
+
 TEST_F(FontTable, TheDeviceNamesAreAllPostScriptFonts) {
   const char* device_names[] = {
       "PSTR",   "PSTI",  "PSTB",  "PSTBI",  "RM",     "RMI",     "RMB",    "RMBI",   "SS",
