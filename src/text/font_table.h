@@ -1,0 +1,163 @@
+// The font table: numbers 1 to 99 mapped to short names, metric files and
+// vector files (read from "font.dat" on first need), and the metrics of each
+// font (widths, boxes, ligatures, kerning), read on first selection and
+// dropped again when memory runs short.
+#ifndef VUX_TEXT_FONT_TABLE_H
+#define VUX_TEXT_FONT_TABLE_H
+
+#include <cstdint>
+#include <string>
+
+#include "driver/memory.h"
+
+// Font numbers 0 to 99; 0 is never a font.
+constexpr int font_table_size = 100;
+// "font.dat" lines are read in pieces of this many characters.
+constexpr size_t font_dat_line_max = 200;
+// Short names are kept to this many characters.
+constexpr size_t font_name_max = 30;
+// cvtfont looks at this many characters of a name.
+constexpr size_t cvtfont_name_max = 90;
+// Below this many free bytes a font load first releases cached font data,
+// and the release stops once more than this is free.
+constexpr long long font_low_memory = 60000;
+// With at least this many free bytes nothing is released.
+constexpr long long font_enough_memory = 75001;
+
+// Metric file layout: a 64-byte header, then 256 character metrics of 24
+// bytes, then the ligature and kerning records.
+constexpr int metric_header_size = 64;
+constexpr int metric_char_count = 256;
+constexpr int metric_char_size = 24;
+constexpr int metric_kern_item_size = 8;
+
+// Encodings 1 and 2 are PostScript fonts; the others are drawn from vectors.
+constexpr int font_last_postscript_encoding = 2;
+
+// One character's metrics, in units of the font size.
+struct char_metric {
+  float width = 0;
+  float unused = 0;
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+static_assert(sizeof(char_metric) == metric_char_size);
+
+// The characters that can follow one character with a ligature or a kern.
+struct lig_kern_entry {
+  mem_vector<unsigned char> lig_chars;    // next characters forming a ligature
+  mem_vector<unsigned char> lig_results;  // the code replacing each pair
+  mem_vector<unsigned char> kern_chars;   // next characters with a kern
+  mem_vector<float> kern_values;          // the kern of each, font-size units
+};
+
+struct font_rec {
+  std::string name;  // upper case, empty when "font.dat" has no line for the number
+  std::string file_metric;
+  std::string file_vector;
+  std::string file_bitmap;  // screen font file: kept, used by nobody
+  mem_vector<char_metric> metric;      // 256 entries once loaded, else empty
+  mem_vector<lig_kern_entry> ligkern;  // 256 entries once loaded, else empty
+  int encoding = 0;
+  float space = 0, space_stretch = 0, space_shrink = 0;
+  float slant = 0;
+  float box[4] = {0, 0, 0, 0};
+
+  bool loaded() const { return !metric.empty(); }
+};
+
+struct font_state {
+  font_rec fonts[font_table_size];
+  int font_max = 0;  // highest number read from "font.dat"; 0 until it was read
+  bool table_read = false;  // "font.dat" was looked for (it may have been missing)
+  int metric_reads = 0;     // metric files read, for the record
+  int cvtfont_depth = 0;    // cvtfont calls evaluating an expression
+};
+
+extern font_state font_table;
+
+// What the font tables ask of the layers above and below; kept by font_reset.
+struct font_hooks {
+  long long (*free_memory)() = nullptr;  // bytes free; the platform's query when null
+  // The expression compiler and evaluator, for a font name that is an expression.
+  double (*eval_text)(const std::string& expression) = nullptr;
+};
+
+extern font_hooks font_hook;
+
+// Empties the table and frees every loaded font (tests, start of a run).
+void font_reset();
+
+// Full name of a file of the font directory.
+std::string font_file_path(const std::string& name);
+
+// Reads "font.dat" into the table; reports a missing file and leaves the table empty.
+void font_init();
+
+// Makes the metrics of font n available (reading its metric file once);
+// a missing file falls back to font 1's, and the run ends when that is missing too.
+void font_load(int n);
+// Frees the metrics and ligature and kerning data of font n, if loaded.
+void font_unload(int n);
+// Releases the vector font buffer and then fonts from 99 down while memory is short.
+void font_free_memory();
+// Releases the vector font buffer and every font's metrics; installed as the
+// allocator's cache, so any allocation may drop them: the operations below
+// load a font again when they need it.
+void font_release_cache();
+
+// The short name of font n; empty for a number without a font.
+std::string font_get_name(int n);
+// Loads font n if needed and returns its encoding (0 without metrics).
+int font_get_encoding(int n);
+std::string font_get_vector_file(int n);
+// The font record (read-only), the table read first; null for a number out of range.
+const font_rec* font_record(int n);
+
+// The box of character c of font n (loaded if needed); zeros without metrics.
+void font_char_bbox(int n, int c, double& x1, double& y1, double& x2, double& y2);
+// The advance width of character c of font n (loaded if needed); 0 without metrics.
+double font_char_width(int n, int c);
+// When c followed by next forms a ligature in font n, c becomes the ligature: true.
+bool font_lig(int n, int& c, int next);
+// k becomes the kern between c and next in font n, 0 when there is none.
+void font_kern(int n, int c, int next, double& k);
+
+// Gives font n the vector file of font 1 (its own is missing).
+void font_replace_vector(int n);
+// PLOTTER: fonts 1 to 8 are unloaded and, with 82 to 85, drawn from "plsr.fve"
+// with the metrics of "plsr.fmt".
+void font_use_plotter();
+
+// The number of the font called name (case-insensitive); a name in quotes or
+// with "$" is evaluated as an expression. An unknown name is reported with the
+// list of fonts and gives 1.
+int cvtfont(const std::string& name);
+
+// Compile-time font operand: either a font number (font > 0) to be written as
+// the constant 8, font, or an expression text (font 0) to be compiled instead.
+struct font_operand {
+  int font = 0;
+  std::string expression;
+};
+// Looks token up as cvtfont does; an unknown name is reported and gives font 1.
+font_operand cvtfont_compile(const std::string& token);
+
+// TeX keeps a glyph at code 0, which a metric or vector file cannot hold; the
+// font data carry it at another code of the same font. The text engine maps
+// TeX codes through this table.
+struct tex_code_move {
+  const char* font;   // short name
+  const char* glyph;  // what the glyph is
+  int tex_code;
+  int code;
+};
+constexpr tex_code_move tex_code_moves[] = {
+    {"TEXCMR", "Gamma", 0, 128},        {"TEXCMIT", "Gamma", 0, 128},
+    {"TEXCMB", "Gamma", 0, 128},        {"TEXCMSS", "Gamma", 0, 128},
+    {"TEXCMTT", "Gamma", 0, 128},       {"TEXMI", "Gamma", 0, 128},
+    {"TEXSY", "minus", 0, 128},         {"TEXEX", "parenleftbig", 0, 128},
+};
+// The code of TeX character tex_code in the font called font_name.
+int font_tex_code(const std::string& font_name, int tex_code);
+
+#endif
