@@ -5,8 +5,10 @@
 #ifndef VUX_LANGUAGE_HOOKS_H
 #define VUX_LANGUAGE_HOOKS_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct eval_stack;  // language/eval.h
 
@@ -48,6 +50,21 @@ extern eval_hook_table eval_hooks;
 // Back to all evaluator hooks unset (tests; start-up before the layers install theirs).
 void eval_hooks_reset();
 
-// ---- Compile time: the command compiler (Part 2.6) ----
+// ---- Compile time: the command compiler ----
+
+struct compile_hook_table {
+  // The driver's include_open: the named file's lines are compiled next
+  // (INCLUDE). Unset: "Unable to open input file {%s} \n" and nothing opens.
+  void (*include_open)(const std::string& name) = nullptr;
+  // The font tables' cvtfont_compile: appends the operand of a font name token
+  // to words (8 and the font number, or an expression block). Unset: a quoted
+  // name or one holding "$" compiles as cvtfont(name), any other as 8, 1.
+  void (*cvtfont_compile)(const std::string& token, std::vector<int32_t>& words) = nullptr;
+};
+
+extern compile_hook_table compile_hooks;
+
+// Back to all compiler hooks unset.
+void compile_hooks_reset();
 
 #endif

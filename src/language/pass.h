@@ -11,10 +11,6 @@
 
 #include "language/tokenizer.h"
 
-// The call expressions of "@name" and CALL lines are built in a work buffer of
-// this size, as the expression compiler's scratch area bounds them anyway.
-constexpr size_t pass_work_buffer = 236;
-
 // Compiler state that lives from line to line while one script is compiled.
 struct pass_state {
   int text_block = 0;       // type of the open text block, 0 outside
