@@ -270,7 +270,9 @@ void compile_end(line_state& l) {
   qualifiers(l, block_type_table);
   if (!typed) msg_printf("Type of END missing, e.g. end if, end sub\n");
   if (l.words[static_cast<size_t>(block + qual::end_type - 1)] != block_sub) return;
-  if (compiler.sub_slot > 0) sub_set_range(compiler.sub_slot, compiler.sub_line, l.slot);
+  // An END SUB with no SUB open must not stretch the last subroutine's range.
+  if (compiler.in_subroutine && compiler.sub_slot > 0)
+    sub_set_range(compiler.sub_slot, compiler.sub_line, l.slot);
   var_local_clear();
   compiler.in_subroutine = 0;
 }
@@ -389,7 +391,6 @@ void compile_text_rest(line_state& l, std::string_view verb) {
 void compile_defmarker(line_state& l) {
   g_defmarker(l.at(2), l.at(3), std::atoi(l.at(4).c_str()), std::atof(l.at(6).c_str()),
               std::atof(l.at(7).c_str()), std::atof(l.at(5).c_str()), true);
-  l.tok = std::max(l.tok, 8);
 }
 
 void compile_define(line_state& l) {
