@@ -15,7 +15,7 @@ constexpr int dump_words_per_line = 6;
 void pcode_put_text(std::vector<int32_t>& words, std::string_view text) {
   size_t at = words.size();
   words.resize(at + static_cast<size_t>(pcode_text_words(text.size())), 0);
-  std::memcpy(words.data() + at, text.data(), text.size());
+  if (!text.empty()) std::memcpy(words.data() + at, text.data(), text.size());
 }
 
 std::string pcode_get_text(const int32_t* words, int count, int& pos) {
