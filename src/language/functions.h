@@ -24,6 +24,9 @@ enum function_code : int16_t {
 // Codes 0 to this are valid.
 constexpr int fn_last_code = fn_eof;
 
+// The item word of a call (expr_items.h: fn_base + code).
+constexpr int32_t fn_word(int code) { return 60 + code; }
+
 // Types of results and arguments: 0 any (or nothing), 1 number, 2 string.
 struct builtin_function {
   std::string_view name;
