@@ -1,0 +1,521 @@
+#include "language/eval.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "language/functions.h"
+#include "language/hooks.h"
+#include "language/pass.h"
+#include "language/subroutines.h"
+#include "language/variables.h"
+
+eval_stack value_stack;
+
+void eval_stack::reserve(int position) {
+  size_t need = static_cast<size_t>(position) + 2;
+  if (numbers.size() >= need) return;
+  size_t size = std::max(std::max(numbers.size() * 2, static_cast<size_t>(eval_initial_stack) + 1), need);
+  numbers.resize(size, 0.0);
+  strings.resize(size);
+}
+
+void eval_reset() {
+  value_stack.sp = 0;
+  for (double& d : value_stack.numbers) d = 0;
+  for (std::string& s : value_stack.strings) s.clear();
+}
+
+namespace {
+
+constexpr std::string_view binop_names[] = {"", "+", "-", "*", "/", "^", "=", "<", "<=", ">", ">=", "<>", "&", "|"};
+
+std::string_view binop_name(int op) {
+  return op >= 1 && op <= binop_count ? binop_names[op] : std::string_view();
+}
+
+// Truncation towards zero, kept inside the 32-bit range (NaN gives 0).
+int32_t to_int(double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0) return 2147483647;
+  if (x <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int32_t>(x);
+}
+
+int32_t to_int_floor(double x) { return to_int(std::floor(x)); }
+
+// A colour component: the low byte of the floor of fraction x 255.
+uint32_t component(double fraction) { return static_cast<uint32_t>(to_int_floor(fraction * 255)) & 0xFF; }
+
+int32_t solid_colour(double r, double g, double b) {
+  return static_cast<int32_t>((1u << 24) | (component(r) << 16) | (component(g) << 8) | component(b));
+}
+
+// printf's "%g" (precision 6) and, with blank, a trailing blank.
+void format_g(double x, std::string& out, bool blank) {
+  char buffer[40];
+  std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer - 1, x, std::chars_format::general, 6);
+  if (blank) *r.ptr++ = ' ';
+  out.assign(buffer, r.ptr);
+}
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// The C library's date text: "Www Mmm dd hh:mm:ss yyyy\n".
+std::string_view date_text() {
+  std::time_t now = std::time(nullptr);
+  const char* text = std::ctime(&now);
+  return text ? std::string_view(text) : std::string_view();
+}
+
+void debug_words(const int32_t* words, int position) {
+  int limit = 10;
+  if (words[position] == expr_block) limit = std::min(limit, words[position + 1] + 2);
+  else if (words[position] == expr_constant) limit = 2;
+  else limit = 1;
+  for (int i = 0; i < limit; ++i) msg_printf("%ld ", static_cast<long>(words[position + i]));
+  msg_printf("\n");
+}
+
+}  // namespace
+
+void eval_listing(const int32_t* words, int position) {
+  if (words[position] != expr_block) {
+    msg_printf("Expecting expression, v=%d \n", words[position]);
+    return;
+  }
+  int n = words[position + 1];
+  msg_printf("Expression length %d current point %d \n", n, position);
+  if (n > eval_suspicious_length) msg_printf("Expession is suspiciously long %d \n", n);
+  int end = position + 2 + n;
+  for (int c = position + 2; c < end; ++c) {
+    int32_t p = words[c];
+    msg_printf("Code=%d ", p);
+    if (p == 0) {
+      msg_printf("# ZERO \n");
+    } else if (p == expr_block) {
+      msg_printf("# Expression, length ??? \n");
+      ++c;
+    } else if (p == expr_number) {
+      msg_printf("# Floating point number %8x \n", c + 1 < end ? static_cast<unsigned>(words[c + 1]) : 0u);
+      c += 2;
+    } else if (p == expr_variable) {
+      msg_printf("# Variable \n");
+      ++c;
+    } else if (p == expr_string_var) {
+      msg_printf("# String Variable \n");
+      ++c;
+    } else if (p == expr_string) {
+      const char* bytes = reinterpret_cast<const char*>(words + c + 1);
+      size_t limit = c + 1 < end ? static_cast<size_t>(end - c - 1) * 4 : 0;
+      size_t len = strnlen(bytes, limit);
+      msg_printf("# String constant {%.*s} \n", static_cast<int>(len), bytes);
+      c += expr_string_words(len);
+    } else if (p <= 28) {
+      msg_printf("# Binary operator {%.*s} \n", static_cast<int>(binop_name(p - 10).size()), binop_name(p - 10).data());
+    } else if (p <= 48) {
+      msg_printf("# Binary string op {%.*s} \n", static_cast<int>(binop_name(p - 30).size()), binop_name(p - 30).data());
+    } else if (p <= 199) {
+      std::string_view name = function_name(p - fn_base);
+      msg_printf("# Built in function (with salt) {%.*s} \n", static_cast<int>(name.size()), name.data());
+    } else {
+      msg_printf("# User defined function %d \n", p - sub_base);
+    }
+  }
+}
+
+void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
+  eval_stack& st = value_stack;
+  if (st.numbers.empty()) st.reserve(eval_initial_stack);
+  const bool debug = (settings.debug_flags & debug_eval) != 0;
+  const int32_t first = words[position];
+  if (debug) {
+    msg_printf("%%EXP-START, Current point in eval %d %d \n", position, first);
+    debug_words(words, position);
+    eval_listing(words, position);
+  }
+  if (first == expr_constant) {
+    result = carried(words[position + 1]);
+    if (debug) msg_printf("Constant %ld \n", static_cast<long>(words[position + 1]));
+    position += 2;
+    return;
+  }
+  if (first != expr_block) {
+    msg_printf("PCODE, Expecting expression, v=%ld cp=%d \n", static_cast<long>(first), position + 1);
+    return;
+  }
+  const int n = words[position + 1];
+  if (debug) msg_printf(" plen = %d ", n);
+  if (n > eval_suspicious_length) msg_printf("Expression is suspiciously long %d \n", n);
+
+  const int entry_sp = st.sp;
+  const int32_t* pc = words + position + 2;
+  const int32_t* const end = pc + (n > 0 ? n : 0);
+
+  // The loop keeps the stack in locals; anything that may evaluate again
+  // (a subroutine call, a hook) sees it through st and may move it.
+  int sp = st.sp;
+  double* num = st.numbers.data();
+  std::string* str = st.strings.data();
+  int room = static_cast<int>(st.numbers.size()) - 1;
+  auto sync = [&] { st.sp = sp; };
+  auto reload = [&] {
+    sp = st.sp;
+    num = st.numbers.data();
+    str = st.strings.data();
+    room = static_cast<int>(st.numbers.size()) - 1;
+  };
+  auto grow = [&] {
+    if (sp + 1 >= room) {
+      sync();
+      st.reserve(sp + 1);
+      reload();
+    }
+  };
+  auto push = [&](double v) {
+    grow();
+    ++sp;
+    num[sp] = v;
+    str[sp].clear();
+  };
+  auto push_text = [&](std::string_view t) {
+    grow();
+    ++sp;
+    num[sp] = 0;
+    str[sp].assign(t.data(), t.size());
+  };
+
+  while (pc < end) {
+    const int32_t item = *pc++;
+    if (debug) msg_printf(" c=%d ", item);
+    // Operands below the top that the item reads: it must not reach below position 0.
+    int below = 0;
+    if ((item >= op_add && item <= op_or) || item == op_str_add || item == op_str_eq) below = 1;
+    else if (item == fn_word(fn_left) || item == fn_word(fn_right)) below = 1;
+    else if (item == fn_word(fn_seg) || item == fn_word(fn_pos) || item == fn_word(fn_cvtrgb)) below = 2;
+    if (sp < below) {
+      msg_printf("Stack stuffed up in EVAL %d \n", sp - below);
+      st.sp = entry_sp;
+      result = 0;
+      text.clear();
+      position += n + 2;
+      return;
+    }
+    switch (item) {
+      case expr_block:
+        ++pc;  // a nested block runs in place
+        break;
+      case expr_number: {
+        uint64_t bits = static_cast<uint32_t>(pc[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(pc[1])) << 32);
+        pc += 2;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        push(v);
+        if (debug) msg_printf("Got float %f %d %f \n", v, sp, num[sp]);
+        type = 1;
+        break;
+      }
+      case expr_variable: {
+        int index = *pc++;
+        double v = var_get(index);
+        push(v);
+        if (debug) msg_printf("Got variable value %ld %f \n", static_cast<long>(index), v);
+        type = 1;
+        break;
+      }
+      case expr_string_var: {
+        int index = *pc++;
+        push_text({});
+        var_get_str(index, str[sp]);
+        type = 2;
+        break;
+      }
+      case expr_string: {
+        const char* bytes = reinterpret_cast<const char*>(pc);
+        size_t len = strnlen(bytes, static_cast<size_t>(end - pc) * 4);
+        push_text(std::string_view(bytes, len));
+        pc += expr_string_words(len);
+        type = 2;
+        break;
+      }
+      case op_add: --sp; num[sp] += num[sp + 1]; break;
+      case op_sub: --sp; num[sp] -= num[sp + 1]; break;
+      case op_mul: --sp; num[sp] *= num[sp + 1]; break;
+      case op_div:
+        if (num[sp] == 0) msg_printf("Divide by zero %g %g \n", num[sp - 1], num[sp]);
+        else num[sp - 1] /= num[sp];
+        --sp;
+        break;
+      case op_pow: --sp; num[sp] = std::pow(num[sp], num[sp + 1]); break;
+      case op_eq: --sp; num[sp] = num[sp] == num[sp + 1]; break;
+      case op_lt: --sp; num[sp] = num[sp] < num[sp + 1]; break;
+      case op_le: --sp; num[sp] = num[sp] <= num[sp + 1]; break;
+      case op_gt: --sp; num[sp] = num[sp] > num[sp + 1]; break;
+      case op_ge: --sp; num[sp] = num[sp] >= num[sp + 1]; break;
+      case op_ne: --sp; num[sp] = num[sp] != num[sp + 1]; break;
+      case op_and: --sp; num[sp] = num[sp] != 0 && num[sp + 1] != 0; break;
+      case op_or: --sp; num[sp] = num[sp] != 0 || num[sp + 1] != 0; break;
+      case op_str_add:
+        --sp;
+        str[sp] += str[sp + 1];
+        type = 2;
+        break;
+      case op_str_eq:
+        --sp;
+        num[sp] = str[sp] == str[sp + 1];
+        type = 1;
+        break;
+      case 32: case 33: case 34: case 35: case 37: case 38: case 39: case 40: case 41: case 42:
+      case op_str_last:
+        break;  // no defined result: both operands stay
+      case op_plus:
+        break;
+      case op_minus: num[sp] = -num[sp]; break;
+      case op_abs: num[sp] = std::fabs(num[sp]); break;
+      case fn_word(fn_atn): num[sp] = std::atan(num[sp]); break;
+      case fn_word(fn_cos): num[sp] = std::cos(num[sp]); break;
+      case fn_word(fn_sin): num[sp] = std::sin(num[sp]); break;
+      case fn_word(fn_tan): num[sp] = std::tan(num[sp]); break;
+      case fn_word(fn_acos): num[sp] = std::acos(num[sp]); break;
+      case fn_word(fn_asin): num[sp] = std::asin(num[sp]); break;
+      case fn_word(fn_exp): num[sp] = std::exp(num[sp]); break;
+      case fn_word(fn_log): num[sp] = std::log(num[sp]); break;
+      case fn_word(fn_log10): num[sp] = std::log10(num[sp]); break;
+      case fn_word(fn_sqrt): num[sp] = std::sqrt(num[sp]); break;
+      case fn_word(fn_sqr): num[sp] = num[sp] * num[sp]; break;
+      case fn_word(fn_fix): num[sp] = std::floor(num[sp]); break;
+      case fn_word(fn_sgn): num[sp] = num[sp] < 0 ? -1 : 1; break;
+      case fn_word(fn_height): case fn_word(fn_int): case fn_word(fn_not):
+      case fn_word(fn_pageheight): case fn_word(fn_pagewidth): case fn_word(fn_rnd):
+      case fn_word(fn_val): case fn_word(fn_width): case fn_word(fn_xmax):
+      case fn_word(fn_xmin): case fn_word(fn_ymax): case fn_word(fn_ymin):
+        break;  // the argument stays as the result
+      case fn_word(fn_date): {
+        std::string_view d = date_text();
+        std::string t(d.substr(0, std::min<size_t>(11, d.size())));
+        if (d.size() > 20) t += d.substr(20, 4);
+        push_text(t);
+        type = 2;
+        break;
+      }
+      case fn_word(fn_time): {
+        std::string_view d = date_text();
+        push_text(d.size() > 11 ? d.substr(11, 9) : std::string_view());
+        type = 2;
+        break;
+      }
+      case fn_word(fn_device): {
+        std::string t;
+        if (eval_hooks.device_type) {
+          sync();
+          eval_hooks.device_type(t);
+          reload();
+        }
+        push_text(t);
+        type = 2;
+        break;
+      }
+      case fn_word(fn_chr): {
+        char c = static_cast<char>(to_int(num[sp]));
+        str[sp].assign(c ? 1 : 0, c);
+        type = 2;
+        break;
+      }
+      case fn_word(fn_left): {
+        --sp;
+        int count = to_int(num[sp + 1]);
+        std::string& s = str[sp];
+        if (count < 0) count = 0;
+        if (static_cast<size_t>(count) < s.size()) s.resize(static_cast<size_t>(count));
+        type = 2;
+        break;
+      }
+      case fn_word(fn_right): {
+        --sp;
+        int from = to_int(num[sp + 1]);
+        std::string& s = str[sp];
+        if (from < 1) from = 1;
+        if (static_cast<size_t>(from) - 1 >= s.size()) s.clear();
+        else s.erase(0, static_cast<size_t>(from) - 1);
+        type = 2;
+        break;
+      }
+      case fn_word(fn_seg): {
+        sp -= 2;
+        int a = to_int(num[sp + 1]);
+        int b = to_int(num[sp + 2]);
+        std::string& s = str[sp];
+        if (a < 1) a = 1;
+        if (b > static_cast<int>(s.size())) b = static_cast<int>(s.size());
+        if (b < a) s.clear();
+        else s = s.substr(static_cast<size_t>(a) - 1, static_cast<size_t>(b - a + 1));
+        type = 2;
+        break;
+      }
+      case fn_word(fn_len):
+        num[sp] = static_cast<double>(str[sp].size());
+        type = 1;
+        break;
+      case fn_word(fn_pos): {
+        sp -= 2;
+        int from = to_int(num[sp + 2]);
+        if (from < 1) from = 1;
+        const std::string& s = str[sp];
+        size_t at = static_cast<size_t>(from) - 1 <= s.size() ? s.find(str[sp + 1], static_cast<size_t>(from) - 1)
+                                                               : std::string::npos;
+        num[sp] = at == std::string::npos ? 0 : static_cast<double>(at + 1);
+        type = 1;
+        break;
+      }
+      case fn_word(fn_num):
+        format_g(num[sp], str[sp], true);
+        type = 2;
+        break;
+      case fn_word(fn_num1):
+        format_g(num[sp], str[sp], false);
+        type = 2;
+        break;
+      case fn_word(fn_cvtgrey):
+        num[sp] = carried(solid_colour(num[sp], num[sp], num[sp]));
+        break;
+      case fn_word(fn_cvtrgb):
+        sp -= 2;
+        num[sp] = carried(solid_colour(num[sp], num[sp + 1], num[sp + 2]));
+        break;
+      case fn_word(fn_cvtint):
+        num[sp] = carried(to_int_floor(num[sp]));
+        type = 1;
+        break;
+      case fn_word(fn_cvtcolor): {
+        std::string name = upper(str[sp]);
+        if (name.find('$') != std::string::npos) {
+          msg_printf("Error in color name {%s} \n", name.c_str());
+        } else {
+          sync();
+          int32_t colour = cvtcolor(name);
+          reload();
+          num[sp] = carried(colour);
+        }
+        type = 1;
+        break;
+      }
+      case fn_word(fn_cvtmarker): {
+        std::string name = upper(str[sp]);
+        int32_t marker = 0;
+        if (eval_hooks.cvtmarker) {
+          sync();
+          marker = eval_hooks.cvtmarker(name);
+          reload();
+        }
+        num[sp] = carried(marker);
+        type = 1;
+        break;
+      }
+      case fn_word(fn_cvtfont): {
+        std::string name = upper(str[sp]);
+        int32_t font = 1;
+        if (eval_hooks.cvtfont) {
+          sync();
+          font = eval_hooks.cvtfont(name);
+          reload();
+        }
+        num[sp] = carried(font);
+        type = 1;
+        break;
+      }
+      case fn_word(fn_eof): {
+        int channel = to_int(num[sp]);
+        int flag = 0;
+        if (eval_hooks.channel_eof) {
+          sync();
+          flag = eval_hooks.channel_eof(channel);
+          reload();
+        }
+        num[sp] = flag;
+        break;
+      }
+      case fn_word(fn_twidth): case fn_word(fn_theight): case fn_word(fn_tdepth): {
+        text_box box;
+        if (eval_hooks.text_measure) {
+          std::string t = str[sp];
+          sync();
+          box = eval_hooks.text_measure(t);
+          reload();
+        }
+        num[sp] = item == fn_word(fn_twidth) ? box.xmax - box.xmin
+                  : item == fn_word(fn_theight) ? box.ymax
+                                                 : box.ymin;
+        type = 1;
+        break;
+      }
+      case fn_word(fn_xend): case fn_word(fn_yend): {
+        double x = 0, y = 0;
+        if (eval_hooks.text_end) eval_hooks.text_end(x, y);
+        push(item == fn_word(fn_xend) ? x : y);
+        type = 1;
+        break;
+      }
+      case fn_word(fn_xpos): case fn_word(fn_ypos): {
+        double x = 0, y = 0;
+        if (eval_hooks.get_xy) eval_hooks.get_xy(x, y);
+        push(item == fn_word(fn_xpos) ? x : y);
+        type = 1;
+        break;
+      }
+      case fn_word(fn_xg):
+        if (eval_hooks.graph_x) num[sp] = eval_hooks.graph_x(num[sp]);
+        type = 1;
+        break;
+      case fn_word(fn_yg):
+        if (eval_hooks.graph_y) num[sp] = eval_hooks.graph_y(num[sp]);
+        type = 1;
+        break;
+      default:
+        if (item > sub_base) {
+          int slot = item - sub_base;
+          sync();
+          if (eval_hooks.sub_call) {
+            eval_hooks.sub_call(slot, st, type);
+          } else {
+            const sub_record* r = sub_get(slot);
+            int np = r ? r->np : 0;
+            st.sp -= std::min(np, st.sp);
+            st.push_number(0);
+            type = 0;
+          }
+          reload();
+        } else {
+          msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item,
+                     static_cast<int>(pc - 1 - words));
+        }
+        break;
+    }
+  }
+
+  result = num[sp];
+  text.clear();
+  if (type == 2) text = str[sp];
+  if (debug) {
+    msg_printf("RESULT ISa ==== %d [1] %f   [nstk] %f \n", sp, num[1], num[sp]);
+    msg_printf("RESULT ISb ==== %d [1] %f   [nstk] %f \n", sp, num[1], result);
+    msg_printf("oval %g \n", result);
+    if (type == 2) msg_printf("Evaluated string = {%s} \n", text.c_str());
+  }
+  --sp;
+  if (sp < 0) {
+    msg_printf("Stack stuffed up in EVAL %d \n", sp);
+    sp = 0;
+  }
+  st.sp = sp;
+  position += n + 2;
+}

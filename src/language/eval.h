@@ -1,0 +1,51 @@
+// The expression evaluator (Part 2.5): runs one expression block (or the
+// constant form 8, v) over a value stack shared by all levels, so that user
+// subroutine calls may evaluate again on top of a waiting expression.
+#ifndef VUX_LANGUAGE_EVAL_H
+#define VUX_LANGUAGE_EVAL_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "language/expr_items.h"
+
+// Positions 1 to sp hold values (position 0 is a spare below the bottom).
+// Each position has a number slot and a string slot; pushing a number
+// empties its string slot. The stack grows as needed.
+struct eval_stack {
+  std::vector<double> numbers;
+  std::vector<std::string> strings;
+  int sp = 0;
+
+  // Room for positions up to at least position.
+  void reserve(int position);
+  void push_number(double value) {
+    if (sp + 1 >= static_cast<int>(numbers.size())) reserve(sp + 1);
+    ++sp;
+    numbers[sp] = value;
+    strings[sp].clear();
+  }
+};
+
+// The program-wide value stack (never reset between calls).
+extern eval_stack value_stack;
+// Positions the stack starts with (Part 2.5's 84); it doubles when full.
+constexpr int eval_initial_stack = 84;
+// Blocks longer than this are reported (and run).
+constexpr int eval_suspicious_length = 1000;
+
+// Runs the operand at words[position]: the result's number slot into result,
+// its text into text (empty unless type 2), type as the items set it (left
+// as it was by the constant form and by blocks without a typed item).
+// position moves past the operand; it is unchanged when the word there is
+// neither 1 nor 8 ("PCODE, Expecting expression, v=%ld cp=%d \n").
+void eval(const int32_t* words, int& position, double& result, std::string& text, int& type);
+
+// Prints the decoded listing of the block at words[position] (debug bit 2).
+void eval_listing(const int32_t* words, int position);
+
+// Empty stack (tests).
+void eval_reset();
+
+#endif

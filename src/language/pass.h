@@ -1,0 +1,51 @@
+// The command compiler: one tokenized source line to its command p-code
+// (layout in language/pcode.h), with the few actions that happen at compile
+// time (INCLUDE, DEFINE MARKER, DEFMARKER, SUB ... END SUB).
+#ifndef VUX_LANGUAGE_PASS_H
+#define VUX_LANGUAGE_PASS_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "language/tokenizer.h"
+
+// Compiler state that lives from line to line while one script is compiled.
+struct pass_state {
+  int text_block = 0;       // type of the open text block, 0 outside
+  int in_subroutine = 0;    // 1 between SUB and END SUB
+  int sub_slot = 0;         // slot of the subroutine being defined
+  int sub_line = 0;         // line number of its SUB line
+};
+
+extern pass_state compiler;
+
+// Back to the start of a compile: no open block, no open subroutine.
+void pass_reset();
+
+// Compiles tokens 1..count of one line (source: the line as written) into
+// pcode from word 0 on; pcode ends up exactly as long as the result, which is
+// returned (at least 1). Sets msg.line to slot; every problem is reported.
+int pass(int slot, const std::string& source, token_list& tokens, std::vector<int32_t>& pcode);
+
+// After the last line: reports a text block still open, and closes it.
+void pass_end();
+
+// Before a compile: the built-in markers only (registered the first time).
+void markers_reset();
+
+// The command code of a verb name (upper case), 0 when it is none.
+int32_t verb_code(std::string_view name);
+
+// The verb name of a command code, "Keyword not found" for other codes.
+std::string_view verb_name(int32_t code);
+
+// A justification code from its name (reported and 0 when unknown).
+int32_t cvtjust(std::string_view name);
+
+// A colour value from a colour text: a CVTRGB expression, a grey level, a
+// string expression or a colour name.
+int32_t cvtcolor(std::string_view text);
+
+#endif
