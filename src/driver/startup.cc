@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "driver/console.h"
+#include "driver/driver.h"
 #include "driver/memory.h"
 #include "driver/settings.h"
 #include "driver/source.h"
+#include "driver/wiring.h"
 #include "platform/platform.h"
 
 namespace {
@@ -224,6 +226,7 @@ int run_batch(argument_outcome& outcome) {
   textexpand(source_initial_capacity);
   load_script(name);
   if (outcome.debug_prompt) debug_prompts();
+  compile_and_run();
   return 0;
 }
 
@@ -240,6 +243,7 @@ int run_menu(argument_outcome& outcome) {
     if (!settings.draw_now) read_key();
   }
   if (settings.file_given) load_script(name);
+  if (settings.draw_now) compile_and_run();
   return 0;
 }
 
@@ -304,6 +308,7 @@ int vux_main(int argc, char** argv) {
     std::printf("VUX %s (KVUX V3.3b)\n", VUX_VERSION);
     return 0;
   }
+  install_hooks();
   int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
   platform_status_finish();
   std::fflush(stdout);

@@ -246,7 +246,8 @@ void d_open(double width, double height) {
     std::fflush(stdout);
     std::exit(2);
   }
-  msg_printf("\n Writing output to file (%s) \n", dev.file_name.c_str());
+  // A notice on the console, not a message: it carries no line number.
+  std::printf("\n Writing output to file (%s) \n", dev.file_name.c_str());
   if (eps()) {
     dev.out.put("%!PS-Adobe-2.0 EPSF-2.0 \n");
   } else {

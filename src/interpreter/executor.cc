@@ -8,8 +8,9 @@
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
-#include "language/keywords.h"
+#include "language/pass.h"
 #include "language/pcode.h"
+#include "language/variables.h"
 
 run_state run;
 executor_hooks exec_hooks;
@@ -18,10 +19,6 @@ namespace {
 
 // Default page when a drawing line comes before any SIZE.
 constexpr double default_page_cm = 10.0;
-// SET sub-commands are written as this base plus their code.
-constexpr int set_base = 500;
-// A WRITE item starts with this marker word.
-constexpr int32_t write_item_marker = 49;
 
 int code_word(const int32_t* p, int& cp) { return static_cast<int16_t>(p[cp++] & 0xffff); }
 
@@ -170,7 +167,7 @@ void do_write(const int32_t* p, int& cp, int plen) {
   run.write_line.clear();
   while (cp < plen) {
     int32_t marker = p[cp++];
-    if (marker != write_item_marker)
+    if (marker != pcode_list_item)
       msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
     int type = p[cp++];
     if (type == 2) {
@@ -205,7 +202,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
   g_get_xy(cx, cy);
   (void)line;
   switch (code) {
-    case verb_aline: {
+    case cmd_aline: {
       double x = number_at(p, cp), y = number_at(p, cp);
       int arrows = code_word(p, cp);
       if (settings.debug_flags & debug_do_pcode) {
@@ -215,100 +212,100 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       do_line_to(x, y, arrows);
       break;
     }
-    case verb_rline: {
+    case cmd_rline: {
       double dx = number_at(p, cp), dy = number_at(p, cp);
       int arrows = code_word(p, cp);
       if (settings.debug_flags & debug_do_pcode) msg_printf("RLINE getxy %f %f \n", cx, cy);
       do_line_to(cx + dx, cy + dy, arrows);
       break;
     }
-    case verb_amove: {
+    case cmd_amove: {
       double x = number_at(p, cp), y = number_at(p, cp);
       g_move(x, y);
       break;
     }
-    case verb_rmove: {
+    case cmd_rmove: {
       double dx = number_at(p, cp), dy = number_at(p, cp);
       g_move(cx + dx, cy + dy);
       break;
     }
-    case verb_arc:
-    case verb_narc: {
+    case cmd_arc:
+    case cmd_narc: {
       double r = number_at(p, cp), a1 = number_at(p, cp), a2 = number_at(p, cp);
-      if (code == verb_arc) g_arc(r, a1, a2, cx, cy); else g_narc(r, a1, a2, cx, cy);
+      if (code == cmd_arc) g_arc(r, a1, a2, cx, cy); else g_narc(r, a1, a2, cx, cy);
       break;
     }
-    case verb_arcto: {
+    case cmd_arcto: {
       double x1 = number_at(p, cp), y1 = number_at(p, cp);
       double x2 = number_at(p, cp), y2 = number_at(p, cp);
       double r = number_at(p, cp);
       g_arcto(cx + x1, cy + y1, cx + x1 + x2, cy + y1 + y2, r);
       break;
     }
-    case verb_bezier:
-    case verb_rbezier: {
+    case cmd_bezier:
+    case cmd_rbezier: {
       double v[6];
       for (double& x : v) x = number_at(p, cp);
-      if (code == verb_rbezier)
+      if (code == cmd_rbezier)
         for (int i = 0; i < 6; i += 2) v[i] += cx, v[i + 1] += cy;
       g_bezier(v[0], v[1], v[2], v[3], v[4], v[5]);
       break;
     }
-    case verb_box: do_box(p, cp); break;
-    case verb_circle: do_circle(p, cp); break;
-    case verb_closepath: g_closepath(); break;
-    case verb_newpath: g_newpath(); break;
-    case verb_fill: g_fill(); break;
-    case verb_stroke: g_stroke(); break;
-    case verb_reverse: g_reverse(); break;
-    case verb_gsave: g_gsave(); break;
-    case verb_grestore: g_grestore(); break;
-    case verb_rotate: g_rotate(number_at(p, cp)); break;
-    case verb_scale: {
+    case cmd_box: do_box(p, cp); break;
+    case cmd_circle: do_circle(p, cp); break;
+    case cmd_closepath: g_closepath(); break;
+    case cmd_newpath: g_newpath(); break;
+    case cmd_fill: g_fill(); break;
+    case cmd_stroke: g_stroke(); break;
+    case cmd_reverse: g_reverse(); break;
+    case cmd_gsave: g_gsave(); break;
+    case cmd_grestore: g_grestore(); break;
+    case cmd_rotate: g_rotate(number_at(p, cp)); break;
+    case cmd_scale: {
       double x = number_at(p, cp), y = number_at(p, cp);
       g_scale(x, y);
       break;
     }
-    case verb_translate: {
+    case cmd_translate: {
       double x = number_at(p, cp), y = number_at(p, cp);
       g_translate(x, y);
       break;
     }
-    case verb_set: do_set(p, cp, plen); break;
-    case verb_size: do_size(p, cp); break;
-    case verb_dfont: g_dfont(inline_text(p, cp, plen)); break;
-    case verb_write: do_write(p, cp, plen); break;
-    case verb_text:
+    case cmd_set: do_set(p, cp, plen); break;
+    case cmd_size: do_size(p, cp); break;
+    case cmd_dfont: g_dfont(inline_text(p, cp, plen)); break;
+    case cmd_write: do_write(p, cp, plen); break;
+    case cmd_text:
       run.string_buffer = inline_text(p, cp, plen).substr(0, string_buffer_max);
       break;
-    case verb_assignment: do_assignment(p, cp); break;
-    case verb_call: {
+    case cmd_assign: do_assignment(p, cp); break;
+    case cmd_call: {
       double ignored = 0;
       std::string text;
       int type = 0;
       eval(p, cp, ignored, text, type);
       break;
     }
-    case verb_bigfile: {
+    case cmd_bigfile: {
       std::string name = lower_case(string_at(p, cp));
       if (exec_hooks.bigfile_run) exec_hooks.bigfile_run(name);
       break;
     }
-    case verb_draw: msg_printf("Not a recognized command \n"); break;
-    case verb_blank:
-    case verb_comment:
-    case verb_goto:
-    case verb_while:
-    case verb_define:
-    case verb_defmarker:
-    case verb_include:
-    case verb_icon:
-    case verb_pie:
-    case verb_print:
-    case verb_region:
+    case cmd_draw: msg_printf("Not a recognized command \n"); break;
+    case cmd_empty:
+    case cmd_bang:
+    case cmd_goto:
+    case cmd_while:
+    case cmd_define:
+    case cmd_defmarker:
+    case cmd_include:
+    case cmd_icon:
+    case cmd_pie:
+    case cmd_print:
+    case cmd_region:
       break;
     default:
-      if (code < 0 || code > verb_fwriteln) msg_printf("Not a recognized command \n");
+      if (code < 0 || code > cmd_fwriteln) msg_printf("Not a recognized command \n");
       break;
   }
 }
@@ -332,11 +329,11 @@ void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   if (plen == 0 || pcode[0] == 0) return;
   int code = static_cast<int16_t>(pcode[0] & 0xffff);
   int cp = 1;
-  std::string trace = "Command " + std::to_string(code) + " {" + verb_name(code) + "} \n";
+  std::string trace = "Command " + std::to_string(code) + " {" + std::string(verb_name(code)) + "} \n";
   if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
   g_source(trace);
   if (in_skip_mode()) return;
-  if (run.size_done == 0 && code != verb_size && code != verb_comment && code != verb_blank) {
+  if (run.size_done == 0 && code != cmd_size && code != cmd_bang && code != cmd_empty) {
     msg_printf("No SIZE command at top of graph, assuming 10cm by 10cm\n");
     g_open(default_page_cm, default_page_cm);
     run.size_done = 1;

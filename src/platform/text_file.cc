@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -12,6 +14,11 @@ bool text_reader::open(const std::string& path) {
   error_ = 0;
   pos_ = len_ = 0;
   file_ = std::fopen(path.c_str(), "rb");
+  if (!file_ && errno == ENOENT) {
+    std::string other = resolve_name_case(path);
+    if (other != path) file_ = std::fopen(other.c_str(), "rb");
+    if (!file_) errno = ENOENT;
+  }
   if (!file_) {
     error_ = errno;
     return false;
@@ -72,4 +79,25 @@ bool text_reader::read_piece(std::string& out, size_t max_chars) {
 
 void strip_line_end(std::string& text) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
+}
+
+std::string resolve_name_case(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) return path;
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return path;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return path;
+  std::string found;
+  while (dirent* entry = readdir(dir)) {
+    if (strcasecmp(entry->d_name, base.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  closedir(dir);
+  if (found.empty()) return path;
+  return slash == std::string::npos ? found : folder + found;
 }

@@ -46,3 +46,8 @@ class text_reader {
 void strip_line_end(std::string& text);
 
 #endif
+
+// The path itself when it exists; otherwise the same folder's entry whose name
+// matches the last component ignoring case (script names are often written
+// in another case than the file's), or the path unchanged when none does.
+std::string resolve_name_case(const std::string& path);

@@ -8,7 +8,7 @@ namespace {
 
 const std::string bad_script = "size 10 8\nfoo\namove 1 1\n";
 const std::string compile_report =
-    "=== foo\n2: Unrecognised command verb {FOO}   0 \n2: Abort (Y/N)  [Y] \n";
+    "=== foo\n2: Unrecognised command verb {FOO}   0 \n=== amove 1 1\n3: Abort (Y/N)  [Y] \n";
 
 struct answer_case {
   const char* answer;
@@ -74,7 +74,7 @@ TEST(Driver, AMissingIncludeFileIsReportedAndCompilingGoesOn) {
                           .files = {{"fig.vux", "size 10 8\ninclude none.vux\nfoo\n"}},
                           .stdin_closed = true});
   EXPECT_EQ(r.out,
-            "=== include none.vux\n2: Unable to open input file {none.vux} \n"
+            "=== include none.vux\n2: Unable to open input file {NONE.VUX} \n"
             "=== foo\n3: Unrecognised command verb {FOO}   0 \n3: Abort (Y/N)  [Y] \n");
   EXPECT_EQ(r.err, "KVUX V3.3b,  Compiling...\nReason: No such file or directory\nKVUX V3.3b,  Running...\n");
 }
@@ -84,7 +84,7 @@ TEST(Driver, ATenthNestedIncludeIsRefused) {
   for (int i = 1; i <= 10; ++i)
     files["i" + std::to_string(i) + ".vux"] = "include i" + std::to_string(i + 1) + ".vux\n";
   e2e_result r = run_vux({.args = {"fig"}, .files = files, .stdin_closed = true});
-  EXPECT_NE(r.out.find("Too many nested include files, {i10.vux} not read \n"), std::string::npos)
+  EXPECT_NE(r.out.find("Too many nested include files, {I10.VUX} not read \n"), std::string::npos)
       << r.out;
 }
 

@@ -8,8 +8,9 @@ namespace {
 struct command_line_case {
   std::vector<std::string> args;
   std::map<std::string, std::string> files;
-  std::string out;   // standard output, whole
-  std::string err;   // standard error, whole
+  std::string out;     // standard output, whole
+  std::string loaded;  // what loading put on the status line ("" when nothing)
+  std::string output;  // the figure written ("" when none)
 };
 
 void PrintTo(const command_line_case& c, std::ostream* os) {
@@ -18,48 +19,68 @@ void PrintTo(const command_line_case& c, std::ostream* os) {
 
 class CommandLine : public testing::TestWithParam<command_line_case> {};
 
-TEST_P(CommandLine, LoadsAndReports) {
+const std::string run_status = "KVUX V3.3b,  Compiling...\nKVUX V3.3b,  Running...\n";
+
+std::string writing(const std::string& name) { return "\n Writing output to file (" + name + ") \n"; }
+
+TEST_P(CommandLine, LoadsRunsAndReports) {
   const command_line_case& c = GetParam();
   e2e_result r = run_vux({.args = c.args, .files = c.files, .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, c.out);
-  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.out, c.out + (c.output.empty() ? "" : writing(c.output)));
+  EXPECT_EQ(r.err.substr(0, c.loaded.size()), c.loaded);
+  if (!c.output.empty()) {
+    EXPECT_TRUE(r.has_file(c.output)) << c.output;
+    EXPECT_EQ(r.written.size(), 1u);
+  } else {
+    EXPECT_TRUE(r.written.empty());
+  }
 }
 
 const std::string script = "size 10 8\n";
+const std::string missing = "Input file does not exist (";
 
 const command_line_case command_line_cases[] = {
-    {{"plot"}, {}, "", "Input file does not exist (plot.vux) \n"},
-    {{"plot"}, {{"plot.vux", script}}, "", ""},
-    {{"PLOT.VUX"}, {{"PLOT.VUX", script}}, "", ""},
-    {{"plot.dat"}, {}, "", "Input file does not exist (plot.dat) \n"},
-    {{"dir.x/plot"}, {}, "", "Input file does not exist (dir.x/plot) \n"},
-    {{"sub/plot"}, {{"sub/plot.vux", script}}, "", ""},
-    {{"plot", "other"}, {{"plot.vux", script}}, "Unrecognised qualifier {OTHER} \n", ""},
-    {{"-x", "plot"}, {{"plot.vux", script}}, "Unrecognised qualifier {-X} \n", ""},
-    {{"/Trace", "/EPS", "/out=Fig.PS", "/DEVICE", "/DRAW", "plot"}, {{"plot.vux", script}}, "", ""},
-    {{"/OUTPUT=a.ps", "-eps", "--nod", "plot"}, {{"plot.vux", script}}, "", ""},
-    {{"./plot.vux"}, {{"plot.vux", script}}, "", ""},
-    {{"/nonexistent-dir/plot.vux"}, {}, "", "Input file does not exist (/nonexistent-dir/plot.vux) \n"},
-    {{"/MENU"}, {}, "", ""},
-    {{"/MENU", "plot"}, {}, "", "Input file does not exist (plot.vux) \n"},
-    {{"/menu", "/dra"}, {}, "", ""},
+    {{"plot"}, {}, "", missing + "plot.vux) \n", "plot.ps"},
+    {{"plot"}, {{"plot.vux", script}}, "", run_status, "plot.ps"},
+    {{"PLOT.VUX"}, {{"PLOT.VUX", script}}, "", run_status, "PLOT.ps"},
+    {{"plot.dat"}, {}, "", missing + "plot.dat) \n", "plot.ps"},
+    {{"dir.x/plot"}, {{"dir.x/keep", ""}}, "", missing + "dir.x/plot) \n", "dir.x/plot.ps"},
+    {{"sub/plot"}, {{"sub/plot.vux", script}}, "", run_status, "sub/plot.ps"},
+    {{"plot", "other"}, {{"plot.vux", script}}, "Unrecognised qualifier {OTHER} \n", run_status, "plot.ps"},
+    {{"-x", "plot"}, {{"plot.vux", script}}, "Unrecognised qualifier {-X} \n", run_status, "plot.ps"},
+    {{"/Eps", "/out=Fig.PS", "/DEVICE", "/DRAW", "plot"}, {{"plot.vux", script}}, "", run_status, "fig.ps"},
+    {{"/OUTPUT=a.ps", "-eps", "--nod", "plot"}, {{"plot.vux", script}}, "", run_status, "a.ps"},
+    {{"/eps", "plot"}, {{"plot.vux", script}}, "", run_status, "plot.eps"},
+    {{"./plot.vux"}, {{"plot.vux", script}}, "", run_status, "./plot.ps"},
+    {{"/MENU"}, {}, "", "", ""},
+    {{"/MENU", "plot"}, {}, "", missing + "plot.vux) \n", ""},
+    {{"/menu", "/dra"}, {}, "", run_status, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(command_line_cases));
 
+TEST(CommandLine, AnAbsolutePathIsAFileName) {
+  e2e_result r = run_vux({.args = {"/nonexistent-dir/plot.vux"}, .stdin_closed = true});
+  EXPECT_EQ(r.err.substr(0, 55), "Input file does not exist (/nonexistent-dir/plot.vux) \n");
+  // The page of the default script cannot be written there.
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("PS open file VUX_OUTPUT: No such file or directory"), std::string::npos);
+}
+
 TEST(CommandLine, ADirectoryGivenAsScriptIsReportedWithTheSystemReason) {
   e2e_result r = run_vux({.args = {"figs.vux"}, .files = {{"figs.vux/keep", ""}}, .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "0: Unable to open input file {figs.vux} \n");
-  EXPECT_EQ(r.err, "Reason: Is a directory\nPress return to continue\n");
+  EXPECT_EQ(r.out, "0: Unable to open input file {figs.vux} \n" + writing("figs.ps"));
+  EXPECT_EQ(r.err, "Reason: Is a directory\nPress return to continue\n" + run_status);
 }
 
 TEST(CommandLine, PromptsForTheFileNameUntilOneIsGiven) {
   e2e_result r = run_vux({.stdin_text = "\n\nplot\n"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Enter name of VUX file ? Enter name of VUX file ? Enter name of VUX file ? ");
-  EXPECT_EQ(r.err, "Input file does not exist (plot.vux) \n");
+  EXPECT_EQ(r.out, "Enter name of VUX file ? Enter name of VUX file ? Enter name of VUX file ? " +
+                       writing("plot.ps"));
+  EXPECT_EQ(r.err, "Input file does not exist (plot.vux) \n" + run_status);
 }
 
 TEST(CommandLine, EndOfInputAtThePromptEndsWithStatusOne) {
@@ -72,7 +93,10 @@ TEST(CommandLine, DebugAsksForFlagsAndTraceAfterLoading) {
   e2e_result r = run_vux({.args = {"/DEBUG", "plot"}, .files = {{"plot.vux", script}},
                           .stdin_text = "16\nnone\n"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Debug options 16=do_pcode, 8=pass 4=polish, 2=eval Debug Trace ");
+  EXPECT_EQ(r.out.rfind("Debug options 16=do_pcode, 8=pass 4=polish, 2=eval Debug Trace ", 0), 0u);
+  // Debug flag 16 came through: the run announces and traces each command.
+  EXPECT_NE(r.out.find("1: Call do_pcode[1] \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1: Command 42 {SIZE} \n"), std::string::npos);
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -83,11 +107,6 @@ TEST(CommandLine, HelpAndVersion) {
   e2e_result version = run_vux({.args = {"--version"}});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("VUX ", 0), 0u);
-}
-
-TEST(CommandLine, WritesNothingYet) {
-  e2e_result r = run_vux({.args = {"plot"}, .files = {{"plot.vux", script}}, .stdin_closed = true});
-  EXPECT_TRUE(r.written.empty());
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(Device, PostScriptPageHasHeaderPrologSetUpAndTrailer) {
                 "  [28.3465 0 0 28.3465 42.5197 28.6299] umatrix \n"
                 " " +
                 defaults + trailer + "\x04 \n");
-  EXPECT_EQ(open_console, "0: \n Writing output to file (" + output.string() + ") \n");
+  EXPECT_EQ(open_console, "\n Writing output to file (" + output.string() + ") \n");
 }
 
 TEST_F(Device, WithoutCtrlDThereIsNoControlCharacter) {

@@ -38,7 +38,7 @@ TEST_F(GraphicsState, ClearSetsTheDefaults) {
 
 TEST_F(GraphicsState, OpenWithZeroSizeUsesTenByTen) {
   open_page(0, 7.9);
-  EXPECT_EQ(open_console.substr(0, 51), "0: G_OPEN, Width or height was zero w=0, h=7\n0: \n W");
+  EXPECT_EQ(open_console.substr(0, 48), "0: G_OPEN, Width or height was zero w=0, h=7\n\n W");
   double w, h;
   g_get_usersize(w, h);
   EXPECT_EQ(w, 10);

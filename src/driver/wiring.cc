@@ -1,0 +1,67 @@
+#include "driver/wiring.h"
+
+#include <vector>
+
+#include "driver/driver.h"
+#include "graphics/gstate.h"
+#include "graphics/hooks.h"
+#include "graphics/marker_table.h"
+#include "interpreter/executor.h"
+#include "language/eval.h"
+#include "language/hooks.h"
+#include "language/pcode.h"
+#include "language/polish.h"
+#include "text/font_table.h"
+
+namespace {
+
+void compile_font_operand(const std::string& token, std::vector<int32_t>& words) {
+  font_operand operand = cvtfont_compile(token);
+  if (operand.font > 0) {
+    words.push_back(pcode_constant);
+    words.push_back(operand.font);
+    return;
+  }
+  int position = static_cast<int>(words.size());
+  int type = 0;
+  polish(operand.expression, words, position, type);
+  words.resize(static_cast<size_t>(position));
+}
+
+int cvtfont_of(std::string_view name) { return cvtfont(std::string(name)); }
+int cvtmarker_of(std::string_view name) { return cvtmarker(name); }
+void device_type_of(std::string& text) { g_get_type(text); }
+
+}  // namespace
+
+double evaluate_expression_text(const std::string& text) {
+  std::vector<int32_t> words;
+  int position = 0;
+  int type = 0;
+  polish(text, words, position, type);
+  if (type == 0 || position == 0) return 0;
+  words.resize(static_cast<size_t>(position));
+  int at = 0;
+  double result = 0;
+  std::string value;
+  eval(words.data(), at, result, value, type);
+  return result;
+}
+
+void install_hooks() {
+  compile_hooks.include_open = include_open;
+  compile_hooks.cvtfont_compile = compile_font_operand;
+
+  eval_hooks.get_xy = g_get_xy;
+  eval_hooks.device_type = device_type_of;
+  eval_hooks.cvtfont = cvtfont_of;
+  eval_hooks.cvtmarker = cvtmarker_of;
+
+  ghooks.font_load = font_load;
+  ghooks.font_free_memory = font_free_memory;
+  ghooks.font_get_encoding = font_get_encoding;
+  ghooks.font_get_name = font_get_name;
+
+  font_hook.eval_text = evaluate_expression_text;
+  exec_hooks.bigfile_run = bigfile_run;
+}
