@@ -450,6 +450,91 @@ TEST_F(Compiler, MessagesCarryTheSlotNumber) {
   EXPECT_EQ(output(), "=== frob\n7: Unrecognised command verb {FROB}   0 \n");
 }
 
+// ---- Qualifier kinds no command table uses ----
+
+constexpr keyword test_qualifiers[] = {
+    {"AT", kind_two_numbers, 1, 0}, {"POINT", kind_two_numbers, 1, 0}, {"MARK", kind_marker, 3, 0},
+    {"SIZE", kind_number2, 4, 0},   {"TITLE", kind_string, 5, 0},       {"SHADE", kind_colour2, 6, 0},
+    {"FLAG", kind_value, 7, 9},     {"ENDS", kind_arrow, 8, 0},
+};
+
+token_list qualifier_tokens(std::string line) {
+  token_list t;
+  token_mode_command();
+  token_split(line, t);
+  return t;
+}
+
+TEST_F(Compiler, QualifierKindsFillTheirSlots) {
+  token_list t = qualifier_tokens("at 1 2 mark dot size 3 title t shade 0.5 flag ends both");
+  int tok = 1;
+  words w = {99};
+  pass_qualifiers(test_qualifiers, t, tok, w);
+  EXPECT_EQ(tok, t.count + 1);
+  words grey;
+  int pos = 0, type = 1;
+  polish("cvtgrey(0.5)", grey, pos, type);
+  grey.resize(static_cast<size_t>(pos));
+  // Slots at 1..8; operands from 9: AT's two at 9 and 14, MARK 19, SIZE 21, TITLE 26, SHADE 30.
+  EXPECT_EQ(w, cat({{99, 8, 12, 16, 17, 21, 24, 9, 3}, num(1), num(2), constant(1), num(3), str("T"), grey}));
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(Compiler, QualifierBlockCoversASlotBeyondTheEntryCount) {
+  constexpr keyword sparse[] = {{"FAR", kind_value, 3, 1}};
+  token_list t = qualifier_tokens("far");
+  int tok = 1;
+  words w;
+  pass_qualifiers(sparse, t, tok, w);
+  EXPECT_EQ(w, words({0, 0, 1}));
+}
+
+TEST_F(Compiler, DuplicateNumberQualifiersRunOnWithoutALineEnd) {
+  token_list t = qualifier_tokens("at 1 2 at 3 4");
+  int tok = 1;
+  words w;
+  pass_qualifiers(test_qualifiers, t, tok, w);
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(msg.pending,
+            "0: Duplicate or illegal combination of qualifiers Duplicate or illegal combination of qualifiers ");
+  EXPECT_EQ(w[0], 8 + 10);  // both slots point at the second pair
+  EXPECT_EQ(w[1], 12 + 10);
+}
+
+TEST_F(Compiler, DuplicateFlagAndMarkerQualifiersAreReportedArrowsAreNot) {
+  token_list t = qualifier_tokens("flag flag mark dot mark dot ends start ends end");
+  int tok = 1;
+  words w;
+  pass_qualifiers(test_qualifiers, t, tok, w);
+  EXPECT_EQ(output(),
+            "0: Duplicate or illegal combination of qualifiers \n"
+            "0: Duplicate or illegal combination of qualifiers \n");
+  EXPECT_EQ(w[6], 9);
+  EXPECT_EQ(w[7], 2);  // the arrow word takes the last value
+}
+
+TEST_F(Compiler, DuplicateStringQualifierShowsTheSlot) {
+  compile("box 1 1 name a name b");
+  std::string out = output();
+  std::string head = "=== box 1 1 name a name b\n1: Duplicate or illegal combination of qualifiers 4 0x";
+  EXPECT_EQ(out.substr(0, head.size()), head) << out;
+}
+
+TEST_F(Compiler, DebugBitTracesQualifiersAndSet) {
+  settings.debug_flags = debug_pass;
+  compile("box 1 1 just bc");
+  compile("set hei 1");
+  compile("begin text width 2");
+  std::string out = output();
+  EXPECT_NE(out.find("1: The number of flags 7 first token {JUST} 4 \n1: setting justify flag 16 \n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("2:  set ntok= 3  curtok= 2 \n"), std::string::npos) << out;
+  EXPECT_NE(out.find("3: The number of flags 2 first token {WIDTH} 3 \n3: val Returned,  curtok=5 prest=9 type 1 \n"),
+            std::string::npos)
+      << out;
+}
+
 // ---- Subroutines ----
 
 TEST_F(Compiler, SubAndEndSubRecordTheRangeAndTheParameters) {
