@@ -134,19 +134,23 @@ void eval_listing(const int32_t* words, int position) {
   }
 }
 
-void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
+namespace {
+
+// The whole evaluation, compiled twice so that the loop without debug output
+// carries no test for it.
+template <bool debug>
+void eval_operand(const int32_t* words, int& position, double& result, std::string& text, int& type) {
   eval_stack& st = value_stack;
   if (st.numbers.empty()) st.reserve(eval_initial_stack);
-  const bool debug = (settings.debug_flags & debug_eval) != 0;
   const int32_t first = words[position];
-  if (debug) {
+  if constexpr (debug) {
     msg_printf("%%EXP-START, Current point in eval %d %d \n", position, first);
     debug_words(words, position);
     eval_listing(words, position);
   }
   if (first == expr_constant) {
     result = carried(words[position + 1]);
-    if (debug) msg_printf("Constant %ld \n", static_cast<long>(words[position + 1]));
+    if constexpr (debug) msg_printf("Constant %ld \n", static_cast<long>(words[position + 1]));
     position += 2;
     return;
   }
@@ -155,7 +159,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
     return;
   }
   const int n = words[position + 1];
-  if (debug) msg_printf(" plen = %d ", n);
+  if constexpr (debug) msg_printf(" plen = %d ", n);
   if (n > eval_suspicious_length) msg_printf("Expression is suspiciously long %d \n", n);
 
   const int entry_sp = st.sp;
@@ -197,20 +201,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
 
   while (pc < end) {
     const int32_t item = *pc++;
-    if (debug) msg_printf(" c=%d ", item);
-    // Operands below the top that the item reads: it must not reach below position 0.
-    int below = 0;
-    if ((item >= op_add && item <= op_or) || item == op_str_add || item == op_str_eq) below = 1;
-    else if (item == fn_word(fn_left) || item == fn_word(fn_right)) below = 1;
-    else if (item == fn_word(fn_seg) || item == fn_word(fn_pos) || item == fn_word(fn_cvtrgb)) below = 2;
-    if (sp < below) {
-      msg_printf("Stack stuffed up in EVAL %d \n", sp - below);
-      st.sp = entry_sp;
-      result = 0;
-      text.clear();
-      position += n + 2;
-      return;
-    }
+    if constexpr (debug) msg_printf(" c=%d ", item);
     switch (item) {
       case expr_block:
         ++pc;  // a nested block runs in place
@@ -221,7 +212,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
         double v;
         std::memcpy(&v, &bits, sizeof v);
         push(v);
-        if (debug) msg_printf("Got float %f %d %f \n", v, sp, num[sp]);
+        if constexpr (debug) msg_printf("Got float %f %d %f \n", v, sp, num[sp]);
         type = 1;
         break;
       }
@@ -229,7 +220,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
         int index = *pc++;
         double v = var_get(index);
         push(v);
-        if (debug) msg_printf("Got variable value %ld %f \n", static_cast<long>(index), v);
+        if constexpr (debug) msg_printf("Got variable value %ld %f \n", static_cast<long>(index), v);
         type = 1;
         break;
       }
@@ -248,29 +239,32 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
         type = 2;
         break;
       }
-      case op_add: --sp; num[sp] += num[sp + 1]; break;
-      case op_sub: --sp; num[sp] -= num[sp + 1]; break;
-      case op_mul: --sp; num[sp] *= num[sp + 1]; break;
+      case op_add: if (sp < 1) goto underflow; --sp; num[sp] += num[sp + 1]; break;
+      case op_sub: if (sp < 1) goto underflow; --sp; num[sp] -= num[sp + 1]; break;
+      case op_mul: if (sp < 1) goto underflow; --sp; num[sp] *= num[sp + 1]; break;
       case op_div:
+        if (sp < 1) goto underflow;
         if (num[sp] == 0) msg_printf("Divide by zero %g %g \n", num[sp - 1], num[sp]);
         else num[sp - 1] /= num[sp];
         --sp;
         break;
-      case op_pow: --sp; num[sp] = std::pow(num[sp], num[sp + 1]); break;
-      case op_eq: --sp; num[sp] = num[sp] == num[sp + 1]; break;
-      case op_lt: --sp; num[sp] = num[sp] < num[sp + 1]; break;
-      case op_le: --sp; num[sp] = num[sp] <= num[sp + 1]; break;
-      case op_gt: --sp; num[sp] = num[sp] > num[sp + 1]; break;
-      case op_ge: --sp; num[sp] = num[sp] >= num[sp + 1]; break;
-      case op_ne: --sp; num[sp] = num[sp] != num[sp + 1]; break;
-      case op_and: --sp; num[sp] = num[sp] != 0 && num[sp + 1] != 0; break;
-      case op_or: --sp; num[sp] = num[sp] != 0 || num[sp + 1] != 0; break;
+      case op_pow: if (sp < 1) goto underflow; --sp; num[sp] = std::pow(num[sp], num[sp + 1]); break;
+      case op_eq: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] == num[sp + 1]; break;
+      case op_lt: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] < num[sp + 1]; break;
+      case op_le: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] <= num[sp + 1]; break;
+      case op_gt: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] > num[sp + 1]; break;
+      case op_ge: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] >= num[sp + 1]; break;
+      case op_ne: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] != num[sp + 1]; break;
+      case op_and: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] != 0 && num[sp + 1] != 0; break;
+      case op_or: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] != 0 || num[sp + 1] != 0; break;
       case op_str_add:
+        if (sp < 1) goto underflow;
         --sp;
         str[sp] += str[sp + 1];
         type = 2;
         break;
       case op_str_eq:
+        if (sp < 1) goto underflow;
         --sp;
         num[sp] = str[sp] == str[sp + 1];
         type = 1;
@@ -332,6 +326,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
         break;
       }
       case fn_word(fn_left): {
+        if (sp < 1) goto underflow;
         --sp;
         int count = to_int(num[sp + 1]);
         std::string& s = str[sp];
@@ -341,6 +336,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
         break;
       }
       case fn_word(fn_right): {
+        if (sp < 1) goto underflow;
         --sp;
         int from = to_int(num[sp + 1]);
         std::string& s = str[sp];
@@ -351,6 +347,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
         break;
       }
       case fn_word(fn_seg): {
+        if (sp < 2) goto underflow;
         sp -= 2;
         int a = to_int(num[sp + 1]);
         int b = to_int(num[sp + 2]);
@@ -367,6 +364,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
         type = 1;
         break;
       case fn_word(fn_pos): {
+        if (sp < 2) goto underflow;
         sp -= 2;
         int from = to_int(num[sp + 2]);
         if (from < 1) from = 1;
@@ -389,6 +387,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
         num[sp] = carried(solid_colour(num[sp], num[sp], num[sp]));
         break;
       case fn_word(fn_cvtrgb):
+        if (sp < 2) goto underflow;
         sp -= 2;
         num[sp] = carried(solid_colour(num[sp], num[sp + 1], num[sp + 2]));
         break;
@@ -505,7 +504,7 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
   result = num[sp];
   text.clear();
   if (type == 2) text = str[sp];
-  if (debug) {
+  if constexpr (debug) {
     msg_printf("RESULT ISa ==== %d [1] %f   [nstk] %f \n", sp, num[1], num[sp]);
     msg_printf("RESULT ISb ==== %d [1] %f   [nstk] %f \n", sp, num[1], result);
     msg_printf("oval %g \n", result);
@@ -518,4 +517,20 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
   }
   st.sp = sp;
   position += n + 2;
+  return;
+
+underflow:
+  // An item would read below position 0: the block is abandoned.
+  msg_printf("Stack stuffed up in EVAL %d \n", -1);
+  st.sp = entry_sp;
+  result = 0;
+  text.clear();
+  position += n + 2;
+}
+
+}  // namespace
+
+void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
+  if (settings.debug_flags & debug_eval) eval_operand<true>(words, position, result, text, type);
+  else eval_operand<false>(words, position, result, text, type);
 }

@@ -176,6 +176,25 @@ inline constexpr keyword pie_qualifiers[] = {{"FILL", kind_colour, qual::pie_fil
 inline constexpr keyword size_qualifiers[] = {{"BOX", kind_value, qual::size_box, 1}};
 inline constexpr keyword line_qualifiers[] = {{"ARROW", kind_arrow, qual::line_arrow, 0}};
 
+// A qualifier table's slots lie inside its block: 1 to the entry count.
+constexpr bool qualifier_table_valid(keyword_table table) {
+  for (const keyword& k : table) {
+    size_t last = static_cast<size_t>(k.slot) + (k.kind == kind_two_numbers ? 1 : 0);
+    if (k.slot < 1 || last > table.size()) return false;
+  }
+  return true;
+}
+static_assert(qualifier_table_valid(block_type_table));
+static_assert(qualifier_table_valid(box_qualifiers));
+static_assert(qualifier_table_valid(circle_qualifiers));
+static_assert(qualifier_table_valid(begin_path_qualifiers));
+static_assert(qualifier_table_valid(begin_box_qualifiers));
+static_assert(qualifier_table_valid(begin_text_qualifiers));
+static_assert(qualifier_table_valid(for_qualifiers));
+static_assert(qualifier_table_valid(pie_qualifiers));
+static_assert(qualifier_table_valid(size_qualifiers));
+static_assert(qualifier_table_valid(line_qualifiers));
+
 // ---- Justification codes of the graphics core. ----
 
 inline constexpr keyword justify_table[] = {

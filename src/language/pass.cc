@@ -224,7 +224,12 @@ void qualifier_operand_of(line_state& l, const keyword& k, int slot_pos) {
 // front), then the operands of the qualifiers in the order given.
 void qualifiers(line_state& l, keyword_table table) {
   int block = l.here();
-  l.words.resize(l.words.size() + table.size(), 0);
+  // One word per entry; a table whose slots outnumber its entries still gets
+  // a word for every slot.
+  size_t length = table.size();
+  for (const keyword& k : table)
+    length = std::max(length, static_cast<size_t>(k.slot + (k.kind == kind_two_numbers ? 1 : 0)));
+  l.words.resize(l.words.size() + length, 0);
   if (debug_on())
     msg_printf("The number of flags %d first token {%s} %d \n", static_cast<int>(table.size()),
                l.at(l.tok).c_str(), l.tok);
@@ -555,6 +560,13 @@ void debug_tokens(const token_list& tokens) {
 }  // namespace
 
 void pass_reset() { compiler = pass_state{}; }
+
+void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok, std::vector<int32_t>& words) {
+  static const std::string no_source;
+  line_state l{tokens, no_source, words, msg.line, tok};
+  qualifiers(l, table);
+  tok = l.tok;
+}
 
 void compile_hooks_reset() { compile_hooks = compile_hook_table{}; }
 

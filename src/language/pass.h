@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "language/keywords.h"
 #include "language/tokenizer.h"
 
 // Compiler state that lives from line to line while one script is compiled.
@@ -28,6 +29,11 @@ void pass_reset();
 // pcode from word 0 on; pcode ends up exactly as long as the result, which is
 // returned (at least 1). Sets msg.line to slot; every problem is reported.
 int pass(int slot, const std::string& source, token_list& tokens, std::vector<int32_t>& pcode);
+
+// Parses the qualifiers of table from tokens[tok] on into a block appended to
+// words (one word per entry, the operands after it); tok ends past the line or
+// at an unknown word, which is reported with the table. Slots count from 1.
+void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok, std::vector<int32_t>& words);
 
 // After the last line: reports a text block still open, and closes it.
 void pass_end();

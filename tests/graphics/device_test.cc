@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "driver/console.h"
 #include "driver/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
@@ -381,6 +382,21 @@ TEST_F(DeviceFont, DebugPrintsEachComparison) {
   EXPECT_EQ(console_of([] { d_find_ps_font("RMI"); }),
             "0: font match  {RMI} {PSTR} \n0: font match  {RMI} {PSTI} \n0: font match  {RMI} {PSTB} \n"
             "0: font match  {RMI} {PSTBI} \n0: font match  {RMI} {RM} \n0: font match  {RMI} {RMI} \n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Device, LineDebugShowsTheCurrentPoint) {
+  open_page();
+  settings.debug_flags = debug_device;
+  g_move(1.5, 2);
+  EXPECT_EQ(console_of([] {
+              g_line(3, 3);
+              msg_emit("\n");
+            }),
+            "0: in d_line  g.curx,y  1.5 2 \n");
 }
 
 }  // namespace

@@ -195,6 +195,20 @@ TEST_F(Primitives, CharactersDoNotMoveTheCurrentPoint) {
   EXPECT_EQ(y, 2);
 }
 
+TEST_F(Primitives, BoxJustifiedAtItsCentre) {
+  open_page();
+  g_move(1, 1);
+  // BOX 2 1 JUSTIFY CC at (1, 1).
+  double x1 = 1, y1 = 1, x2 = 3, y2 = 2;
+  g_dojust(x1, y1, x2, y2, 0x11);
+  g_box_stroke(x1, y1, x2, y2);
+  EXPECT_EQ(since_mark(), "1 1 m \n newpath  0 0.5 moveto 2 0.5 l 2 1.5 l 0 1.5 l closepath \nstroke \n1 1 m \n");
+  double x, y;
+  g_get_xy(x, y);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(y, 1);
+}
+
 struct just_case {
   int just;
   bounds expected;

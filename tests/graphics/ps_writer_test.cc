@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -104,7 +106,8 @@ TEST(PsNumber, FixedFormMatchesPrintf) {
 
 class PsWriter : public testing::Test {
  protected:
-  std::string path = testing::TempDir() + "ps_writer_test.ps";
+  // ctest runs tests as parallel processes: each gets a file of its own.
+  std::string path = testing::TempDir() + "ps_writer_test_" + std::to_string(getpid()) + ".ps";
   void TearDown() override { std::remove(path.c_str()); }
 };
 
