@@ -28,10 +28,10 @@ build-asan: deps
 demo: deps
 	cmake -S . -B build-release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVUX_TESTS=OFF
 	cmake --build build-release -j $(JOBS)
-	cd examples && ../build-release/vux demo.vux
-	@if [ -f examples/demo.ps ]; then \
-	  gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 -sOutputFile=examples/demo.png examples/demo.ps && \
-	  echo "Rendered examples/demo.png"; fi
+	cd examples && ../build-release/vux /EPS demo.vux
+	gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 \
+	  -sOutputFile=examples/demo.png examples/demo.eps
+	@echo "Rendered examples/demo.eps as examples/demo.png"
 
 test: build build-asan
 	cd build && ctest --output-on-failure --no-tests=error -j $(JOBS)
