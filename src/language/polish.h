@@ -19,7 +19,8 @@ constexpr int polish_token_text = 500;    // bytes of token text, a zero per tok
 // as for a lone subroutine call in an any-type context). An empty text
 // writes the block 1, 0, reports "Zero length expression\n" and leaves type
 // as it came. Every error is reported; an aborted compile ("Aborting
-// expression parsing. \n") leaves position and words unchanged and gives
+// expression parsing. \n") leaves position and the length of words as they
+// came (what lay from position on may be overwritten) and gives
 // type 0. Blanks between two tokens of the text become one blank token,
 // which ends the expression (the rest is not compiled).
 void polish(std::string_view text, std::vector<int32_t>& words, int& position, int& type);
