@@ -617,9 +617,11 @@ int32_t verb_code(std::string_view name) {
 }
 
 std::string_view verb_name(int32_t code) {
+  // The last spelling of a code is its full name (ROT, ROTATE; TRAN, TRANSLATE).
+  std::string_view name = "Keyword not found";
   for (const verb_entry& e : verb_table)
-    if (e.code == code) return e.name;
-  return "Keyword not found";
+    if (e.code == code) name = e.name;
+  return name;
 }
 
 int32_t cvtjust(std::string_view name) { return keyword_match(justify_table, name); }
