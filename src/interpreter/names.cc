@@ -115,7 +115,8 @@ bool name_lookup(const std::string& name, name_box& box) {
     msg_printf("Name not defined {%s} \n", name.c_str());
     return false;
   }
-  double x1, y1, x2, y2;
+  // A flat transform leaves these as they are: the device coordinates, not garbage.
+  double x1 = entry->box.x1, y1 = entry->box.y1, x2 = entry->box.x2, y2 = entry->box.y2;
   g_undev(entry->box.x1, entry->box.y1, x1, y1);
   g_undev(entry->box.x2, entry->box.y2, x2, y2);
   box = ordered(x1, y1, x2, y2);
@@ -136,6 +137,7 @@ void name_move(const std::string& name) {
 void name_join(const std::string& name1, int type, const std::string& name2, just_lookup cvtjust,
                bool can_fillpath) {
   std::string first = upper_case(name1), second = upper_case(name2);
+  const std::string as_written1 = first, as_written2 = second;
   // A ".H" or ".V" end starts from the other end's point, so it must come second.
   if (first.find(".H") != std::string::npos || first.find(".V") != std::string::npos) {
     std::swap(first, second);
@@ -150,7 +152,7 @@ void name_join(const std::string& name1, int type, const std::string& name2, jus
   if (!found1 || !found2) return;
   int j1 = cvtjust(just1), j2 = cvtjust(just2);
   if (is_horizontal_or_vertical(j1)) {
-    msg_printf("Cannot join two .H or .V points {%s} {%s} \n", first.c_str(), second.c_str());
+    msg_printf("Cannot join two .H or .V points {%s} {%s} \n", as_written1.c_str(), as_written2.c_str());
     return;
   }
 

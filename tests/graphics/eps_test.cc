@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         invalid_case{"NotANumber", "%%BoundingBox: 0 0 1O0 50\n"},
         invalid_case{"Infinite", "%%BoundingBox: 0 0 1e999 50\n"},
         invalid_case{"NaN", "%%BoundingBox: 0 0 nan 50\n"},
+        invalid_case{"WidthTooLarge", "%%BoundingBox: -1e308 0 1e308 50\n"},
         invalid_case{"LastLineWinsEvenWhenBad",
                      "%%BoundingBox: 0 0 100 50\n%%BoundingBox: 0 0 0 0\n"},
         invalid_case{"IndentedTag", " %%BoundingBox: 0 0 100 50\n"},

@@ -312,7 +312,8 @@ TEST_F(Names, VerticalEndDropsIntoTheBox) {
 
 TEST_F(Names, JoinWithBothEndsHorizontalOrVerticalIsRefused) {
   open_two_boxes();
-  EXPECT_EQ(join("A.H", join_to_second, "B.V"), "0: Cannot join two .H or .V points {B.V} {A.H} \n");
+  EXPECT_EQ(join("A.H", join_to_second, "B.V"), "0: Cannot join two .H or .V points {A.H} {B.V} \n");
+  EXPECT_EQ(join("a.ho", join_plain, "b.h"), "0: Cannot join two .H or .V points {A.HO} {B.H} \n");
   EXPECT_EQ(since_mark(), "");
 }
 
