@@ -114,7 +114,7 @@ void g_postscript(const std::string& name, double width, double height) {
   double w = box.urx - box.llx;
   double h = box.ury - box.lly;
   // Checked before anything is written, so a bad file leaves no trace in the output.
-  if (w == 0 || h == 0) {
+  if (w == 0 || h == 0 || !std::isfinite(w) || !std::isfinite(h)) {
     msg_printf("Invalid EPS file\n");
     return;
   }

@@ -158,13 +158,13 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
     msg_printf("PCODE, Expecting expression, v=%ld cp=%d \n", static_cast<long>(first), position + 1);
     return;
   }
-  const int n = words[position + 1];
-  if constexpr (debug) msg_printf(" plen = %d ", n);
+  if constexpr (debug) msg_printf(" plen = %d ", words[position + 1]);
+  const int n = words[position + 1] > 0 ? words[position + 1] : 0;
   if (n > eval_suspicious_length) msg_printf("Expression is suspiciously long %d \n", n);
 
   const int entry_sp = st.sp;
   const int32_t* pc = words + position + 2;
-  const int32_t* const end = pc + (n > 0 ? n : 0);
+  const int32_t* const end = pc + n;
 
   // The loop keeps the stack in locals; anything that may evaluate again
   // (a subroutine call, a hook) sees it through st and may move it.
@@ -202,6 +202,11 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
   while (pc < end) {
     const int32_t item = *pc++;
     if constexpr (debug) msg_printf(" c=%d ", item);
+    // An item whose operand words run past the block's end is not run.
+    if (item >= expr_block && item <= expr_string_var && end - pc < (item == expr_number ? 2 : 1)) {
+      msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item, static_cast<int>(pc - 1 - words));
+      break;
+    }
     switch (item) {
       case expr_block:
         ++pc;  // a nested block runs in place

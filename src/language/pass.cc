@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "driver/console.h"
 #include "driver/settings.h"
 #include "graphics/marker_table.h"
 #include "language/eval.h"
+#include "language/expr_items.h"
 #include "language/hooks.h"
 #include "language/keywords.h"
 #include "language/pcode.h"
@@ -133,9 +133,7 @@ int32_t evaluate_colour(const std::string& text) {
   double result = 0;
   std::string value;
   eval(words.data(), at, result, value, type);
-  int32_t colour = 0;
-  std::memcpy(&colour, &result, sizeof colour);
-  return colour;
+  return carried_value(result);
 }
 
 int32_t variable_index(const std::string& name, int& type) {
@@ -162,7 +160,8 @@ void report_duplicate() { msg_printf("Duplicate or illegal combination of qualif
 void point_slot(line_state& l, int pos) { l.words[static_cast<size_t>(pos)] = l.here() - pos; }
 
 void qualifier_operand_of(line_state& l, const keyword& k, int slot_pos) {
-  int32_t& slot = l.words[static_cast<size_t>(slot_pos)];
+  // Read before any operand is written: writing may move the words.
+  const int32_t slot = l.words[static_cast<size_t>(slot_pos)];
   switch (k.kind) {
     case kind_number:
     case kind_number2: {
@@ -176,7 +175,7 @@ void qualifier_operand_of(line_state& l, const keyword& k, int slot_pos) {
     case kind_string:
       if (slot != 0)
         msg_printf("Duplicate or illegal combination of qualifiers %ld %p \n", static_cast<long>(slot),
-                   static_cast<void*>(&slot));
+                   static_cast<void*>(&l.words[static_cast<size_t>(slot_pos)]));
       point_slot(l, slot_pos);
       string_operand(l);
       break;
@@ -190,7 +189,7 @@ void qualifier_operand_of(line_state& l, const keyword& k, int slot_pos) {
       break;
     case kind_value:
       if (slot != 0) report_duplicate();
-      slot = k.value;
+      l.words[static_cast<size_t>(slot_pos)] = k.value;
       break;
     case kind_colour:
     case kind_colour2:
@@ -618,9 +617,11 @@ int32_t verb_code(std::string_view name) {
 }
 
 std::string_view verb_name(int32_t code) {
+  // The last spelling of a code is its full name (ROT, ROTATE; TRAN, TRANSLATE).
+  std::string_view name = "Keyword not found";
   for (const verb_entry& e : verb_table)
-    if (e.code == code) return e.name;
-  return "Keyword not found";
+    if (e.code == code) name = e.name;
+  return name;
 }
 
 int32_t cvtjust(std::string_view name) { return keyword_match(justify_table, name); }

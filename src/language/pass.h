@@ -44,7 +44,8 @@ void markers_reset();
 // The command code of a verb name (upper case), 0 when it is none.
 int32_t verb_code(std::string_view name);
 
-// The verb name of a command code, "Keyword not found" for other codes.
+// The verb name of a command code (the full spelling where there are two),
+// "Keyword not found" for other codes.
 std::string_view verb_name(int32_t code);
 
 // A justification code from its name (reported and 0 when unknown).

@@ -206,7 +206,8 @@ std::string pcode_get_text(const int32_t* words, int count, int& pos);
 // The words of a line as decimal numbers separated by single blanks.
 std::string pcode_words_text(const int32_t* words, int count);
 
-// Prints a compiled line through msg_printf, six words per message line.
+// Prints a compiled line through msg_printf: its verb and length, then six
+// words per message line.
 void pcode_dump(const int32_t* words, int count);
 
 #endif

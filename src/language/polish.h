@@ -15,9 +15,14 @@ constexpr int polish_token_text = 500;    // bytes of token text, a zero per tok
 
 // Writes the block from words[position] on (growing words as needed) and
 // moves position past it. type: in, the expected type (0 any, 1 number,
-// 2 string); out, the expression's type (1, 2, or 0 when nothing set one).
-// Every error is reported; an aborted compile ("Aborting expression parsing.
-// \n") leaves position unchanged and gives type 0.
+// 2 string); out, the expression's type (1, 2, or 0 when nothing set one,
+// as for a lone subroutine call in an any-type context). An empty text
+// writes the block 1, 0, reports "Zero length expression\n" and leaves type
+// as it came. Every error is reported; an aborted compile ("Aborting
+// expression parsing. \n") leaves position and the length of words as they
+// came (what lay from position on may be overwritten) and gives
+// type 0. Blanks between two tokens of the text become one blank token,
+// which ends the expression (the rest is not compiled).
 void polish(std::string_view text, std::vector<int32_t>& words, int& position, int& type);
 
 #endif

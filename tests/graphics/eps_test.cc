@@ -162,12 +162,23 @@ INSTANTIATE_TEST_SUITE_P(
         invalid_case{"NotANumber", "%%BoundingBox: 0 0 1O0 50\n"},
         invalid_case{"Infinite", "%%BoundingBox: 0 0 1e999 50\n"},
         invalid_case{"NaN", "%%BoundingBox: 0 0 nan 50\n"},
+        invalid_case{"WidthTooLarge", "%%BoundingBox: -1e308 0 1e308 50\n"},
         invalid_case{"LastLineWinsEvenWhenBad",
                      "%%BoundingBox: 0 0 100 50\n%%BoundingBox: 0 0 0 0\n"},
         invalid_case{"IndentedTag", " %%BoundingBox: 0 0 100 50\n"},
         invalid_case{"TagInsideALongLine",
                      "%" + std::string(189, 'x') + "%%BoundingBox: 0 0 100 50\n"}),
     [](const testing::TestParamInfo<invalid_case>& info) { return info.param.label; });
+
+TEST_F(Eps, NoRoomToSaveTheStateWritesNothing) {
+  open_page();
+  std::string path = write_eps(small_eps);
+  for (int i = 0; i < max_gsave; ++i) g_gsave();
+  mark();
+  EXPECT_EQ(include(path, 5), "0: Over 99 GSAVE's, probably a loop in your code\n");
+  EXPECT_EQ(since_mark(), "");
+  EXPECT_EQ(gcore.depth, max_gsave);
+}
 
 TEST_F(Eps, MissingFileIsReportedWithTheSystemsReason) {
   open_page();

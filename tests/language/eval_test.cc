@@ -227,6 +227,21 @@ TEST_F(Eval, ItemsWithoutEffectAndUnknownItems) {
   EXPECT_EQ(value_stack.sp, 1);
 }
 
+TEST_F(Eval, ItemsCutOffByTheBlockEndAreNotRun) {
+  words code = {1, 4, 2, 0, 0, 2, 0, 0x7FF00000};  // the second number lies past the end
+  value v = run(code);
+  EXPECT_EQ(v.number, 0);
+  EXPECT_EQ(output(), "0: Unrecognised pcode exp prim 2 at position=5 \n");
+  EXPECT_EQ(value_stack.sp, 0);
+  words negative = {1, -3, 8};
+  int pos = 0;
+  double result;
+  std::string text;
+  int type = 0;
+  eval(negative.data(), pos, result, text, type);
+  EXPECT_EQ(pos, 2);
+}
+
 TEST_F(Eval, NotAnExpression) {
   words code = {9, 0};
   int pos = 0;

@@ -55,6 +55,8 @@ TEST(VerbTable, EveryCommandCodeHasAName) {
   for (int code = 1; code < command_count; ++code) EXPECT_TRUE(codes.count(code)) << code;
   EXPECT_EQ(verb_name(cmd_box), "BOX");
   EXPECT_EQ(verb_name(cmd_assign), "Assignment");
+  EXPECT_EQ(verb_name(cmd_rotate), "ROTATE");
+  EXPECT_EQ(verb_name(cmd_translate), "TRANSLATE");
   EXPECT_EQ(verb_name(cmd_bang), "!");
   EXPECT_EQ(verb_name(0), "Keyword not found");
   EXPECT_EQ(verb_name(65), "Keyword not found");

@@ -651,7 +651,7 @@ TEST_F(Compiler, DebugBitListsTokensAndWords) {
   settings.debug_flags = debug_pass;
   compile("amove 1 2");
   std::string out = output();
-  EXPECT_EQ(out.find("=== amove 1 2\n1: {AMOVE}5 {1}1 {2}1 \n1: pcode, 11 words\n"), 0u) << out;
+  EXPECT_EQ(out.find("=== amove 1 2\n1: {AMOVE}5 {1}1 {2}1 \n1: pcode of AMOVE, 11 words\n"), 0u) << out;
   EXPECT_NE(out.find("1:     0: 2 1 3 2 0 1072693248\n"), std::string::npos) << out;
 }
 

@@ -52,7 +52,12 @@ TEST(PcodeListing, DumpPrintsSixWordsALine) {
   pcode_dump(w, 7);
   std::fflush(stdout);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "0: pcode, 7 words\n0:     0: 1 2 3 4 5 6\n0:     6: 7\n");
+            "0: pcode of ALINE, 7 words\n0:     0: 1 2 3 4 5 6\n0:     6: 7\n");
+  testing::internal::CaptureStdout();
+  const int32_t empty[] = {0};
+  pcode_dump(empty, 1);
+  std::fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "0: pcode of empty line, 1 words\n0:     0: 0\n");
   msg_reset();
 }
 
