@@ -5,12 +5,14 @@
 
 #include "driver/console.h"
 #include "driver/settings.h"
+#include "graphics/eps.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
 #include "language/pass.h"
 #include "language/pcode.h"
 #include "language/variables.h"
+#include "interpreter/names.h"
 
 run_state run;
 executor_hooks exec_hooks;
@@ -76,9 +78,29 @@ void start_once() {
 
 bool in_skip_mode() { return run.skip_to_else || run.skip_to_endif || run.skip_to_next; }
 
-void do_line_to(double x, double y, int arrows) {
-  (void)arrows;  // heads are drawn by the arrow routines of the named-object code
-  g_line(x, y);
+void do_line_to(double x, double y, int arrows) { line_arrow(x, y, arrows, run.can_fillpath != 0); }
+
+int justification_of(const std::string& name) { return cvtjust(name); }
+
+// MOVE, SAVE, JOIN and INPUT: the named-object operations.
+void do_named(int code, const int32_t* p, int& cp) {
+  std::string first = string_at(p, cp);
+  if (code == cmd_move) {
+    name_move(first);
+  } else if (code == cmd_save) {
+    name_save(first);
+  } else {
+    int type = code_word(p, cp);
+    std::string second = string_at(p, cp);
+    name_join(first, type, second, justification_of, run.can_fillpath != 0);
+  }
+}
+
+void do_postscript(const int32_t* p, int& cp) {
+  std::string file = lower_case(string_at(p, cp));
+  double w = number_at(p, cp);
+  double h = number_at(p, cp);
+  g_postscript(file, w, h);
 }
 
 void do_box(const int32_t* p, int& cp) {
@@ -99,8 +121,7 @@ void do_box(const int32_t* p, int& cp) {
   }
   if (nostroke == 0) g_box_stroke(x1, y1, x2, y2);
   if (offset_operand(p, cp, target)) {
-    std::string name = string_at(p, target);
-    (void)name;  // registered once the name table exists
+    name_register(string_at(p, target), x1, y1, x2, y2);
   }
   if (settings.debug_flags & debug_do_pcode) {
     msg_printf("justify mask %d ", just);
@@ -291,6 +312,11 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       if (exec_hooks.bigfile_run) exec_hooks.bigfile_run(name);
       break;
     }
+    case cmd_move:
+    case cmd_save:
+    case cmd_join:
+    case cmd_input: do_named(code, p, cp); break;
+    case cmd_postscript: do_postscript(p, cp); break;
     case cmd_draw: msg_printf("Not a recognized command \n"); break;
     case cmd_empty:
     case cmd_bang:

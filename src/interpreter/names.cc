@@ -79,7 +79,7 @@ void split_name(const std::string& full, std::string& object, std::string& just)
   just = full.substr(dot + 1);
 }
 
-int swapped_ends(int type) { return type == join_to_second ? join_to_first : type == join_to_first ? join_to_second : type; }
+int swapped_ends(int type) { return type == join_forward ? join_back : type == join_back ? join_forward : type; }
 
 void filled_head(const arrow_head& head, const plane_point& tip) {
   g_move(head.plus.x, head.plus.y);
@@ -202,14 +202,14 @@ void join_edge(int code, plane_point& p, const plane_point& o, const name_box& b
 void line_arrow(double x, double y, int bits, bool can_fillpath) {
   plane_point s, e{x, y};
   g_get_xy(s.x, s.y);
-  if (!(bits & (arrow_at_start | arrow_at_end))) {
+  if (!(bits & (arrow_start | arrow_end))) {
     g_line(x, y);
     return;
   }
   if (!can_fillpath) {
-    if (bits & arrow_at_start) arrow_head_stroke(e.x - s.x, e.y - s.y);
+    if (bits & arrow_start) arrow_head_stroke(e.x - s.x, e.y - s.y);
     g_line(x, y);
-    if (bits & arrow_at_end) arrow_head_stroke(s.x - e.x, s.y - e.y);
+    if (bits & arrow_end) arrow_head_stroke(s.x - e.x, s.y - e.y);
     return;
   }
 
@@ -217,12 +217,12 @@ void line_arrow(double x, double y, int bits, bool can_fillpath) {
   g_set_path(1);
   g_newpath();
   plane_point shaft_start = s, shaft_end = e;
-  if (bits & arrow_at_start) {
+  if (bits & arrow_start) {
     filled_head(start_head, s);
     shaft_start = start_head.base;
   }
   arrow_head end_head = arrow_head_points(e, s.x - e.x, s.y - e.y);
-  if (bits & arrow_at_end) {
+  if (bits & arrow_end) {
     filled_head(end_head, e);
     shaft_end = end_head.base;
   }

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "language/pcode.h"
+
 // Names a script can hold at once; nothing removes a name, so a script reuses them.
 constexpr int max_names = 39;
 
@@ -33,16 +35,6 @@ extern name_table names;
 
 // Empties the table (start of program; tests).
 void names_reset();
-
-// Join types of JOIN and INPUT: where the heads go.
-constexpr int join_to_second = 1;  // "->"
-constexpr int join_to_first = 2;   // "<-"
-constexpr int join_both = 3;       // "<->"
-constexpr int join_plain = 4;      // "-"
-
-// Arrow bits of ALINE and RLINE.
-constexpr int arrow_at_start = 1;
-constexpr int arrow_at_end = 2;
 
 // Justification codes that stand for more than a point of a box.
 constexpr int just_box_edge = 0x5011;    // "BOX", "BO": on the box's edge, aimed at its centre

@@ -253,7 +253,7 @@ constexpr char join_a_to_b[] =
 
 TEST_F(Names, JoinFromTheEdgeOfOneBoxToTheEdgeOfTheOther) {
   open_two_boxes();
-  EXPECT_EQ(join("A", join_to_second, "B"), "");
+  EXPECT_EQ(join("A", join_forward, "B"), "");
   EXPECT_EQ(since_mark(), join_a_to_b);
   plane_point p = current_point();
   EXPECT_NEAR(p.x, 5, 1e-6);
@@ -262,7 +262,7 @@ TEST_F(Names, JoinFromTheEdgeOfOneBoxToTheEdgeOfTheOther) {
 
 TEST_F(Names, JoinBackwardsPutsTheHeadAtTheFirstObject) {
   open_two_boxes();
-  EXPECT_EQ(join("B", join_to_first, "A"), "");
+  EXPECT_EQ(join("B", join_back, "A"), "");
   std::string out = since_mark();
   EXPECT_EQ(out.rfind("5 0.5 m \n newpath 4.80304 0.46527 moveto \n", 0), 0u) << out;
   EXPECT_NE(out.find(" newpath 4.80304 0.5 m \n4.80304 0.5 m \n2 0.5 l \nstroke \n2 0.5 m \n"), std::string::npos)
@@ -292,7 +292,7 @@ TEST_F(Names, HorizontalEndGoesSecondAndKeepsItsHead) {
   mark();
   // A.H -> B: the line leaves B's edge level with B's centre and runs into A;
   // the head stays at B.
-  EXPECT_EQ(join("A.H", join_to_second, "B"), "");
+  EXPECT_EQ(join("A.H", join_forward, "B"), "");
   std::string out = since_mark();
   EXPECT_EQ(out.rfind("5 0.5 m \n newpath 4.80304 0.46527 moveto \n4.80304 0.46527 moveto \n5 0.5 l \n", 0), 0u)
       << out;
@@ -312,21 +312,21 @@ TEST_F(Names, VerticalEndDropsIntoTheBox) {
 
 TEST_F(Names, JoinWithBothEndsHorizontalOrVerticalIsRefused) {
   open_two_boxes();
-  EXPECT_EQ(join("A.H", join_to_second, "B.V"), "0: Cannot join two .H or .V points {A.H} {B.V} \n");
+  EXPECT_EQ(join("A.H", join_forward, "B.V"), "0: Cannot join two .H or .V points {A.H} {B.V} \n");
   EXPECT_EQ(join("a.ho", join_plain, "b.h"), "0: Cannot join two .H or .V points {A.HO} {B.H} \n");
   EXPECT_EQ(since_mark(), "");
 }
 
 TEST_F(Names, JoinWithAnUnknownNameDrawsNothing) {
   open_two_boxes();
-  EXPECT_EQ(join("A", join_to_second, "C.TR"), "0: Name not defined {C} \n");
-  EXPECT_EQ(join("X", join_both, "Y"), "0: Name not defined {X} \n0: Name not defined {Y} \n");
+  EXPECT_EQ(join("A", join_forward, "C.TR"), "0: Name not defined {C} \n");
+  EXPECT_EQ(join("X", join_both_ways, "Y"), "0: Name not defined {X} \n0: Name not defined {Y} \n");
   EXPECT_EQ(since_mark(), "");
 }
 
 TEST_F(Names, JoinWithStrokedHeads) {
   open_two_boxes();
-  EXPECT_EQ(join("A", join_both, "B", false), "");
+  EXPECT_EQ(join("A", join_both_ways, "B", false), "");
   EXPECT_EQ(since_mark(),
             "2 0.5 m \n"
             // at A: the head points back along the line
@@ -401,7 +401,7 @@ TEST_F(Names, ArrowedLineHasFilledHeadsInTheLineColour) {
   g_set_color(0x01FF0000);
   g_move(1, 1);
   mark();
-  EXPECT_EQ(console_of([] { line_arrow(4, 1, arrow_at_start | arrow_at_end, true); }), "");
+  EXPECT_EQ(console_of([] { line_arrow(4, 1, arrow_start | arrow_end, true); }), "");
   EXPECT_EQ(since_mark(), arrowed_line);
   uint32_t fill;
   g_get_fill(fill);
@@ -426,7 +426,7 @@ TEST_F(Names, LineWithoutArrowBitsIsAPlainLine) {
 TEST_F(Names, ZeroLengthArrowIsReported) {
   open_page();
   g_move(1, 1);
-  std::string shown = console_of([] { line_arrow(1, 1, arrow_at_end, true); });
+  std::string shown = console_of([] { line_arrow(1, 1, arrow_end, true); });
   EXPECT_EQ(shown,
             "0: Cannot work out angle of zero length vector\n"
             "0: Cannot work out angle of zero length vector\n");
@@ -441,7 +441,7 @@ TEST_F(Names, RenderedArrowHeadIsFilled) {
   g_set_hei(4);  // heads 2 cm long, 0.35 cm wide at the base on each side
   g_set_color(0x01FF0000);
   g_move(1, 5);
-  line_arrow(8, 5, arrow_at_end, true);
+  line_arrow(8, 5, arrow_end, true);
   close_page();
   rendered_page page = render_postscript(output);
   ASSERT_TRUE(page.ok) << page.gs_output;
