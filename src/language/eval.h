@@ -1,4 +1,4 @@
-// The expression evaluator (Part 2.5): runs one expression block (or the
+// The expression evaluator: runs one expression block (or the
 // constant form 8, v) over a value stack shared by all levels, so that user
 // subroutine calls may evaluate again on top of a waiting expression.
 #ifndef VUX_LANGUAGE_EVAL_H
@@ -30,7 +30,7 @@ struct eval_stack {
 
 // The program-wide value stack (never reset between calls).
 extern eval_stack value_stack;
-// Positions the stack starts with (Part 2.5's 84); it doubles when full.
+// Positions the stack starts with (84); it doubles when full.
 constexpr int eval_initial_stack = 84;
 // Blocks longer than this are reported (and run).
 constexpr int eval_suspicious_length = 1000;

@@ -1,4 +1,4 @@
-// Expression p-code (Part 2.3): the item codes polish writes and eval runs.
+// Expression p-code: the item codes polish writes and eval runs.
 // A block is expr_block, n, then n words of items in reverse-Polish order.
 #ifndef VUX_LANGUAGE_EXPR_ITEMS_H
 #define VUX_LANGUAGE_EXPR_ITEMS_H
@@ -30,7 +30,7 @@ enum expr_item : int32_t {
   sub_base = 200,
 };
 
-// Binary operator numbers of the token table (Part 2.3).
+// Binary operator numbers of the token table.
 constexpr int binop_count = 13;
 constexpr int32_t binary_op_code(int type, int op) { return 20 * type + op - 10; }
 

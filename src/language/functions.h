@@ -1,4 +1,4 @@
-// The built-in functions of expressions (Part 2.3): 59 entries in ascending
+// The built-in functions of expressions: 59 entries in ascending
 // byte order, searched by halving. The call word is fn_base + code; codes 1
 // to 3 ("+", "-", ABS) compile as prefix operators, code 0 means "none".
 #ifndef VUX_LANGUAGE_FUNCTIONS_H
@@ -74,7 +74,7 @@ constexpr bool builtin_functions_sorted() {
     if (!(builtin_functions[i - 1].name < builtin_functions[i].name)) return false;
   return true;
 }
-static_assert(std::size(builtin_functions) == 59, "the 59 entries of Part 2.3");
+static_assert(std::size(builtin_functions) == 59, "one entry per built-in name");
 static_assert(builtin_functions_sorted(), "function_find searches by halving");
 
 // The entry called name (upper case), or the first entry (code 0) when none.

@@ -12,36 +12,36 @@
 
 struct eval_stack;  // language/eval.h
 
-// The box of a measured text relative to its start point, in cm (Part 5.5).
+// The box of a measured text relative to its start point, in cm.
 struct text_box {
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 };
 
-// ---- Run time: the evaluator (Part 2.5) ----
+// ---- Run time: the evaluator ----
 
 struct eval_hook_table {
-  // Part 3.4 sub_call: runs user subroutine slot with its arguments on top of
+  // sub_call: runs user subroutine slot with its arguments on top of
   // stack (the last one at stack.sp), consumes them, pushes the result and
   // reports the result type. Unset: the arguments are dropped, 0 is pushed,
   // type 0.
   void (*sub_call)(int slot, eval_stack& stack, int& type) = nullptr;
-  // Part 5.5 text_measure: TWIDTH, THEIGHT, TDEPTH. Unset: all zero.
+  // The text engine's text_measure: TWIDTH, THEIGHT, TDEPTH. Unset: all zero.
   text_box (*text_measure)(std::string_view text) = nullptr;
-  // Part 5.5: end point of the last text drawn (XEND, YEND). Unset: 0, 0.
+  // The text engine: end point of the last text drawn (XEND, YEND). Unset: 0, 0.
   void (*text_end)(double& x, double& y) = nullptr;
-  // Part 4.1 g_get_xy: the current point (XPOS, YPOS). Unset: 0, 0.
+  // g_get_xy: the current point (XPOS, YPOS). Unset: 0, 0.
   void (*get_xy)(double& x, double& y) = nullptr;
-  // Part 6.3: page coordinate of a data value on the last graph (XG, YG).
+  // The graph module: page coordinate of a data value on the last graph (XG, YG).
   // Unset: the value itself.
   double (*graph_x)(double value) = nullptr;
   double (*graph_y)(double value) = nullptr;
-  // Part 3.5: end-of-file flag (0 or 1) of a channel (EOF, FEOF). Unset: 0.
+  // The file channels: end-of-file flag (0 or 1) of a channel (EOF, FEOF). Unset: 0.
   int (*channel_eof)(int channel) = nullptr;
-  // Part 4.1 g_get_type: the device capability text (DEVICE$). Unset: empty.
+  // g_get_type: the device capability text (DEVICE$). Unset: empty.
   void (*device_type)(std::string& text) = nullptr;
-  // Part 5.1 cvtfont: font number of an upper-case name (CVTFONT). Unset: 1.
+  // The font tables' cvtfont: font number of an upper-case name (CVTFONT). Unset: 1.
   int (*cvtfont)(std::string_view name) = nullptr;
-  // Part 4.3 cvtmarker: marker number of an upper-case name (CVTMARKER). Unset: 0.
+  // The marker table's cvtmarker: marker number of an upper-case name (CVTMARKER). Unset: 0.
   int (*cvtmarker)(std::string_view name) = nullptr;
 };
 

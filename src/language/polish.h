@@ -1,4 +1,4 @@
-// The expression compiler (Part 2.3): one expression text to a block of
+// The expression compiler: one expression text to a block of
 // reverse-Polish p-code (expr_items.h), names resolved at compile time.
 #ifndef VUX_LANGUAGE_POLISH_H
 #define VUX_LANGUAGE_POLISH_H

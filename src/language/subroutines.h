@@ -1,4 +1,4 @@
-// The subroutine table, compile side (Part 3.4): SUB lines record a name, its
+// The subroutine table, compile side: SUB lines record a name, its
 // parameters and the line range; expressions find subroutines by name. The
 // run-time sub_call belongs to the interpreter and reaches the evaluator's
 // stack through eval_hooks.sub_call.

@@ -1,4 +1,4 @@
-// Variables (Part 2.4): global and local name tables resolved to indices at
+// Variables: global and local name tables resolved to indices at
 // compile time, values read and written by index at run time. Globals are
 // 0 to 99, locals (the parameters of the subroutine being compiled, stored in
 // the current call's frame) 200 to 299. A name ending in "$" is a string.

@@ -300,7 +300,7 @@ TEST_F(Eval, BuiltinsReadLaterSubsystemsThroughHooks) {
   EXPECT_EQ(value_stack.sp, 0);
 }
 
-// A stand-in for Part 3.4's sub_call: the subroutine G(n) returns
+// A stand-in for the run-time sub_call: the subroutine G(n) returns
 // n + G(n - 1) (0 for n <= 0), evaluating its body on top of the waiting
 // expression, as a real call does through do_pcode. Deeper than the frame
 // stack, so it passes n in a global.

@@ -45,7 +45,7 @@ TEST_P(PolishCases, WritesTheWords) {
 }
 
 const polish_case polish_cases[] = {
-    // The examples of Part 2.3.
+    // The worked examples of expression p-code.
     {"2+3*4", 1, block(cat({n(2), n(3), n(4), {13, 11}})), 1, ""},
     {"2^3^2", 1, block(cat({n(2), n(3), {15}, n(2), {15}})), 1, ""},
     {"-2^2", 1, block(cat({n(2), {62}, n(2), {15}})), 1, ""},
