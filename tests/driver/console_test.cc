@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "driver/memory.h"
@@ -138,6 +139,45 @@ TEST(FatalExit, AddsTheMemoryAdviceForAllocAndInitTexts) {
               std::string::npos);
   }
   EXPECT_EQ(fatal_output("plain").find("short of memory"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Handlers, AnInterruptSetsTheAbortFlagAndTheRunStops) {
+  auto run = [] {
+    install_handlers();
+    msg_reset();
+    std::fflush(stdout);
+    dup2(2, 1);
+    std::raise(SIGINT);
+    std::fprintf(stderr, "check_abort %d\n", check_abort());
+    std::exit(check_abort() == 1 ? 7 : 8);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(7), "Abort key\n(.|\n)*check_abort 1");
+}
+
+TEST(Handlers, FatalSignalsEndThroughFatalExit) {
+  auto run = [] {
+    install_handlers();
+    std::fflush(stdout);
+    dup2(2, 1);
+    std::raise(SIGTERM);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+              "Exit handler called 15 -?[0-9]+ (.|\n)*Vux is aborting");
+}
+
+TEST(Handlers, AFloatingPointErrorNamesItsKind) {
+  auto run = [] {
+    install_handlers();
+    std::fflush(stdout);
+    dup2(2, 1);
+    std::raise(SIGFPE);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+              "Floating point error 8 -?[0-9]+ (.|\n)*Floating point Exit handler called");
 }
 
 }  // namespace
