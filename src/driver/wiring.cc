@@ -7,6 +7,7 @@
 #include "graphics/hooks.h"
 #include "graphics/marker_table.h"
 #include "interpreter/executor.h"
+#include "interpreter/sub_call.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/pcode.h"
@@ -32,6 +33,11 @@ int cvtfont_of(std::string_view name) { return cvtfont(std::string(name)); }
 int cvtmarker_of(std::string_view name) { return cvtmarker(name); }
 void device_type_of(std::string& text) { g_get_type(text); }
 
+const int32_t* line_pcode_of(int line, int& plen) {
+  plen = driver_plen(line);
+  return driver_pcode(line);
+}
+
 }  // namespace
 
 double evaluate_expression_text(const std::string& text) {
@@ -56,6 +62,7 @@ void install_hooks() {
   eval_hooks.device_type = device_type_of;
   eval_hooks.cvtfont = cvtfont_of;
   eval_hooks.cvtmarker = cvtmarker_of;
+  eval_hooks.sub_call = sub_call;
 
   ghooks.font_load = font_load;
   ghooks.font_free_memory = font_free_memory;
@@ -64,4 +71,5 @@ void install_hooks() {
 
   font_hook.eval_text = evaluate_expression_text;
   exec_hooks.bigfile_run = bigfile_run;
+  exec_hooks.line_pcode = line_pcode_of;
 }

@@ -8,6 +8,9 @@
 #include "graphics/eps.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
+#include "interpreter/blocks.h"
+#include "interpreter/control.h"
+#include "interpreter/sub_call.h"
 #include "language/eval.h"
 #include "language/pass.h"
 #include "language/pcode.h"
@@ -212,6 +215,8 @@ void do_assignment(const int32_t* p, int& cp) {
   std::string text;
   int type = 1;
   eval(p, cp, result, text, type);
+  // A value whose last item was a subroutine call (1 + F(2)) comes back with
+  // type 0: it is a number, and is stored as one.
   if (type == 2)
     var_set_str(index, text);
   else
@@ -221,7 +226,6 @@ void do_assignment(const int32_t* p, int& cp) {
 void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
   double cx, cy;
   g_get_xy(cx, cy);
-  (void)line;
   switch (code) {
     case cmd_aline: {
       double x = number_at(p, cp), y = number_at(p, cp);
@@ -300,6 +304,15 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       run.string_buffer = inline_text(p, cp, plen).substr(0, string_buffer_max);
       break;
     case cmd_assign: do_assignment(p, cp); break;
+    case cmd_begin: do_begin(line, p, cp, plen); break;
+    case cmd_end: do_end(p, cp); break;
+    case cmd_if: do_if(p, cp); break;
+    case cmd_else: do_else(); break;
+    case cmd_for: do_for(line, p, cp); break;
+    case cmd_until: do_until(line, p, cp); break;
+    case cmd_next: do_next(line); break;
+    case cmd_sub: do_sub(line, p, cp); break;
+    case cmd_return: do_return(p, cp); break;
     case cmd_call: {
       double ignored = 0;
       std::string text;
@@ -347,7 +360,12 @@ void run_reset() {
   run.if_depth = 0;
 }
 
-void run_state_reset_all() { run = run_state{}; }
+void run_state_reset_all() {
+  run = run_state{};
+  blocks_reset();
+  loop_stack_reset();
+  sub_run_reset();
+}
 
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   start_once();
@@ -358,7 +376,10 @@ void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   std::string trace = "Command " + std::to_string(code) + " {" + std::string(verb_name(code)) + "} \n";
   if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
   g_source(trace);
-  if (in_skip_mode()) return;
+  if (in_skip_mode()) {
+    skip_line(code, pcode, plen);
+    return;
+  }
   if (run.size_done == 0 && code != cmd_size && code != cmd_bang && code != cmd_empty) {
     msg_printf("No SIZE command at top of graph, assuming 10cm by 10cm\n");
     g_open(default_page_cm, default_page_cm);

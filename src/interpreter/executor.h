@@ -28,7 +28,8 @@ extern run_state run;
 // Clears the skip modes and nesting counters before compiling.
 void run_reset();
 
-// Back to the start-of-program state, started flag included (tests).
+// Back to the start-of-program state, started flag included, with the block
+// stacks, the loop stack and the subroutine result (tests).
 void run_state_reset_all();
 
 // Runs one line. line may be moved (loops, SUB, blocks reading their own
@@ -38,6 +39,10 @@ void do_pcode(int& line, const int32_t* pcode, int plen, int& end);
 // Calls that go up to the driver, installed at start-up.
 struct executor_hooks {
   void (*bigfile_run)(const std::string& name) = nullptr;
+  // The compiled p-code of script line n and its word count; nullptr past the
+  // last line. Unset: no line can be read (subroutine bodies run nothing,
+  // blocks that read their own lines find no END).
+  const int32_t* (*line_pcode)(int line, int& plen) = nullptr;
 };
 extern executor_hooks exec_hooks;
 

@@ -1,0 +1,159 @@
+#include "interpreter/control.h"
+
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "interpreter/executor.h"
+#include "interpreter/operands.h"
+#include "language/pcode.h"
+#include "language/variables.h"
+
+loop_stack_state loop_stack;
+
+namespace {
+
+bool debug_on() { return (settings.debug_flags & debug_do_pcode) != 0; }
+
+// A new innermost loop level for the head on line; false (reported, and the
+// body skipped up to its NEXT) when the stack is full.
+bool push_loop(int line) {
+  if (loop_stack.depth >= max_loop_depth) {
+    msg_printf("Too many nested loops, loop not run (limit %d) \n", max_loop_depth);
+    run.skip_to_next = 1;
+    return false;
+  }
+  loop_entry& e = loop_stack.entries[static_cast<size_t>(++loop_stack.depth)];
+  e = loop_entry{};
+  e.head = line;
+  return true;
+}
+
+void end_loop() {
+  run.skip_to_next = 1;
+  loop_stack.entries[static_cast<size_t>(loop_stack.depth)] = loop_entry{};
+  --loop_stack.depth;
+}
+
+void for_first(int line, const int32_t* p, int& cp) {
+  int index = operand_code(p, cp);
+  double from = operand_number(p, cp);
+  operand_number(p, cp);  // the end is read again at every repetition
+  int block = cp;
+  cp += qual::for_words;
+  if (!push_loop(line)) return;
+  var_set(index, from);
+  loop_entry& e = loop_stack.entries[static_cast<size_t>(loop_stack.depth)];
+  e.step = 1;
+  if (int at = qualifier_operand(p, block, qual::for_step)) e.step = operand_number(p, at);
+}
+
+bool for_goes_on(double v, double to, double step) {
+  return v == to || (v < to && step > 0) || (v > to && step < 0);
+}
+
+void for_again(const int32_t* p, int& cp) {
+  int index = operand_code(p, cp);
+  operand_number(p, cp);  // the start value is not used again
+  double to = operand_number(p, cp);
+  cp += qual::for_words;
+  if (loop_stack.depth == 0) return;  // NEXT always leaves a level for its head
+  loop_entry& e = loop_stack.entries[static_cast<size_t>(loop_stack.depth)];
+  var_set(index, var_get(index) + e.step);
+  double v = var_get(index);
+  if (debug_on()) msg_printf("got back %f \n", v);
+  if (!for_goes_on(v, to, e.step)) {
+    end_loop();
+    return;
+  }
+  if (e.step == 0 && ++e.repeats >= for_zero_step_limit) {
+    msg_printf("FOR loop with step 0 stopped after %d repetitions \n", e.repeats);
+    end_loop();
+  }
+}
+
+void skip_to_else_line(int code, const int32_t* p, int plen) {
+  if (debug_on()) msg_printf("SKIP in skip findelse \n");
+  if (code == cmd_else) {
+    if (run.if_depth == 0) run.skip_to_else = 0;
+  } else if (code == cmd_end && plen > 1) {
+    if (static_cast<int16_t>(p[1] & 0xffff) != block_if) return;
+    if (run.if_depth == 0)
+      run.skip_to_else = 0;
+    else
+      --run.if_depth;
+  } else if (code == cmd_if) {
+    ++run.if_depth;
+  }
+}
+
+void skip_to_endif_line(int code, const int32_t* p, int plen) {
+  if (debug_on()) msg_printf("SKIP, findendif \n");
+  if (code == cmd_end && plen > 1) {
+    int type = static_cast<int16_t>(p[1] & 0xffff);
+    if (type != block_if) {
+      msg_printf("Wrong end %d \n", type);
+    } else if (run.if_depth == 0) {
+      run.skip_to_endif = 0;
+    } else {
+      --run.if_depth;
+    }
+  } else if (code == cmd_if) {
+    ++run.if_depth;
+  }
+}
+
+void skip_to_next_line(int code) {
+  if (code == cmd_for || code == cmd_until) {
+    ++run.skip_loop_depth;
+  } else if (code == cmd_next) {
+    if (run.skip_loop_depth == 0)
+      run.skip_to_next = 0;
+    else
+      --run.skip_loop_depth;
+  }
+}
+
+}  // namespace
+
+void loop_stack_reset() { loop_stack = loop_stack_state{}; }
+
+void do_if(const int32_t* p, int& cp) {
+  double value = operand_number(p, cp);
+  if (debug_on()) msg_printf("If expression = %f \n", value);
+  if (value == 0) run.skip_to_else = 1;
+}
+
+void do_else() { run.skip_to_endif = 1; }
+
+void do_for(int line, const int32_t* p, int& cp) {
+  if (run.loop_reentry == 0)
+    for_first(line, p, cp);
+  else
+    for_again(p, cp);
+  run.loop_reentry = 0;
+}
+
+void do_until(int line, const int32_t* p, int& cp) {
+  double value = operand_number(p, cp);
+  if (run.loop_reentry == 0 && !push_loop(line)) return;
+  run.loop_reentry = 0;
+  if (value != 0) end_loop();
+}
+
+void do_next(int& line) {
+  if (loop_stack.depth == 0) {
+    msg_printf("Next without for\n");
+    return;
+  }
+  line = loop_stack.entries[static_cast<size_t>(loop_stack.depth)].head - 1;
+  if (debug_on()) msg_printf("%%FOR   Setting line back to %d  nloop %d \n ", line, loop_stack.depth);
+  run.loop_reentry = 1;
+}
+
+void skip_line(int code, const int32_t* p, int plen) {
+  if (run.skip_to_else)
+    skip_to_else_line(code, p, plen);
+  else if (run.skip_to_endif)
+    skip_to_endif_line(code, p, plen);
+  else if (run.skip_to_next)
+    skip_to_next_line(code);
+}

@@ -1,0 +1,45 @@
+// IF ... ELSE ... END IF, FOR ... NEXT and UNTIL ... NEXT. There are no jump
+// targets: lines that must not run are passed over one by one in a skip mode
+// (the flags of run_state), and a loop repeats by moving the line number
+// back to its head.
+#ifndef VUX_INTERPRETER_CONTROL_H
+#define VUX_INTERPRETER_CONTROL_H
+
+#include <array>
+#include <cstdint>
+
+// Loops nested at once (entries 1 to 29); a 30th loop is refused, its body skipped.
+constexpr int max_loop_depth = 29;
+// A FOR with step 0 whose variable stays on its end would repeat for ever:
+// it is stopped after this many repetitions.
+constexpr int for_zero_step_limit = 100000;
+
+struct loop_entry {
+  int head = 0;      // line number of the FOR or UNTIL line
+  double step = 0;   // FOR only, fixed at the first execution
+  int repeats = 0;   // repetitions so far (FOR with step 0)
+};
+
+struct loop_stack_state {
+  int depth = 0;  // 0: no loop active
+  std::array<loop_entry, max_loop_depth + 1> entries{};  // 1..depth; entry 0 never used
+};
+
+extern loop_stack_state loop_stack;
+
+// No loop active (start of the program; tests).
+void loop_stack_reset();
+
+// The executed commands. line is the line being run; NEXT moves it to one
+// before the loop head so that the caller's + 1 lands on the head.
+void do_if(const int32_t* p, int& cp);
+void do_else();
+void do_for(int line, const int32_t* p, int& cp);
+void do_until(int line, const int32_t* p, int& cp);
+void do_next(int& line);
+
+// In a skip mode: inspects one line (its code and p-code) only for the nesting
+// of IF blocks and loops, and ends the skip mode at the matching line.
+void skip_line(int code, const int32_t* p, int plen);
+
+#endif

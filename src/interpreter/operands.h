@@ -1,0 +1,41 @@
+// Reading the operands of a command line: code words, expressions and the
+// values colours and fills carry in their bytes. Shared by the block, loop
+// and subroutine commands of the interpreter.
+#ifndef VUX_INTERPRETER_OPERANDS_H
+#define VUX_INTERPRETER_OPERANDS_H
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "language/eval.h"
+
+// The low 16 bits of p[cp] as a signed number; cp moves past it.
+inline int operand_code(const int32_t* p, int& cp) { return static_cast<int16_t>(p[cp++] & 0xffff); }
+
+// The expression at p[cp] as a number; cp moves past it.
+inline double operand_number(const int32_t* p, int& cp) {
+  double result = 0;
+  std::string text;
+  int type = 1;
+  eval(p, cp, result, text, type);
+  return result;
+}
+
+// The expression at p[cp] as a string; cp moves past it.
+inline std::string operand_string(const int32_t* p, int& cp) {
+  double result = 0;
+  std::string text;
+  int type = 2;
+  eval(p, cp, result, text, type);
+  return text;
+}
+
+// The colour or fill code a value carries in its low-order 32 bits.
+inline uint32_t operand_carried(double value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+#endif
