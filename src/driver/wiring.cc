@@ -6,6 +6,7 @@
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/marker_table.h"
+#include "interpreter/channels.h"
 #include "interpreter/executor.h"
 #include "language/eval.h"
 #include "language/hooks.h"
@@ -56,6 +57,7 @@ void install_hooks() {
   eval_hooks.device_type = device_type_of;
   eval_hooks.cvtfont = cvtfont_of;
   eval_hooks.cvtmarker = cvtmarker_of;
+  eval_hooks.channel_eof = channel_eof;
 
   ghooks.font_load = font_load;
   ghooks.font_free_memory = font_free_memory;
