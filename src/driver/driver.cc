@@ -10,6 +10,7 @@
 #include "driver/settings.h"
 #include "driver/source.h"
 #include "graphics/gstate.h"
+#include "interpreter/channels.h"
 #include "interpreter/executor.h"
 #include "language/pass.h"
 #include "language/subroutines.h"
@@ -91,6 +92,7 @@ void reset_before_compiling() {
   markers_reset();
   sub_clear();
   run_reset();
+  channels_close_all();
   drv.next_source_line = 1;
   var_define("PI", 3.14159265);
   run.size_done = 0;

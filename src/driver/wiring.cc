@@ -6,6 +6,7 @@
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/marker_table.h"
+#include "interpreter/channels.h"
 #include "interpreter/executor.h"
 #include "interpreter/sub_call.h"
 #include "language/eval.h"
@@ -63,6 +64,7 @@ void install_hooks() {
   eval_hooks.cvtfont = cvtfont_of;
   eval_hooks.cvtmarker = cvtmarker_of;
   eval_hooks.sub_call = sub_call;
+  eval_hooks.channel_eof = channel_eof;
 
   ghooks.font_load = font_load;
   ghooks.font_free_memory = font_free_memory;

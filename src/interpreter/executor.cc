@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "curve/curve.h"
 #include "driver/console.h"
 #include "driver/settings.h"
 #include "graphics/eps.h"
@@ -11,6 +12,7 @@
 #include "interpreter/blocks.h"
 #include "interpreter/control.h"
 #include "interpreter/sub_call.h"
+#include "interpreter/channels.h"
 #include "language/eval.h"
 #include "language/pass.h"
 #include "language/pcode.h"
@@ -278,6 +280,13 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     }
     case cmd_box: do_box(p, cp); break;
     case cmd_circle: do_circle(p, cp); break;
+    case cmd_curve: curve_command(p, cp, plen); break;
+    case cmd_fclose: channel_fclose(p, cp, plen); break;
+    case cmd_fopen: channel_fopen(p, cp, plen); break;
+    case cmd_fread: channel_fread(p, cp, plen); break;
+    case cmd_freadln: channel_freadln(p, cp, plen); break;
+    case cmd_fwrite: channel_fwrite(p, cp, plen); break;
+    case cmd_fwriteln: channel_fwriteln(p, cp, plen); break;
     case cmd_closepath: g_closepath(); break;
     case cmd_newpath: g_newpath(); break;
     case cmd_fill: g_fill(); break;
