@@ -6,11 +6,13 @@
 #include "driver/console.h"
 #include "driver/settings.h"
 #include "graphics/gstate.h"
+#include "graphics/markers.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
 #include "language/pass.h"
 #include "language/pcode.h"
 #include "language/variables.h"
+#include "text/font_table.h"
 
 run_state run;
 executor_hooks exec_hooks;
@@ -252,6 +254,8 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       break;
     }
     case cmd_box: do_box(p, cp); break;
+    case cmd_marker: do_marker(p, cp, plen); break;
+    case cmd_plotter: font_use_plotter(); break;
     case cmd_circle: do_circle(p, cp); break;
     case cmd_closepath: g_closepath(); break;
     case cmd_newpath: g_newpath(); break;
