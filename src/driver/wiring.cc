@@ -14,6 +14,7 @@
 #include "language/pcode.h"
 #include "language/polish.h"
 #include "text/font_table.h"
+#include "text/myfont.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ void install_hooks() {
   ghooks.font_free_memory = font_free_memory;
   ghooks.font_get_encoding = font_get_encoding;
   ghooks.font_get_name = font_get_name;
+  ghooks.mychar = mychar;
+  ghooks.cvtfont = cvtfont;
+  ghooks.font_char_bbox = font_char_bbox;
 
   font_hook.eval_text = evaluate_expression_text;
   exec_hooks.bigfile_run = bigfile_run;

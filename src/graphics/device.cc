@@ -435,6 +435,10 @@ void d_gsave() { dev.out.put("gsave \n"); }
 void d_grestore() {
   g_flush();
   dev.out.put("grestore \n");
+  // PostScript's grestore brings back the font of its gsave: the next
+  // character must select its own again.
+  dev.cache_font = 0;
+  dev.cache_size = 0.0;
   graphics_record state = g;
   d_set_color(state.color);
   d_set_fill(state.fill);

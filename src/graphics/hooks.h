@@ -20,6 +20,10 @@ struct graphics_hooks {
   // Draws character ch of font n from its vector file at the current point.
   // Default: draws nothing.
   int (*mychar)(int n, int ch);
+  // Font number of a short name (markers). Default: 1, the fallback font.
+  int (*cvtfont)(const std::string& name);
+  // Box of character c of font n in units of the font size. Default: zeros.
+  void (*font_char_bbox)(int n, int c, double& x1, double& y1, double& x2, double& y2);
 };
 
 extern graphics_hooks ghooks;

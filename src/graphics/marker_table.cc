@@ -20,7 +20,8 @@ constexpr builtin_marker builtin_table[] = {
     {"SQUARE", "VUXMARK", 2, -0.5, -0.5, 0.7},
     {"TRIANGLE", "VUXMARK", 1, -0.5, -0.433, 0.7},
     {"DIAMOND", "VUXMARK", 3, -0.5, -0.7, 0.7},
-    {"PLUS", "TEXMI", 43, -0.375, -0.24, 1.0},
+    // TeX text fonts hold "+" at 43 (math italic has a harpoon there).
+    {"PLUS", "TEXCMR", 43, -0.375, -0.24, 1.0},
     {"CLUB", "TEXSY", 124, -0.38, -0.3, 1.0},
     {"HEART", "TEXSY", 126, -0.38, -0.34, 1.0},
     {"DIAMONDZ", "TEXSY", 125, -0.38, -0.26, 1.0},

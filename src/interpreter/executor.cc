@@ -8,6 +8,7 @@
 #include "driver/settings.h"
 #include "graphics/eps.h"
 #include "graphics/gstate.h"
+#include "graphics/markers.h"
 #include "graphics/primitives.h"
 #include "interpreter/blocks.h"
 #include "interpreter/control.h"
@@ -18,6 +19,7 @@
 #include "language/pcode.h"
 #include "language/variables.h"
 #include "interpreter/names.h"
+#include "text/font_table.h"
 
 run_state run;
 executor_hooks exec_hooks;
@@ -279,6 +281,8 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       break;
     }
     case cmd_box: do_box(p, cp); break;
+    case cmd_marker: do_marker(p, cp, plen); break;
+    case cmd_plotter: font_use_plotter(); break;
     case cmd_circle: do_circle(p, cp); break;
     case cmd_curve: curve_command(p, cp, plen); break;
     case cmd_fclose: channel_fclose(p, cp, plen); break;

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "driver/console.h"
+#include "graphics/gstate.h"
+#include "graphics/primitives.h"
 #include "text/binary_file.h"
 #include "text/font_table.h"
 
@@ -178,4 +180,140 @@ size_t vector_pcode_length(const unsigned char* p, size_t size) {
     }
   }
   return pos;
+}
+
+namespace {
+
+// The pen of a character, kept in design units from the origin so that
+// long characters do not gather rounding.
+struct glyph_pen {
+  double origin_x = 0, origin_y = 0;
+  double scale = 0;  // cm per design unit
+  int x = 0, y = 0;
+  int start_x = 0, start_y = 0;  // where the subpath began
+
+  double at_x(int ux) const { return origin_x + ux * scale; }
+  double at_y(int uy) const { return origin_y + uy * scale; }
+};
+
+// What drawing a character changes and puts back.
+struct saved_drawing {
+  int path = 0;
+  double line_width = 0;
+  int line_join = 0;
+  uint32_t color = 0, fill = 0;
+  double x = 0, y = 0;
+};
+
+saved_drawing save_drawing() {
+  saved_drawing s;
+  g_get_path(s.path);
+  g_get_line_width(s.line_width);
+  g_get_line_join(s.line_join);
+  g_get_color(s.color);
+  g_get_fill(s.fill);
+  g_get_xy(s.x, s.y);
+  return s;
+}
+
+void restore_drawing(const saved_drawing& s) {
+  if (!s.path) g_set_path(0);
+  g_set_line_join(s.line_join);
+  g_set_line_width(s.line_width);
+  g_set_fill(s.fill);
+  g_set_color(s.color);
+  g_move(s.x, s.y);
+}
+
+void fill_white() {
+  g_gsave();
+  g_set_fill(color_white);
+  g_fill();
+  g_grestore();
+}
+
+// One operation with its numbers already read.
+void draw_op(unsigned char op, const int* v, glyph_pen& pen, bool caller_path) {
+  switch (op) {
+    case vop_move:
+      pen.x = pen.start_x = v[0];
+      pen.y = pen.start_y = v[1];
+      g_move(pen.at_x(pen.x), pen.at_y(pen.y));
+      break;
+    case vop_line:
+      pen.x += v[0];
+      pen.y += v[1];
+      g_line(pen.at_x(pen.x), pen.at_y(pen.y));
+      break;
+    case vop_bezier: {
+      int x1 = pen.x + v[0], y1 = pen.y + v[1];
+      int x2 = x1 + v[2], y2 = y1 + v[3];
+      pen.x = x2 + v[4];
+      pen.y = y2 + v[5];
+      g_bezier(pen.at_x(x1), pen.at_y(y1), pen.at_x(x2), pen.at_y(y2), pen.at_x(pen.x), pen.at_y(pen.y));
+      break;
+    }
+    case vop_close:
+      g_closepath();
+      pen.x = pen.start_x;
+      pen.y = pen.start_y;
+      break;
+    case vop_fill:
+      if (!caller_path) g_fill();
+      break;
+    case vop_stroke: g_stroke(); break;
+    case vop_fill_white: fill_white(); break;
+    case vop_line_width: g_set_line_width(v[0] * pen.scale); break;
+    default: break;
+  }
+}
+
+// Interprets p-code up to its end; an unknown operation ends the character.
+void draw_pcode(const unsigned char* p, size_t size, glyph_pen& pen, bool caller_path) {
+  constexpr int max_numbers = 6;
+  size_t pos = 0;
+  while (pos < size) {
+    unsigned char op = p[pos++];
+    if (op == vop_end || op == vop_end_too) return;
+    int count = vector_op_numbers(op);
+    if (count < 0) {
+      msg_printf("Error in mychar pcode %d \n", op);
+      return;
+    }
+    int v[max_numbers] = {};
+    for (int i = 0; i < count; ++i)
+      if (!vector_read_number(p, size, pos, v[i])) return;
+    draw_op(op, v, pen, caller_path);
+  }
+}
+
+}  // namespace
+
+int mychar(int font, int ch) {
+  size_t length = 0;
+  // The copy stays put while drawing: only another character request changes the cache.
+  const unsigned char* p = myfont_pcode(font, ch, length);
+  saved_drawing saved = save_drawing();
+  g_set_fill(saved.color);
+  double font_width;
+  g_get_font_width(font_width);
+  g_set_line_width(font_width);
+  g_set_line_join(1);
+  double hei;
+  g_get_hei(hei);
+  if (hei == 0) {
+    msg_printf("Font size is zero ***\n");
+    hei = 1;
+  }
+  glyph_pen pen;
+  pen.origin_x = saved.x;
+  pen.origin_y = saved.y;
+  pen.scale = hei / vector_units_per_height;
+  if (!saved.path) {
+    g_set_path(1);
+    g_newpath();
+  }
+  draw_pcode(p, length, pen, saved.path != 0);
+  restore_drawing(saved);
+  return static_cast<int>(length);
 }

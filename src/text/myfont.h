@@ -1,6 +1,6 @@
-// Vector fonts, the reading side: the vector file of one font held in
-// memory (256 offsets and a data block of character p-code), a cache of
-// character p-code copies, and the decoding of p-code numbers.
+// Vector fonts: the vector file of one font held in memory (256 offsets and
+// a data block of character p-code), a cache of character p-code copies, the
+// decoding of p-code numbers, and the drawing of a character as a path.
 #ifndef VUX_TEXT_MYFONT_H
 #define VUX_TEXT_MYFONT_H
 
@@ -74,5 +74,15 @@ bool vector_read_number(const unsigned char* p, size_t size, size_t& pos, int& v
 // numbers; stops after an unknown operation, and before an operation whose
 // numbers run past size.
 size_t vector_pcode_length(const unsigned char* p, size_t size);
+
+// P-code numbers are thousandths of the text height.
+constexpr double vector_units_per_height = 1000.0;
+
+// Draws character ch of font at the current point through the path
+// primitives, scaled by the text height, filled or stroked as its p-code
+// says (in path mode it only adds to the caller's path, filling nothing).
+// Colour, fill, line width, line join and the current point are as before.
+// Returns the length of the character's p-code.
+int mychar(int font, int ch);
 
 #endif

@@ -338,6 +338,17 @@ TEST_F(DeviceFont, ANewSizeOrFontIsWrittenAgain) {
             " 1.000000 /Times-Roman f (x) s (x) s  2.000000 /Times-Roman f (x) s  2.000000 /Helvetica f (x) s ");
 }
 
+TEST_F(DeviceFont, AfterAClipBlockTheFontIsWrittenAgain) {
+  open_page();
+  g_set_hei(0.5);
+  g_beginclip();
+  g_char(3, 'a');
+  g_endclip();
+  mark();
+  g_char(3, 'b');
+  EXPECT_EQ(since_mark(), " 0.500000 /Times-Roman f (b) s ");
+}
+
 TEST_F(DeviceFont, ZeroSizeIsReportedAndNothingDrawn) {
   open_page();
   g_set_hei(0.000001);

@@ -16,6 +16,7 @@
 #include "driver/console.h"
 #include "driver/memory.h"
 #include "driver/settings.h"
+#include "graphics/marker_table.h"
 #include "text/myfont.h"
 
 namespace {
@@ -214,33 +215,16 @@ TEST_F(FontTable, TexFontsKeepTheTexLayout) {
 // The built-in font markers are drawn at fixed offsets from the marker point;
 // the characters of the font data must sit close to centred there.
 TEST_F(FontTable, FontMarkersSitNearTheirOffsets) {
-  struct case_t {
-    const char* name;
-    const char* font;
-    int code;
-    double dx, dy;
-  };
-  // PLUS (TEXMI 43) is left out: in the TeX layout that code holds a harpoon.
-  const case_t cases[] = {
-      {"DOT", "RM", 46, -0.125, -0.0435},      {"CROSS", "TEXSY", 2, -0.375, -0.24},
-      {"CLUB", "TEXSY", 124, -0.38, -0.3},     {"HEART", "TEXSY", 126, -0.38, -0.34},
-      {"DIAMONDZ", "TEXSY", 125, -0.38, -0.26}, {"SPADE", "TEXSY", 127, -0.375, -0.24},
-      {"STAR", "TEXMI", 63, -0.25, -0.21},     {"SNAKE", "TEXSY", 120, -0.21, -0.22},
-      {"DAG", "TEXSY", 121, -0.21, -0.22},     {"DDAG", "TEXSY", 122, -0.21, -0.22},
-      {"ASTERISK", "TEXSY", 3, -0.25, -0.24},  {"OPLUS", "TEXSY", 8, -0.4, -0.24},
-      {"OMINUS", "TEXSY", 9, -0.4, -0.24},     {"OTIMES", "TEXSY", 10, -0.4, -0.24},
-      {"ODOT", "TEXSY", 12, -0.4, -0.24},      {"TRIANGLEZ", "TEXSY", 52, -0.44, -0.26},
-  };
-  for (const case_t& c : cases) {
+  for (const builtin_marker& m : builtin_markers()) {
     double x1, y1, x2, y2;
-    font_char_bbox(cvtfont(c.font), c.code, x1, y1, x2, y2);
-    EXPECT_NEAR((x1 + x2) / 2 + c.dx, 0, 0.1) << c.name;
-    EXPECT_NEAR((y1 + y2) / 2 + c.dy, 0, 0.1) << c.name;
-  }
-  for (int code : {40, 45, 109, 111, 37, 41, 69, 79, 98, 96}) {
-    double x1, y1, x2, y2;
-    font_char_bbox(cvtfont("PSZD"), code, x1, y1, x2, y2);
-    EXPECT_GT(x2 - x1, 0.3) << "PSZD " << code;
+    font_char_bbox(cvtfont(std::string(m.font_name)), m.ch, x1, y1, x2, y2);
+    const std::string name(m.name);
+    if (m.dx == 0) {  // centred by its box at first use
+      EXPECT_GT(x2 - x1, 0.3) << name;
+      continue;
+    }
+    EXPECT_NEAR((x1 + x2) / 2 + m.dx, 0, 0.1) << name;
+    EXPECT_NEAR((y1 + y2) / 2 + m.dy, 0, 0.1) << name;
   }
   EXPECT_EQ(output(), "");
 }

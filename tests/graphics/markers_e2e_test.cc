@@ -1,0 +1,194 @@
+// The MARKER, DEFMARKER, DEFINE MARKER and PLOTTER commands through the real
+// binary: the PostScript text where it is fixed, and a rendered sheet of all
+// the built-in markers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "graphics/marker_table.h"
+#include "harness/e2e.h"
+#include "harness/render.h"
+
+namespace {
+
+e2e_result run_script(const std::string& text) {
+  return run_vux({.args = {"fig"}, .files = {{"fig.vux", text}}, .stdin_closed = true});
+}
+
+// What a marker at (2, 3) writes: character 4 of VUXMARK at 0.21, from (1.895, 2.895).
+const std::string fcircle_at_2_3 =
+    "2 3 m \n"
+    "1.895 2.895 m \n"
+    "1 setlinejoin \n"
+    " newpath 2.105 3 moveto \n"
+    "2.105 3.05796 2.05796 3.105 2 3.105 curveto \n"
+    "1.94204 3.105 1.895 3.05796 1.895 3 curveto \n"
+    "1.895 2.94204 1.94204 2.895 2 2.895 curveto \n"
+    "2.05796 2.895 2.105 2.94204 2.105 3 curveto \n"
+    "closepath \n"
+    "gsave \n0 0 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \ngrestore \n"
+    "0 setlinejoin \n0.02 setlinewidth \n0 0 0 setrgbcolor \n"
+    "1.895 2.895 m \n"
+    "2 3 m \n";
+
+std::string after_setup(const std::string& ps) {
+  // The set-up ends with the defaults and the move to the origin.
+  const std::string end = "0 0 0 setrgbcolor \n0 0 m \n";
+  size_t at = ps.find(end);
+  return at == std::string::npos ? ps : ps.substr(at + end.size());
+}
+
+const std::string trailer = "showpage \ngrestore \n%%Trailer \n\x04 \n";
+
+TEST(MarkerCommand, FcircleAtSizePointThreeWritesTheMarkerFontCharacter) {
+  for (const char* line : {"set hei 0.3\nmarker fcircle\n", "set hei 0.15\nmarker fcircle 2\n",
+                           "set hei 0.1\nmarker 3 3\n"}) {
+    e2e_result r = run_script(std::string("size 10 12\namove 2 3\n") + line);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+    EXPECT_EQ(after_setup(r.file("fig.ps")), fcircle_at_2_3 + trailer) << line;
+  }
+}
+
+TEST(MarkerCommand, DefmarkerReplacesABuiltInForLaterLines) {
+  e2e_result r = run_script("size 10 12\namove 2 3\nmarker dot\ndefmarker dot pszd 108 1 0 0\nmarker dot\n");
+  ASSERT_EQ(r.status, 0);
+  std::string ps = after_setup(r.file("fig.ps"));
+  size_t times = ps.find(" 3.000000 /Times-Roman f (\\56) s 2 3 m \n");
+  size_t dingbat = ps.find(" 1.000000 /ZapfDingbats f (l) s 2 3 m \n");
+  EXPECT_NE(times, std::string::npos) << ps;
+  EXPECT_NE(dingbat, std::string::npos) << ps;
+  EXPECT_LT(times, dingbat);
+}
+
+TEST(MarkerCommand, ASubroutineMarkerWithoutItsSubroutineIsReportedWhenDrawn) {
+  e2e_result r = run_script("size 10 12\ndefine marker blob drawblob\namove 2 3\nmarker blob\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "\n Writing output to file (fig.ps) \n=== marker blob\n"
+            "4: You MUST define the sub before defining the marker\n");
+  EXPECT_EQ(after_setup(r.file("fig.ps")), "2 3 m \n" + trailer);
+}
+
+TEST(MarkerCommand, AnUnknownNameIsReportedWhenCompiledAndDrawsNothing) {
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 12\namove 2 3\nmarker nosuch\n"}},
+                          .stdin_text = "n\n"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("=== marker nosuch\n3: Invalid marker name {NOSUCH} \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3: Invalid marker number 0 \n"), std::string::npos) << r.out;
+}
+
+TEST(PlotterCommand, FontsOneToEightAreDrawnFromThePlotterFont) {
+  e2e_result r = run_script(
+      "size 10 12\namove 2 3\ndefmarker mya rm 65 1 0 0\ndefmarker myb ssbi 65 1 0 0\n"
+      "marker mya\nplotter fonts\nmarker mya\nmarker myb\n");
+  ASSERT_EQ(r.status, 0);
+  std::string ps = after_setup(r.file("fig.ps"));
+  size_t plotter = ps.find(" 1.000000 /Times-Roman f (A) s 2 3 m \n");
+  ASSERT_NE(plotter, std::string::npos) << ps;
+  std::string after = ps.substr(plotter + 40);
+  EXPECT_EQ(after.find(" f "), std::string::npos) << "no PostScript font after PLOTTER: " << after;
+  // Hershey characters set their own stroke width and are stroked.
+  size_t first = after.find("0.04 setlinewidth \n");
+  ASSERT_NE(first, std::string::npos) << after;
+  EXPECT_NE(after.find("0.04 setlinewidth \n", first + 1), std::string::npos) << "both fonts switched";
+  EXPECT_NE(after.find("gsave \nstroke \ngrestore \n"), std::string::npos);
+}
+
+// ---- A sheet of every built-in marker, seven to a row, checked by pixels.
+
+constexpr double margin_x = 1.5, margin_y = 1.01;  // user origin on a portrait page
+constexpr double points_per_cm = 72 / 2.54;
+constexpr double cell = 2.0;  // cm around each marker point
+constexpr int per_row = 7;
+
+struct ink_box {
+  int count = 0;
+  int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+};
+
+ink_box ink_in(const rendered_page& page, int x1, int y1, int x2, int y2) {
+  ink_box box;
+  for (int x = x1; x <= x2; ++x) {
+    for (int y = y1; y <= y2; ++y) {
+      if (page.at(x, y) == rgb{255, 255, 255}) continue;
+      ++box.count;
+      box.x1 = std::min(box.x1, x);
+      box.y1 = std::min(box.y1, y);
+      box.x2 = std::max(box.x2, x);
+      box.y2 = std::max(box.y2, y);
+    }
+  }
+  return box;
+}
+
+int pixel(double user_cm, double margin) { return static_cast<int>(std::floor((user_cm + margin) * points_per_cm)); }
+
+TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
+  if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+  std::string script = "size 15 16\nset hei 1\n";
+  std::vector<std::pair<double, double>> points;
+  int i = 0;
+  for (const builtin_marker& m : builtin_markers()) {
+    double x = 1 + cell * (i % per_row), y = 13 - cell * (i / per_row);
+    points.push_back({x, y});
+    script += "amove " + std::to_string(x) + " " + std::to_string(y) + "\nmarker " + std::string(m.name) + "\n";
+    ++i;
+  }
+  e2e_result r = run_script(script);
+  ASSERT_EQ(r.status, 0);
+  ASSERT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  int total = 0;
+  for (size_t n = 0; n < points.size(); ++n) {
+    const std::string name(builtin_markers()[n].name);
+    auto [x, y] = points[n];
+    int cx = pixel(x, margin_x), cy = pixel(y, margin_y);
+    int half = static_cast<int>(cell / 2 * points_per_cm);
+    ink_box inside = ink_in(page, cx - half + 2, cy - half + 2, cx + half - 2, cy + half - 2);
+    ink_box whole = ink_in(page, cx - half, cy - half, cx + half, cy + half);
+    total += whole.count;
+    ASSERT_GT(inside.count, 10) << name;
+    EXPECT_EQ(whole.count, inside.count) << name << " reaches the edge of its cell";
+    // Centred: the middle of the ink lies within 0.1 cm of the point.
+    double mid_x = (inside.x1 + inside.x2 + 1) / 2.0 / points_per_cm - margin_x;
+    double mid_y = (inside.y1 + inside.y2 + 1) / 2.0 / points_per_cm - margin_y;
+    EXPECT_NEAR(mid_x, x, 0.1) << name;
+    EXPECT_NEAR(mid_y, y, 0.1) << name;
+  }
+  // Nothing is drawn outside the cells.
+  ink_box all = ink_in(page, 0, 0, page.width - 1, page.height - 1);
+  EXPECT_EQ(all.count, total);
+
+  // Each shape is the one its name says: ink (or none) at places of the cell.
+  struct probe {
+    const char* name;
+    double dx, dy;  // cm from the marker point
+    bool inked;
+  };
+  constexpr probe probes[] = {
+      {"PLUS", 0, 0, true},         {"PLUS", 0.25, 0, true},       {"PLUS", -0.25, 0, true},
+      {"PLUS", 0, 0.25, true},      {"PLUS", 0, -0.25, true},      {"PLUS", 0.2, 0.2, false},
+      {"PLUS", -0.2, -0.2, false},  {"CROSS", 0, 0, true},         {"CROSS", 0, 0.2, false},
+      {"CROSS", 0.2, 0, false},     {"FCIRCLE", 0, 0, true},       {"FCIRCLE", 0.3, 0, true},
+      {"FCIRCLE", 0.33, 0.33, false}, {"CIRCLE", 0, 0, false},       {"WCIRCLE", 0, 0, false},
+      {"FSQUARE", 0.3, 0.3, true},  {"SQUARE", 0, 0, false},       {"FDIAMOND", 0, 0.4, true},
+      {"FDIAMOND", 0.3, 0.4, false}, {"FTRIANGLE", 0, 0, true},    {"FTRIANGLE", 0.3, 0.25, false},
+      {"STAR", 0, 0, true},         {"STAR", 0, 0.18, true},        {"STAR", 0.1, 0.3, false},
+      {"DOT", 0, 0, true},          {"DOT", 0.25, 0, false},
+  };
+  for (const probe& p : probes) {
+    int n = 0;
+    while (builtin_markers()[static_cast<size_t>(n)].name != p.name) ++n;
+    auto [x, y] = points[static_cast<size_t>(n)];
+    int px = pixel(x + p.dx, margin_x), py = pixel(y + p.dy, margin_y);
+    bool inked = ink_in(page, px - 1, py - 1, px + 1, py + 1).count > 0;
+    EXPECT_EQ(inked, p.inked) << p.name << " at " << p.dx << " " << p.dy;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// Markers drawn on a page with the real font data: the exact text of a font
+// marker, centring at first use, redefinition, subroutine markers through the
+// evaluator's hook, the MARKER operands, and bad numbers.
+#include "graphics/markers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "graphics/gstate.h"
+#include "graphics/hooks.h"
+#include "graphics/marker_table.h"
+#include "graphics/page_fixture.h"
+#include "graphics/primitives.h"
+#include "language/eval.h"
+#include "language/hooks.h"
+#include "language/pass.h"
+#include "language/pcode.h"
+#include "language/polish.h"
+#include "language/subroutines.h"
+#include "text/font_table.h"
+#include "text/myfont.h"
+
+namespace {
+
+const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
+
+struct sub_call_record {
+  int slot = 0;
+  std::vector<double> arguments;
+};
+std::vector<sub_call_record> sub_calls;
+
+// Stands in for the interpreter's sub_call: takes two arguments, draws a
+// line away from the marker point and pushes a result.
+void fake_sub_call(int slot, eval_stack& stack, int& type) {
+  sub_calls.push_back({slot, {stack.numbers[stack.sp - 1], stack.numbers[stack.sp]}});
+  stack.sp -= 2;
+  g_rline(1, 1);
+  stack.push_number(0);
+  type = 1;
+}
+
+class Markers : public page_test {
+ protected:
+  void SetUp() override {
+    page_test::SetUp();
+    settings.exe_dir = data_dir;
+    font_reset();
+    myfont_reset();
+    sub_clear();
+    eval_hooks_reset();
+    marker_table_reset();
+    markers_reset();
+    sub_calls.clear();
+    ghooks.font_load = font_load;
+    ghooks.font_get_encoding = font_get_encoding;
+    ghooks.font_get_name = font_get_name;
+    ghooks.mychar = mychar;
+    ghooks.cvtfont = cvtfont;
+    ghooks.font_char_bbox = font_char_bbox;
+  }
+  void TearDown() override {
+    page_test::TearDown();
+    marker_table_reset();
+    sub_clear();
+    eval_hooks_reset();
+    font_reset();
+    myfont_reset();
+  }
+  static void expect_point(double x, double y) {
+    double cx, cy;
+    g_get_xy(cx, cy);
+    EXPECT_EQ(cx, x);
+    EXPECT_EQ(cy, y);
+  }
+};
+
+// Character 4 of VUXMARK (a filled circle) at height 0.21 from (-0.105, -0.105).
+const std::string fcircle_at_2_3 =
+    "1.895 2.895 m \n"
+    "1 setlinejoin \n"
+    " newpath 2.105 3 moveto \n"
+    "2.105 3.05796 2.05796 3.105 2 3.105 curveto \n"
+    "1.94204 3.105 1.895 3.05796 1.895 3 curveto \n"
+    "1.895 2.94204 1.94204 2.895 2 2.895 curveto \n"
+    "2.05796 2.895 2.105 2.94204 2.105 3 curveto \n"
+    "closepath \n"
+    "gsave \n0 0 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \ngrestore \n"
+    "0 setlinejoin \n0.02 setlinewidth \n0 0 0 setrgbcolor \n"
+    "1.895 2.895 m \n"
+    "2 3 m \n";
+
+TEST_F(Markers, FcircleAtSizePointThreeIsVuxmarkFourAtPointTwoOneOffsetByHalf) {
+  open_page();
+  g_set_hei(0.5);
+  g_move(2, 3);
+  mark();
+  g_marker(cvtmarker("FCIRCLE"), 0.3);
+  EXPECT_EQ(since_mark(), fcircle_at_2_3);
+  double hei;
+  g_get_hei(hei);
+  EXPECT_EQ(hei, 0.5);
+  expect_point(2, 3);
+}
+
+TEST_F(Markers, EveryBuiltInLeavesThePointAndTheHeightAndReportsNothing) {
+  open_page();
+  g_set_hei(0.7);
+  g_move(4, 5);
+  std::string shown = console_of([] {
+    for (int n = 1; n <= 41; ++n) g_marker(n, 0.4);
+  });
+  EXPECT_EQ(shown, "");
+  double hei;
+  g_get_hei(hei);
+  EXPECT_EQ(hei, 0.7);
+  expect_point(4, 5);
+  for (int n = 1; n <= 41; ++n) EXPECT_GT(markers.fonts[static_cast<size_t>(n - 1)].font, 0) << n;
+}
+
+TEST_F(Markers, AZapfDingbatsMarkerIsCentredByItsBoxOnceAndForAll) {
+  open_page();
+  int plane = cvtmarker("PLANE");
+  const font_marker& m = markers.fonts[static_cast<size_t>(plane - 1)];
+  ASSERT_EQ(m.font, -1);
+  g_move(5, 5);
+  mark();
+  g_marker(plane, 2);
+  std::string first = since_mark();
+  double x1, y1, x2, y2;
+  font_char_bbox(cvtfont("PSZD"), 40, x1, y1, x2, y2);
+  EXPECT_EQ(m.font, cvtfont("PSZD"));
+  EXPECT_DOUBLE_EQ(m.dx, -(x1 + x2) / 2);
+  EXPECT_DOUBLE_EQ(m.dy, -(y1 + y2) / 2);
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "%g %g m \n 2.000000 /ZapfDingbats f (\\50) s 5 5 m \n",
+                5 + 2 * m.dx, 5 + 2 * m.dy);
+  EXPECT_EQ(first, expected);
+  mark();
+  g_marker(plane, 2);
+  std::snprintf(expected, sizeof expected, "%g %g m \n(\\50) s 5 5 m \n", 5 + 2 * m.dx, 5 + 2 * m.dy);
+  EXPECT_EQ(since_mark(), expected) << "the font is written once, the offsets kept";
+}
+
+TEST_F(Markers, ADefinitionWithABuiltInNameWinsAndIsCentred) {
+  g_defmarker("FCIRCLE", "RM", 'A', 0, 0, 1, true);
+  int n = cvtmarker("FCIRCLE");
+  EXPECT_EQ(n, 42);
+  open_page();
+  g_move(1, 1);
+  mark();
+  g_marker(n, 1);
+  double x1, y1, x2, y2;
+  font_char_bbox(1, 'A', x1, y1, x2, y2);
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "%g %g m \n 1.000000 /Times-Roman f (A) s 1 1 m \n",
+                1 - (x1 + x2) / 2, 1 - (y1 + y2) / 2);
+  EXPECT_EQ(since_mark(), expected);
+}
+
+TEST_F(Markers, ASubroutineMarkerCallsItsSubroutineWithSizeAndValue) {
+  eval_hooks.sub_call = fake_sub_call;
+  g_defmarker_sub("BLOB", "DRAWBLOB");
+  open_page();
+  g_move(2, 2);
+  std::string shown = console_of([] { g_marker_value(-1, 0.5, 7); });
+  EXPECT_EQ(shown, "0: You MUST define the sub before defining the marker\n");
+  EXPECT_TRUE(sub_calls.empty());
+  sub_define("OTHER");
+  int slot = sub_define("DRAWBLOB");
+  int sp = value_stack.sp;
+  shown = console_of([] {
+    g_marker_value(-1, 0.5, 7);
+    g_marker(-1, 0.25);
+  });
+  EXPECT_EQ(shown, "");
+  ASSERT_EQ(sub_calls.size(), 2u);
+  EXPECT_EQ(sub_calls[0].slot, slot);
+  EXPECT_EQ(sub_calls[0].arguments, (std::vector<double>{0.5, 7}));
+  EXPECT_EQ(sub_calls[1].arguments, (std::vector<double>{0.25, 1}));
+  EXPECT_EQ(value_stack.sp, sp);
+  expect_point(2, 2);
+}
+
+TEST_F(Markers, WithoutTheRunTimeCallASubroutineMarkerDrawsNothing) {
+  g_defmarker_sub("BLOB", "DRAWBLOB");
+  sub_define("DRAWBLOB");
+  open_page();
+  g_move(2, 2);
+  mark();
+  EXPECT_EQ(console_of([] { g_marker(-1, 1); }), "");
+  EXPECT_EQ(since_mark(), "2 2 m \n");
+}
+
+TEST_F(Markers, NumbersOfNoMarkerAreReported) {
+  g_defmarker_sub("BLOB", "DRAWBLOB");
+  open_page();
+  mark();
+  std::string shown = console_of([] {
+    for (int n : {0, 42, -2, 70000}) g_marker(n, 1);
+  });
+  EXPECT_EQ(shown,
+            "0: Invalid marker number 0 \n0: Invalid marker number 42 \n0: Invalid marker number -2 \n"
+            "0: Invalid marker number 70000 \n");
+  EXPECT_EQ(since_mark(), "");
+}
+
+// MARKER p-code: the marker operand, then a zero word or a scale expression.
+std::vector<int32_t> marker_line(int n, const char* scale) {
+  std::vector<int32_t> words = {cmd_marker, pcode_constant, n};
+  if (!scale) {
+    words.push_back(0);
+    return words;
+  }
+  int position = static_cast<int>(words.size());
+  int type = 0;
+  polish(scale, words, position, type);
+  words.resize(static_cast<size_t>(position));
+  return words;
+}
+
+TEST_F(Markers, TheCommandScalesTheTextHeight) {
+  open_page();
+  g_move(2, 3);
+  for (const char* scale : {static_cast<const char*>(nullptr), "2"}) {
+    g_set_hei(scale ? 0.15 : 0.3);
+    std::vector<int32_t> words = marker_line(3, scale);
+    int cp = 1;
+    mark();
+    do_marker(words.data(), cp, static_cast<int>(words.size()));
+    EXPECT_EQ(cp, static_cast<int>(words.size())) << (scale ? scale : "no scale");
+    EXPECT_EQ(since_mark(), fcircle_at_2_3) << (scale ? scale : "no scale");
+  }
+  // P-code cut short after the marker: scale 1, nothing read beyond the end.
+  std::vector<int32_t> words = {cmd_marker, pcode_constant, 3};
+  int cp = 1;
+  g_set_hei(0.3);
+  mark();
+  do_marker(words.data(), cp, 3);
+  EXPECT_EQ(cp, 3);
+  EXPECT_EQ(since_mark(), fcircle_at_2_3);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Every character of every vector font drawn on a page and rendered: each
+// character inks the inside of its metric box and nothing lies outside the
+// boxes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/settings.h"
+#include "graphics/gstate.h"
+#include "graphics/hooks.h"
+#include "graphics/page_fixture.h"
+#include "graphics/primitives.h"
+#include "harness/render.h"
+#include "text/font_table.h"
+#include "text/myfont.h"
+
+namespace {
+
+const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
+
+constexpr double margin_x = 1.5, margin_y = 1.01;  // user origin on a portrait page
+constexpr double points_per_cm = 72 / 2.54;
+constexpr double height = 0.5;  // text height of the sheet
+constexpr double cell_w = 1.2, cell_h = 1.5;
+constexpr double top = 24;
+
+struct pixel_box {
+  int x1, y1, x2, y2;
+  bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+int pixel(double user_cm, double margin) { return static_cast<int>(std::floor((user_cm + margin) * points_per_cm)); }
+
+class VectorSheet : public page_test {
+ protected:
+  void SetUp() override {
+    page_test::SetUp();
+    if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+    settings.exe_dir = data_dir;
+    font_reset();
+    myfont_reset();
+    ghooks.font_load = font_load;
+    ghooks.font_get_encoding = font_get_encoding;
+    ghooks.font_get_name = font_get_name;
+    ghooks.mychar = mychar;
+  }
+  void TearDown() override {
+    page_test::TearDown();
+    font_reset();
+    myfont_reset();
+  }
+};
+
+TEST_F(VectorSheet, EveryCharacterOfEveryVectorFontInksItsOwnBox) {
+  std::vector<int> fonts;
+  for (int n = 1; n < font_table_size; ++n)
+    if (!font_get_name(n).empty() && font_get_encoding(n) > font_last_postscript_encoding) fonts.push_back(n);
+  ASSERT_EQ(fonts.size(), 13u);
+  for (int font : fonts) {
+    const std::string name = font_get_name(font);
+    open_page(20, 26);
+    g_set_hei(height);
+    // Each drawn character with its metric box in pixels, one pixel wider all round.
+    std::vector<std::pair<int, pixel_box>> drawn;
+    for (int c = 1; c < vector_index_entries; ++c) {
+      size_t length;
+      myfont_pcode(font, c, length);
+      if (length <= 1) continue;
+      double x = 0.3 + cell_w * ((c - 1) % 16), y = top - cell_h * ((c - 1) / 16);
+      g_move(x, y);
+      g_char(font, c);
+      double x1, y1, x2, y2;
+      font_char_bbox(font, c, x1, y1, x2, y2);
+      drawn.push_back({c, {pixel(x + x1 * height, margin_x) - 1, pixel(y + y1 * height, margin_y) - 1,
+                           pixel(x + x2 * height, margin_x) + 1, pixel(y + y2 * height, margin_y) + 1}});
+    }
+    ASSERT_GE(drawn.size(), 12u) << name;
+    close_page();
+    rendered_page page = render_postscript(output);
+    ASSERT_TRUE(page.ok) << name << page.gs_output;
+    std::vector<int> ink_of(drawn.size(), 0);
+    int strays = 0;
+    for (int px = 0; px < page.width; ++px) {
+      for (int py = 0; py < page.height; ++py) {
+        if (page.at(px, py) == rgb{255, 255, 255}) continue;
+        bool owned = false;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+          if (!drawn[i].second.contains(px, py)) continue;
+          ++ink_of[i];
+          owned = true;
+        }
+        if (!owned) ++strays;
+      }
+    }
+    EXPECT_EQ(strays, 0) << name << ": ink outside every character's box";
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_GT(ink_of[i], 0) << name << " character " << drawn[i].first;
+    font_reset();
+    myfont_reset();
+    graphics_reset();
+    settings.exe_dir = data_dir;
+  }
+}
+
+}  // namespace
