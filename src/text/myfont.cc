@@ -222,6 +222,8 @@ void restore_drawing(const saved_drawing& s) {
   g_set_line_width(s.line_width);
   g_set_fill(s.fill);
   g_set_color(s.color);
+  // A character leaves the current point where it found it, as a PostScript
+  // font's does; outside path mode the move also ends the glyph's path.
   g_move(s.x, s.y);
 }
 

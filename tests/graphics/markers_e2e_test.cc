@@ -191,4 +191,27 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
   }
 }
 
+TEST(MarkerSheet, FilledMarkersTakeTheDrawingColourAndWhiteOnesStayWhiteInside) {
+  if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+  e2e_result r = run_script(
+      "size 10 12\nset hei 2\nset color blue\namove 3 3\nmarker fcircle 1.5\namove 3 3\nmarker wsquare\n"
+      "amove 7 3\nmarker wsquare\nset color red\namove 5 8\nmarker fdiamond\n");
+  ASSERT_EQ(r.status, 0);
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  auto at = [&](double x, double y) { return page.at(pixel(x, margin_x), pixel(y, margin_y)); };
+  constexpr rgb white{255, 255, 255}, blue{0, 0, 255}, red{255, 0, 0};
+  // The white square covers the middle of the blue circle drawn before it.
+  EXPECT_EQ(at(3, 3), white);
+  EXPECT_EQ(at(7, 3), white);
+  EXPECT_EQ(at(3, 3 + 0.9), blue) << "the circle pokes out above the square";
+  EXPECT_EQ(at(3 + 0.5, 3 + 0.5), white) << "inside the square's corner";
+  bool outline = false;
+  for (int dx = -1; dx <= 1; ++dx) outline |= page.at(pixel(7 + 0.7, margin_x) + dx, pixel(3, margin_y)) == blue;
+  EXPECT_TRUE(outline) << "the white square's outline is blue";
+  EXPECT_EQ(at(5, 8), red);
+  EXPECT_EQ(at(5, 8 + 0.8), red);
+  EXPECT_EQ(at(5 + 0.5, 8 + 0.8), white);
+}
+
 }  // namespace

@@ -197,6 +197,20 @@ TEST_F(Markers, WithoutTheRunTimeCallASubroutineMarkerDrawsNothing) {
   EXPECT_EQ(since_mark(), "2 2 m \n");
 }
 
+TEST_F(Markers, AMarkerOfSizeZeroDrawsNothing) {
+  open_page();
+  g_set_hei(0.5);
+  g_move(2, 3);
+  mark();
+  std::string shown = console_of([] { g_marker(cvtmarker("FCIRCLE"), 0); });
+  EXPECT_EQ(shown, "0: ========================************ HEIGHT SET TO ZERO\n");
+  EXPECT_EQ(since_mark(), "");
+  double hei;
+  g_get_hei(hei);
+  EXPECT_EQ(hei, 0.5);
+  expect_point(2, 3);
+}
+
 TEST_F(Markers, NumbersOfNoMarkerAreReported) {
   g_defmarker_sub("BLOB", "DRAWBLOB");
   open_page();
