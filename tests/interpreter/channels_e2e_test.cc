@@ -43,6 +43,8 @@ const read_case read_cases[] = {
     {"freadln drops the rest of the line", two_lines, "freadln f a\nfread f b\nfread f c\n", "1 2 4 0 -\n"},
     {"a comment ends the line", "1, 2 ; comment 9\n7 8\n", "fread f a b c\n", "1 2 7 0 -\n"},
     {"strings and numbers", "12abc x=3.5e1\n", "fread f a s$ b\n", "12 35 0 0 x\n"},
+    {"numbers are read from the leading decimal characters", "-.5e1x +3 1e 0x10\n", "fread f a b c d\n",
+     "-5 3 1 0 -\n"},
     {"crlf line ends", "1 2\r\n3\r\n", "fread f a b c\n", "1 2 3 0 -\n"},
 };
 
@@ -94,11 +96,12 @@ TEST(ScriptChannels, BadChannelNumbersUseChannelZero) {
   // FCLOSE 7 closes channel 0, so the next FOPEN takes channel 0 again.
   e2e_result r = run_script(
       "fopen \"data.txt\" f read\nfclose 7\nfopen \"out.txt\" o write\nfwriteln 9 \"zero\"\n"
-      "fwriteln o o\n");
+      "fwriteln o o\nfwriteln o eof(7)\n");
   EXPECT_EQ(r.out, writing +
                        "=== fclose 7\n3: Error in channel number 7\n"
-                       "=== fwriteln 9 \"zero\"\n5: Error in channel number 9\n");
-  EXPECT_EQ(r.file("out.txt"), "zero\n0 \n");
+                       "=== fwriteln 9 \"zero\"\n5: Error in channel number 9\n"
+                       "=== fwriteln o eof(7)\n7: Error in channel number 7\n");
+  EXPECT_EQ(r.file("out.txt"), "zero\n0 \n0 \n");
 }
 
 TEST(ScriptChannels, AChannelVariableOutOfRangeIsReported) {
