@@ -59,6 +59,16 @@ TEST(ScriptChannels, ReadingPastTheEndStoresNothingAndIsReported) {
   EXPECT_EQ(r.file("out.txt"), "0 |\n");
 }
 
+TEST(ScriptChannels, ALastLineWithoutItsLineEndIsReadWithReports) {
+  e2e_result r = run_script(
+      "fopen \"data.txt\" ch read\nfread ch a b c d e x\nfopen \"out.txt\" o write\nfwriteln o a b c d e x\n",
+      "1 2 3\n4 5 6");
+  EXPECT_EQ(r.out, writing + "=== fread ch a b c d e x\n" +
+                       "3: Reading past end of file 0\n3: Reading past end of file 0\n"
+                       "3: Reading past end of file 0\n");
+  EXPECT_EQ(r.file("out.txt"), "1 2 3 4 5 6 \n");
+}
+
 TEST(ScriptChannels, EofIsSetAfterTheLastToken) {
   e2e_result r = run_script(
       "fopen \"data.txt\" f read\nfopen \"out.txt\" o write\n"
