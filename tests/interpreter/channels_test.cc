@@ -17,7 +17,10 @@
 #include "driver/console.h"
 #include "driver/settings.h"
 #include "harness/e2e.h"
+#include "language/expression_helpers.h"
 #include "language/pcode.h"
+#include "language/polish.h"
+#include "language/variables.h"
 
 namespace fs = std::filesystem;
 
@@ -26,6 +29,8 @@ namespace {
 class Channels : public testing::Test {
  protected:
   void SetUp() override {
+    // Standard output is captured: failures are repeated on standard error.
+    expr_test::install_failure_listener();
     settings_reset();
     msg_reset();
     channels_reset();
@@ -235,6 +240,116 @@ TEST_F(Channels, ChannelNumbersAreTruncatedAndChecked) {
   }
   EXPECT_EQ(channel_eof(9), 0);
   EXPECT_EQ(output(), "0: Error in channel number 9\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The commands on p-code put together here, as the compiler lays it out.
+class ChannelCommands : public Channels {
+ protected:
+  void SetUp() override {
+    Channels::SetUp();
+    var_reset();
+  }
+  void TearDown() override {
+    Channels::TearDown();
+    var_reset();
+    settings_reset();
+  }
+  static void put_expression(std::vector<int32_t>& words, const std::string& text, int type) {
+    int position = static_cast<int>(words.size());
+    polish(text, words, position, type);
+    words.resize(static_cast<size_t>(position));
+  }
+  static int variable(const char* name) { return var_find_or_create(name).index; }
+  // FOPEN "name" F mode
+  std::vector<int32_t> fopen_words(const std::string& name, int mode) {
+    std::vector<int32_t> words;
+    put_expression(words, "\"" + name + "\"", item_type_string);
+    words.push_back(variable("F"));
+    words.push_back(mode);
+    return words;
+  }
+  using command = void (*)(const int32_t*, int&, int);
+  static void run(command c, const std::vector<int32_t>& words) {
+    int cp = 0;
+    c(words.data(), cp, static_cast<int>(words.size()));
+  }
+};
+
+TEST_F(ChannelCommands, FopenSetsTheVariableAndTellsUnderDebug) {
+  make("in.txt", "5 six\n");
+  settings.debug_flags = debug_do_pcode;
+  run(channel_fopen, fopen_words(path("out.txt"), fopen_write));
+  run(channel_fopen, fopen_words(path("in.txt"), fopen_read));
+  int f = variable("F");
+  EXPECT_EQ(var_get(f), 1);
+  EXPECT_EQ(output(), "0: Opened {" + path("out.txt") + "} chan 0, access 1  vari " + std::to_string(f) +
+                          " \n0: Opened {" + path("in.txt") + "} chan 1, access 0  vari " + std::to_string(f) +
+                          " \n");
+  int a = variable("A"), s = variable("S$");
+  run(channel_fread, {pcode_list_item, f, item_type_number, pcode_list_item, a, item_type_number,
+                      pcode_list_item, s, item_type_string});
+  EXPECT_EQ(var_get(a), 5);
+  std::string text;
+  var_get_str(s, text);
+  EXPECT_EQ(text, "six");
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(ChannelCommands, FwritelnAssemblesNumbersAndStrings) {
+  run(channel_fopen, fopen_words(path("out.txt"), fopen_write));
+  std::vector<int32_t> words = {pcode_list_item, item_type_number};
+  put_expression(words, "F", item_type_number);
+  words.insert(words.end(), {pcode_list_item, item_type_number});
+  put_expression(words, "2.5", item_type_number);
+  words.insert(words.end(), {pcode_list_item, item_type_string});
+  put_expression(words, "\"ab\"", item_type_string);
+  run(channel_fwriteln, words);
+  run(channel_fwrite, words);
+  channels_close_all();
+  EXPECT_EQ(read_file(dir / "out.txt"), "2.5 ab\n2.5 ab");
+  EXPECT_EQ(output(), "");
+}
+
+struct pcode_error_case {
+  const char* name;
+  void (*command)(const int32_t*, int&, int);
+  std::vector<int32_t> words;
+  std::string messages;
+};
+
+TEST_F(ChannelCommands, BadItemMarkersAreReportedAndReadAnyway) {
+  int a = variable("A");
+  make("in.txt", "7 8\n");
+  run(channel_fopen, fopen_words(path("in.txt"), fopen_read));
+  int f = variable("F");
+  std::vector<int32_t> channel_zero = {pcode_list_item, item_type_number};
+  put_expression(channel_zero, "0", item_type_number);
+  std::vector<int32_t> write_bad = channel_zero;
+  write_bad.insert(write_bad.end(), {48, item_type_string});
+  put_expression(write_bad, "\"x\"", item_type_string);
+  const pcode_error_case cases[] = {
+      {"fread channel", channel_fread, {47, f, 1, pcode_list_item, a, 1}, "0: FREAD, PCODE ERROR, 47  cp 1 plen 6\n"},
+      {"fread item", channel_fread, {pcode_list_item, f, 1, 46, a, 1}, "0: FREAD2, PCODE ERROR, 46  cp 4 plen 6\n"},
+      {"fwrite item", channel_fwrite, write_bad,
+       "0: You cannot WRITE from a file open for READ {#0 0} \n0: WRITE, PCODE ERROR, 48  cp " +
+           std::to_string(channel_zero.size() + 1) + " plen " + std::to_string(write_bad.size()) + "\n"},
+      {"fread alone", channel_fread, {}, "0: FREAD requires at least two parameters\n"},
+      {"fread of the channel only", channel_fread, {pcode_list_item, f, 1},
+       "0: FREAD requires at least two parameters\n"},
+      {"freadln alone", channel_freadln, {}, "0: FREAD requires at least two parameters\n"},
+      {"fwrite alone", channel_fwrite, {}, "0: FWRITE requires at least one parameter\n"},
+      {"fwriteln alone", channel_fwriteln, {}, "0: FWRITE requires at least one parameter\n"},
+  };
+  for (const pcode_error_case& c : cases) {
+    run(c.command, c.words);
+    EXPECT_EQ(output(), c.messages) << c.name;
+  }
+  // Both items were read all the same.
+  EXPECT_EQ(var_get(a), 8);
 }
 
 }  // namespace
