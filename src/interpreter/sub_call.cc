@@ -49,7 +49,6 @@ void run_body(const sub_record& r) {
     do_pcode(line, p, plen, end_position);
     if (debug_on()) msg_printf("AFTER DO_PCODE I = %d \n", line);
   }
-  if (debug_on()) msg_printf("FINISHED CALL ------\n");
 }
 
 }  // namespace
@@ -66,6 +65,8 @@ void sub_call(int slot, eval_stack& stack, int& type) {
   if (r && framed) {
     bind_parameters(*r, stack);
     run_body(*r);
+    msg.line = caller_line;
+    if (debug_on()) msg_printf("FINISHED CALL ------\n");
   } else if (r) {
     // No frame for the locals: the recursion is too deep to go on.
     stack.sp -= std::min<int>(r->np, stack.sp);
