@@ -33,7 +33,7 @@ void bind_parameters(const sub_record& r, eval_stack& stack) {
     if (r.types[j] == var_type_number)
       var_set(index, present ? stack.numbers[top] : 0.0);
     else
-      var_set_str(index, present ? std::string_view(stack.strings[top]) : std::string_view());
+      var_set_str(index, present ? std::string_view(stack.strings[top]) : std::string_view(""));
     if (present) --stack.sp;
   }
 }

@@ -49,6 +49,12 @@ const sub_case sub_cases[] = {
      {"1", "4", "9"}},
     {"a later definition of the same name wins",
      "sub f\nreturn 1\nend sub\nx = f()\nsub f\nreturn 2\nend sub\ny = f()\namove x 9\namove y 9\n", {"1", "2"}},
+    {"a loop in a subroutine called by a loop head",
+     "sub f\nfor k = 1 to 2\nnext k\nreturn 3\nend sub\nfor i = 1 to f()\namove i 9\nnext i\namove 7 9\n",
+     {"1", "2", "3", "7"}},
+    {"a loop in a subroutine called by an until condition",
+     "sub g n\nfor k = 1 to 2\nnext k\nreturn n>=3\nend sub\nx = 0\nuntil g(x)\namove x 9\nx = x+1\nnext\n",
+     {"0", "1", "2"}},
     {"string parameters", "sub s a$ n\namove len(a$)+n 9\nend sub\ncall s \"abc\" 10\n", {"13"}},
     {"parameters are locals", "a = 5\nsub f a\namove a 9\nend sub\ncall f 1\namove a 9\n", {"1", "5"}},
 };
