@@ -107,14 +107,18 @@ TEST(FlowMessages, AForWithStepZeroOnItsEndIsStopped) {
   EXPECT_EQ(probes(r), (values{"100000", "1"}));
 }
 
-TEST(FlowMessages, DebugOptionSixteenTracesTheLoop) {
+TEST(FlowMessages, DebugOptionSixteenTracesLoopsAndSkips) {
   // /DEBUG asks for the debug flags and the trace switch.
-  e2e_result r = run_vux({.args = {"/DEBUG", "fig"},
-                          .files = {{"fig.vux", "size 10 12\nfor i = 1 to 2\nnext i\n"}},
-                          .stdin_text = "16\n0\n"});
-  EXPECT_NE(r.out.find("3: %FOR   Setting line back to 1  nloop 1 \n === for i = 1 to 2\n"), std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("2: got back 2.000000 \n"), std::string::npos) << r.out;
+  e2e_result r = run_vux(
+      {.args = {"/DEBUG", "fig"},
+       .files = {{"fig.vux", "size 10 12\nfor i = 1 to 2\nnext i\nif 0 then\nelse\nend if\nif 1 then\nelse\n"
+                             "end if\nbegin clip\nend clip\n"}},
+       .stdin_text = "16\n0\n"});
+  for (const char* text : {"3: %FOR   Setting line back to 1  nloop 1 \n === for i = 1 to 2\n",
+                           "2: got back 2.000000 \n", "4: If expression = 0.000000 \n",
+                           "5: SKIP in skip findelse \n", "7: If expression = 1.000000 \n",
+                           "9: SKIP, findendif \n", "10:  begin 19 \n"})
+    EXPECT_NE(r.out.find(text), std::string::npos) << text << r.out;
 }
 
 }  // namespace
