@@ -64,8 +64,9 @@ void for_again(const int32_t* p, int& cp) {
     end_loop();
     return;
   }
-  if (e.step == 0 && ++e.repeats >= for_zero_step_limit) {
-    msg_printf("FOR loop with step 0 stopped after %d repetitions \n", e.repeats);
+  // At its k-th return to the head the body has run k times.
+  if (e.step == 0 && ++e.passes >= for_zero_step_limit) {
+    msg_printf("FOR loop with step 0 stopped after %d passes \n", e.passes);
     end_loop();
   }
 }

@@ -103,7 +103,7 @@ TEST(FlowMessages, TwentyNineNestedLoopsAllRun) {
 
 TEST(FlowMessages, AForWithStepZeroOnItsEndIsStopped) {
   e2e_result r = run_body("n = 0\nfor i = 1 to 1 step 0\nn = n+1\nnext i\namove n 9\namove i 9\n");
-  EXPECT_EQ(messages(r), "=== for i = 1 to 1 step 0\n3: FOR loop with step 0 stopped after 100000 repetitions \n");
+  EXPECT_EQ(messages(r), "=== for i = 1 to 1 step 0\n3: FOR loop with step 0 stopped after 100000 passes \n");
   EXPECT_EQ(probes(r), (values{"100000", "1"}));
 }
 
