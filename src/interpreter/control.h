@@ -17,7 +17,7 @@ constexpr int for_zero_step_limit = 100000;
 struct loop_entry {
   int head = 0;      // line number of the FOR or UNTIL line
   double step = 0;   // FOR only, fixed at the first execution
-  int passes = 0;    // times the body has run before this return to the head (FOR with step 0)
+  int passes = 0;    // returns to the head so far, one per run of the body (FOR with step 0)
 };
 
 struct loop_stack_state {
