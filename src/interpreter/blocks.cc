@@ -207,8 +207,7 @@ void skip_block_lines(int& line) {
   }
 }
 
-void do_begin(int& line, const int32_t* p, int& cp, int plen) {
-  (void)plen;
+void do_begin(int& line, const int32_t* p, int& cp) {
   g_flush();
   int type = operand_code(p, cp);
   if (settings.debug_flags & debug_do_pcode) msg_printf(" begin %d \n", type);

@@ -51,7 +51,7 @@ void blocks_reset();
 
 // BEGIN with p[cp] on the block type. The text, table, graph and key blocks
 // leave line on their END line so that the caller goes on after it.
-void do_begin(int& line, const int32_t* p, int& cp, int plen);
+void do_begin(int& line, const int32_t* p, int& cp);
 // END with p[cp] on the block type (END IF is the loop code's: nothing here).
 void do_end(const int32_t* p, int& cp);
 

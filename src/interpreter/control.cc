@@ -64,8 +64,9 @@ void for_again(const int32_t* p, int& cp) {
     end_loop();
     return;
   }
-  if (e.step == 0 && ++e.repeats >= for_zero_step_limit) {
-    msg_printf("FOR loop with step 0 stopped after %d repetitions \n", e.repeats);
+  // At its k-th return to the head the body has run k times.
+  if (e.step == 0 && ++e.passes >= for_zero_step_limit) {
+    msg_printf("FOR loop with step 0 stopped after %d passes \n", e.passes);
     end_loop();
   }
 }
@@ -124,18 +125,25 @@ void do_if(const int32_t* p, int& cp) {
 
 void do_else() { run.skip_to_endif = 1; }
 
-void do_for(int line, const int32_t* p, int& cp) {
-  if (run.loop_reentry == 0)
-    for_first(line, p, cp);
-  else
-    for_again(p, cp);
+// The flag is taken before the operands are evaluated: a subroutine they call
+// may run loops of its own, whose heads must not see it.
+bool take_reentry() {
+  bool again = run.loop_reentry != 0;
   run.loop_reentry = 0;
+  return again;
+}
+
+void do_for(int line, const int32_t* p, int& cp) {
+  if (take_reentry())
+    for_again(p, cp);
+  else
+    for_first(line, p, cp);
 }
 
 void do_until(int line, const int32_t* p, int& cp) {
+  bool again = take_reentry();
   double value = operand_number(p, cp);
-  if (run.loop_reentry == 0 && !push_loop(line)) return;
-  run.loop_reentry = 0;
+  if (!again && !push_loop(line)) return;
   if (value != 0) end_loop();
 }
 

@@ -11,13 +11,13 @@
 // Loops nested at once (entries 1 to 29); a 30th loop is refused, its body skipped.
 constexpr int max_loop_depth = 29;
 // A FOR with step 0 whose variable stays on its end would repeat for ever:
-// it is stopped after this many repetitions.
+// it is stopped once its body has run this many times.
 constexpr int for_zero_step_limit = 100000;
 
 struct loop_entry {
   int head = 0;      // line number of the FOR or UNTIL line
   double step = 0;   // FOR only, fixed at the first execution
-  int repeats = 0;   // repetitions so far (FOR with step 0)
+  int passes = 0;    // returns to the head so far, one per run of the body (FOR with step 0)
 };
 
 struct loop_stack_state {

@@ -317,7 +317,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       run.string_buffer = inline_text(p, cp, plen).substr(0, string_buffer_max);
       break;
     case cmd_assign: do_assignment(p, cp); break;
-    case cmd_begin: do_begin(line, p, cp, plen); break;
+    case cmd_begin: do_begin(line, p, cp); break;
     case cmd_end: do_end(p, cp); break;
     case cmd_if: do_if(p, cp); break;
     case cmd_else: do_else(); break;

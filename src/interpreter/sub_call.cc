@@ -33,7 +33,7 @@ void bind_parameters(const sub_record& r, eval_stack& stack) {
     if (r.types[j] == var_type_number)
       var_set(index, present ? stack.numbers[top] : 0.0);
     else
-      var_set_str(index, present ? std::string_view(stack.strings[top]) : std::string_view());
+      var_set_str(index, present ? std::string_view(stack.strings[top]) : std::string_view(""));
     if (present) --stack.sp;
   }
 }
@@ -49,7 +49,6 @@ void run_body(const sub_record& r) {
     do_pcode(line, p, plen, end_position);
     if (debug_on()) msg_printf("AFTER DO_PCODE I = %d \n", line);
   }
-  if (debug_on()) msg_printf("FINISHED CALL ------\n");
 }
 
 }  // namespace
@@ -66,6 +65,8 @@ void sub_call(int slot, eval_stack& stack, int& type) {
   if (r && framed) {
     bind_parameters(*r, stack);
     run_body(*r);
+    msg.line = caller_line;
+    if (debug_on()) msg_printf("FINISHED CALL ------\n");
   } else if (r) {
     // No frame for the locals: the recursion is too deep to go on.
     stack.sp -= std::min<int>(r->np, stack.sp);

@@ -1,0 +1,211 @@
+// Blocks, loops and calls run line by line through do_pcode on an open page,
+// with the hooks of the modules that read block lines and keep names.
+#include "interpreter/blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/console.h"
+#include "graphics/gstate.h"
+#include "graphics/page_fixture.h"
+#include "interpreter/control.h"
+#include "interpreter/executor.h"
+#include "interpreter/sub_call.h"
+#include "language/eval.h"
+#include "language/hooks.h"
+#include "language/pass.h"
+#include "language/subroutines.h"
+#include "language/tokenizer.h"
+#include "language/variables.h"
+
+namespace {
+
+std::vector<std::vector<int32_t>> script;  // slot n holds line n (slot 0 unused)
+
+const int32_t* line_of(int line, int& plen) {
+  if (line < 1 || line >= static_cast<int>(script.size())) return nullptr;
+  plen = static_cast<int>(script[static_cast<size_t>(line)].size());
+  return script[static_cast<size_t>(line)].data();
+}
+
+struct named_box {
+  std::string name;
+  double x1, y1, x2, y2;
+};
+std::vector<named_box> named;
+
+void record_name(const std::string& name, double x1, double y1, double x2, double y2) {
+  named.push_back({name, x1, y1, x2, y2});
+}
+
+struct reader_call {
+  int line;
+  int32_t word_at_cp;
+  double width;
+};
+std::vector<reader_call> reads;
+
+void read_graph(int& line, const int32_t* p, int cp) {
+  reads.push_back({line, p[cp], 0});
+  skip_block_lines(line);
+}
+
+void read_text(int& line, const int32_t* p, int cp, double width) {
+  reads.push_back({line, p[cp], width});
+  skip_block_lines(line);
+}
+
+class interpreter_run : public page_test {
+ protected:
+  void SetUp() override {
+    page_test::SetUp();
+    var_reset();
+    sub_clear();
+    pass_reset();
+    eval_reset();
+    run_state_reset_all();
+    script.assign(1, {});
+    named.clear();
+    reads.clear();
+    exec_hooks.line_pcode = line_of;
+    eval_hooks.sub_call = sub_call;
+    block_hooks = block_hook_table{};
+    token_mode_command();
+    open_page(10, 12);
+    run.size_done = 1;
+  }
+  void TearDown() override {
+    exec_hooks = executor_hooks{};
+    eval_hooks_reset();
+    block_hooks = block_hook_table{};
+    run_state_reset_all();
+    var_reset();
+    sub_clear();
+    pass_reset();
+    eval_reset();
+    page_test::TearDown();
+  }
+
+  // Compiles every line of text, then runs them in order as the driver does;
+  // returns what the run printed.
+  std::string run_script(const std::string& text) {
+    token_list tokens;
+    std::istringstream in(text);
+    std::string line;
+    std::vector<int32_t> pcode;
+    while (std::getline(in, line)) {
+      std::string work = line;
+      token_split(work, tokens);
+      int slot = static_cast<int>(script.size());
+      pass(slot, line, tokens, pcode);
+      script.push_back(pcode);
+    }
+    pass_end();
+    return console_of([] {
+      int end = 0;
+      for (int i = 1; i < static_cast<int>(script.size()); ++i)
+        do_pcode(i, script[static_cast<size_t>(i)].data(), static_cast<int>(script[static_cast<size_t>(i)].size()), end);
+    });
+  }
+};
+
+TEST_F(interpreter_run, ANameBlockRegistersTheBoundsOfItsContents) {
+  block_hooks.name_box = record_name;
+  EXPECT_EQ(run_script("amove 1 1\nbegin name \"thing\"\naline 2 3\nend name\n"), "");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].name, "thing");
+  EXPECT_DOUBLE_EQ(named[0].x1, 1);
+  EXPECT_DOUBLE_EQ(named[0].y1, 1);
+  EXPECT_DOUBLE_EQ(named[0].x2, 2);
+  EXPECT_DOUBLE_EQ(named[0].y2, 3);
+  EXPECT_EQ(blocks.box_depth, 0);
+}
+
+TEST_F(interpreter_run, ABoxBlockNameTakesTheWidenedBox) {
+  block_hooks.name_box = record_name;
+  run_script("amove 1 1\nbegin box add 0.5 name \"b\"\naline 2 2\nend box\n");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].name, "b");
+  EXPECT_DOUBLE_EQ(named[0].x1, 0.5);
+  EXPECT_DOUBLE_EQ(named[0].y2, 2.5);
+}
+
+TEST_F(interpreter_run, AnEmptyNameBlockRegistersNothing) {
+  block_hooks.name_box = record_name;
+  run_script("begin name \"e\"\nend name\n");
+  EXPECT_TRUE(named.empty());
+  EXPECT_EQ(blocks.box_depth, 0);
+}
+
+TEST_F(interpreter_run, AfterABoxTheBoundsCoverItsContentsAndWhatCameBefore) {
+  run_script("amove 0 0\naline 0.5 0.25\nbegin box add 0.1\namove 1 1\naline 2 2\nend box\n");
+  double x1, y1, x2, y2;
+  g_get_bounds(x1, y1, x2, y2);
+  EXPECT_DOUBLE_EQ(x1, 0);
+  EXPECT_DOUBLE_EQ(y1, 0);
+  EXPECT_DOUBLE_EQ(x2, 2);
+  EXPECT_DOUBLE_EQ(y2, 2);
+}
+
+TEST_F(interpreter_run, AReaderGetsTheBeginLineAndGoesOnAfterTheEnd) {
+  block_hooks.graph_block = read_graph;
+  block_hooks.text_block = read_text;
+  std::string out = run_script(
+      "amove 1 1\nbegin graph\nxaxis min 0\nend graph\nbegin text width 3\nhello\nend text\namove 2 2\n");
+  EXPECT_EQ(out, "");
+  ASSERT_EQ(reads.size(), 2u);
+  EXPECT_EQ(reads[0].line, 2);
+  EXPECT_EQ(reads[0].word_at_cp, 0);  // the 0 word of a BEGIN GRAPH line
+  EXPECT_EQ(reads[1].line, 5);
+  EXPECT_DOUBLE_EQ(reads[1].width, 3);
+  double x, y;
+  g_get_xy(x, y);
+  EXPECT_DOUBLE_EQ(x, 2);
+}
+
+TEST_F(interpreter_run, ABlockWithoutItsEndIsPassedOverToTheLastLine) {
+  run_script("amove 1 1\nbegin table\namove 3 3\namove 4 4\n");
+  int line = 2;
+  skip_block_lines(line);
+  EXPECT_EQ(line, 4);
+  double x, y;
+  g_get_xy(x, y);
+  EXPECT_DOUBLE_EQ(x, 1);
+}
+
+TEST_F(interpreter_run, NestedLoopsLeaveTheLoopStackAsItWas) {
+  run_script("x = 0\nuntil x>=2\nfor i = 1 to 2\nnext i\nx = x+1\nnext\nfor j = 1 to 2\ny = 0\nuntil y\ny = 1\nnext\nnext j\n");
+  EXPECT_EQ(loop_stack.depth, 0);
+  EXPECT_EQ(run.skip_to_next, 0);
+  EXPECT_EQ(run.skip_loop_depth, 0);
+  EXPECT_EQ(run.loop_reentry, 0);
+}
+
+TEST_F(interpreter_run, ACallWithoutArgumentsNeverReadsBelowTheStack) {
+  run_script("sub f a b$\nreturn a+len(b$)+1\nend sub\n");
+  int slot = sub_find("F");
+  ASSERT_GT(slot, 0);
+  value_stack.reserve(8);
+  value_stack.numbers[0] = 42;  // the spare below the bottom must not be read
+  value_stack.sp = 0;
+  int type = 1;
+  std::string out = console_of([&] { sub_call(slot, value_stack, type); });
+  EXPECT_NE(out.find(": parameters in sub_call, not enough **\n"), std::string::npos) << out;
+  EXPECT_EQ(value_stack.sp, 1);
+  EXPECT_DOUBLE_EQ(value_stack.numbers[1], 1);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(var_frame_depth(), 0);
+  EXPECT_DOUBLE_EQ(sub_run.retval, 0);
+}
+
+TEST_F(interpreter_run, ASubLineWithoutItsEndSubDoesNotSendTheRunBack) {
+  run_script("amove 1 1\nsub f\namove 2 2\n");
+  double x, y;
+  g_get_xy(x, y);
+  EXPECT_DOUBLE_EQ(x, 2);
+}
+
+}  // namespace
