@@ -6,8 +6,10 @@
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/marker_table.h"
+#include "interpreter/blocks.h"
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
+#include "interpreter/names.h"
 #include "interpreter/sub_call.h"
 #include "language/eval.h"
 #include "language/hooks.h"
@@ -77,5 +79,6 @@ void install_hooks() {
 
   font_hook.eval_text = evaluate_expression_text;
   exec_hooks.bigfile_run = bigfile_run;
+  block_hooks.name_box = name_register;
   exec_hooks.line_pcode = line_pcode_of;
 }

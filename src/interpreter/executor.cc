@@ -11,14 +11,15 @@
 #include "graphics/markers.h"
 #include "graphics/primitives.h"
 #include "interpreter/blocks.h"
-#include "interpreter/control.h"
-#include "interpreter/sub_call.h"
 #include "interpreter/channels.h"
+#include "interpreter/control.h"
+#include "interpreter/names.h"
+#include "interpreter/operands.h"
+#include "interpreter/sub_call.h"
 #include "language/eval.h"
 #include "language/pass.h"
 #include "language/pcode.h"
 #include "language/variables.h"
-#include "interpreter/names.h"
 #include "text/font_table.h"
 
 run_state run;
@@ -28,31 +29,6 @@ namespace {
 
 // Default page when a drawing line comes before any SIZE.
 constexpr double default_page_cm = 10.0;
-
-int code_word(const int32_t* p, int& cp) { return static_cast<int16_t>(p[cp++] & 0xffff); }
-
-// The integer a colour, fill, font or marker value carries in its first four bytes.
-int32_t carried(double value) {
-  int32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double number_at(const int32_t* p, int& cp) {
-  double result = 0;
-  std::string text;
-  int type = 1;
-  eval(p, cp, result, text, type);
-  return result;
-}
-
-std::string string_at(const int32_t* p, int& cp) {
-  double result = 0;
-  std::string text;
-  int type = 2;
-  eval(p, cp, result, text, type);
-  return text;
-}
 
 // An offset word: 0 when the operand is absent, else the distance to it.
 bool offset_operand(const int32_t* p, int& cp, int& target) {
@@ -91,44 +67,44 @@ int justification_of(const std::string& name) { return cvtjust(name); }
 
 // MOVE, SAVE, JOIN and INPUT: the named-object operations.
 void do_named(int code, const int32_t* p, int& cp) {
-  std::string first = string_at(p, cp);
+  std::string first = operand_string(p, cp);
   if (code == cmd_move) {
     name_move(first);
   } else if (code == cmd_save) {
     name_save(first);
   } else {
-    int type = code_word(p, cp);
-    std::string second = string_at(p, cp);
+    int type = operand_code(p, cp);
+    std::string second = operand_string(p, cp);
     name_join(first, type, second, justification_of, run.can_fillpath != 0);
   }
 }
 
 void do_postscript(const int32_t* p, int& cp) {
-  std::string file = lower_case(string_at(p, cp));
-  double w = number_at(p, cp);
-  double h = number_at(p, cp);
+  std::string file = lower_case(operand_string(p, cp));
+  double w = operand_number(p, cp);
+  double h = operand_number(p, cp);
   g_postscript(file, w, h);
 }
 
 void do_box(const int32_t* p, int& cp) {
   double cx, cy;
   g_get_xy(cx, cy);
-  double w = number_at(p, cp);
-  double h = number_at(p, cp);
+  double w = operand_number(p, cp);
+  double h = operand_number(p, cp);
   double x1 = cx, y1 = cy, x2 = cx + w, y2 = cy + h;
   if (settings.debug_flags & debug_do_pcode) msg_printf("x=%f, y=%f \n", x2, y2);
-  int just = code_word(p, cp);
+  int just = operand_code(p, cp);
   g_dojust(x1, y1, x2, y2, just);
-  int nostroke = code_word(p, cp);
+  int nostroke = operand_code(p, cp);
   int fill_slot = cp;
   int target;
   if (offset_operand(p, cp, target)) {
-    g_set_fill(static_cast<uint32_t>(carried(number_at(p, target))));
+    g_set_fill(static_cast<uint32_t>(operand_carried(operand_number(p, target))));
     g_box_fill(x1, y1, x2, y2);
   }
   if (nostroke == 0) g_box_stroke(x1, y1, x2, y2);
   if (offset_operand(p, cp, target)) {
-    name_register(string_at(p, target), x1, y1, x2, y2);
+    name_register(operand_string(p, target), x1, y1, x2, y2);
   }
   if (settings.debug_flags & debug_do_pcode) {
     msg_printf("justify mask %d ", just);
@@ -140,15 +116,15 @@ void do_box(const int32_t* p, int& cp) {
 void do_circle(const int32_t* p, int& cp) {
   double cx, cy;
   g_get_xy(cx, cy);
-  double r = number_at(p, cp);
+  double r = operand_number(p, cp);
   double x1 = cx, y1 = cy, x2 = cx + r, y2 = cy + r;
-  int just = code_word(p, cp);
+  int just = operand_code(p, cp);
   g_dojust(x1, y1, x2, y2, just);
   g_move(x1, y1);
-  int nostroke = code_word(p, cp);
+  int nostroke = operand_code(p, cp);
   int target;
   if (offset_operand(p, cp, target)) {
-    g_set_fill(static_cast<uint32_t>(carried(number_at(p, target))));
+    g_set_fill(static_cast<uint32_t>(operand_carried(operand_number(p, target))));
     g_circle_fill(r);
   }
   if (nostroke == 0) g_circle_stroke(r);
@@ -161,27 +137,27 @@ void do_set(const int32_t* p, int& cp, int plen) {
     int k = word - set_base;
     if (settings.debug_flags & debug_do_pcode) msg_printf("set sub command %d \n", k);
     switch (k) {
-      case 1: g_set_hei(number_at(p, cp)); break;
-      case 2: g_set_font(static_cast<int16_t>(carried(number_at(p, cp)) & 0xffff)); break;
-      case 3: g_set_just(code_word(p, cp)); break;
-      case 4: g_set_color(static_cast<uint32_t>(carried(number_at(p, cp)))); break;
-      case 5: g_set_dash_len(number_at(p, cp)); break;
-      case 6: g_set_line_style(std::to_string(static_cast<int>(number_at(p, cp)))); break;
-      case 7: g_set_line_width(number_at(p, cp)); break;
-      case 8: g_set_line_join(code_word(p, cp)); break;
-      case 9: g_set_line_cap(code_word(p, cp)); break;
-      case 10: g_set_font_width(number_at(p, cp)); break;
+      case 1: g_set_hei(operand_number(p, cp)); break;
+      case 2: g_set_font(static_cast<int16_t>(operand_carried(operand_number(p, cp)) & 0xffff)); break;
+      case 3: g_set_just(operand_code(p, cp)); break;
+      case 4: g_set_color(static_cast<uint32_t>(operand_carried(operand_number(p, cp)))); break;
+      case 5: g_set_dash_len(operand_number(p, cp)); break;
+      case 6: g_set_line_style(std::to_string(static_cast<int>(operand_number(p, cp)))); break;
+      case 7: g_set_line_width(operand_number(p, cp)); break;
+      case 8: g_set_line_join(operand_code(p, cp)); break;
+      case 9: g_set_line_cap(operand_code(p, cp)); break;
+      case 10: g_set_font_width(operand_number(p, cp)); break;
       default: msg_printf("Not a valid set sub command {%d} i=%d \n", word, cp - 1); break;
     }
   }
 }
 
 void do_size(const int32_t* p, int& cp) {
-  double w = number_at(p, cp);
-  double h = number_at(p, cp);
+  double w = operand_number(p, cp);
+  double h = operand_number(p, cp);
   g_open(w, h);
   run.size_done = 1;
-  if (code_word(p, cp) != 0) {
+  if (operand_code(p, cp) != 0) {
     double cx, cy;
     g_get_xy(cx, cy);
     g_box_stroke(cx, cy, w, h);
@@ -199,10 +175,10 @@ void do_write(const int32_t* p, int& cp, int plen) {
       msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
     int type = p[cp++];
     if (type == 2) {
-      run.write_line += string_at(p, cp);
+      run.write_line += operand_string(p, cp);
     } else {
       char number[32];
-      std::snprintf(number, sizeof number, "%g ", number_at(p, cp));
+      std::snprintf(number, sizeof number, "%g ", operand_number(p, cp));
       run.write_line += number;
     }
   }
@@ -214,7 +190,7 @@ void do_write(const int32_t* p, int& cp, int plen) {
 }
 
 void do_assignment(const int32_t* p, int& cp) {
-  int index = code_word(p, cp);
+  int index = operand_code(p, cp);
   double result = 0;
   std::string text;
   int type = 1;
@@ -232,8 +208,8 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
   g_get_xy(cx, cy);
   switch (code) {
     case cmd_aline: {
-      double x = number_at(p, cp), y = number_at(p, cp);
-      int arrows = code_word(p, cp);
+      double x = operand_number(p, cp), y = operand_number(p, cp);
+      int arrows = operand_code(p, cp);
       if (settings.debug_flags & debug_do_pcode) {
         msg_printf(" Ax=%f, y=%f \n", x, y);
         msg_printf("arrow mask %d \n", arrows);
@@ -242,39 +218,39 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       break;
     }
     case cmd_rline: {
-      double dx = number_at(p, cp), dy = number_at(p, cp);
-      int arrows = code_word(p, cp);
+      double dx = operand_number(p, cp), dy = operand_number(p, cp);
+      int arrows = operand_code(p, cp);
       if (settings.debug_flags & debug_do_pcode) msg_printf("RLINE getxy %f %f \n", cx, cy);
       do_line_to(cx + dx, cy + dy, arrows);
       break;
     }
     case cmd_amove: {
-      double x = number_at(p, cp), y = number_at(p, cp);
+      double x = operand_number(p, cp), y = operand_number(p, cp);
       g_move(x, y);
       break;
     }
     case cmd_rmove: {
-      double dx = number_at(p, cp), dy = number_at(p, cp);
+      double dx = operand_number(p, cp), dy = operand_number(p, cp);
       g_move(cx + dx, cy + dy);
       break;
     }
     case cmd_arc:
     case cmd_narc: {
-      double r = number_at(p, cp), a1 = number_at(p, cp), a2 = number_at(p, cp);
+      double r = operand_number(p, cp), a1 = operand_number(p, cp), a2 = operand_number(p, cp);
       if (code == cmd_arc) g_arc(r, a1, a2, cx, cy); else g_narc(r, a1, a2, cx, cy);
       break;
     }
     case cmd_arcto: {
-      double x1 = number_at(p, cp), y1 = number_at(p, cp);
-      double x2 = number_at(p, cp), y2 = number_at(p, cp);
-      double r = number_at(p, cp);
+      double x1 = operand_number(p, cp), y1 = operand_number(p, cp);
+      double x2 = operand_number(p, cp), y2 = operand_number(p, cp);
+      double r = operand_number(p, cp);
       g_arcto(cx + x1, cy + y1, cx + x1 + x2, cy + y1 + y2, r);
       break;
     }
     case cmd_bezier:
     case cmd_rbezier: {
       double v[6];
-      for (double& x : v) x = number_at(p, cp);
+      for (double& x : v) x = operand_number(p, cp);
       if (code == cmd_rbezier)
         for (int i = 0; i < 6; i += 2) v[i] += cx, v[i + 1] += cy;
       g_bezier(v[0], v[1], v[2], v[3], v[4], v[5]);
@@ -298,14 +274,14 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     case cmd_reverse: g_reverse(); break;
     case cmd_gsave: g_gsave(); break;
     case cmd_grestore: g_grestore(); break;
-    case cmd_rotate: g_rotate(number_at(p, cp)); break;
+    case cmd_rotate: g_rotate(operand_number(p, cp)); break;
     case cmd_scale: {
-      double x = number_at(p, cp), y = number_at(p, cp);
+      double x = operand_number(p, cp), y = operand_number(p, cp);
       g_scale(x, y);
       break;
     }
     case cmd_translate: {
-      double x = number_at(p, cp), y = number_at(p, cp);
+      double x = operand_number(p, cp), y = operand_number(p, cp);
       g_translate(x, y);
       break;
     }
@@ -334,7 +310,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       break;
     }
     case cmd_bigfile: {
-      std::string name = lower_case(string_at(p, cp));
+      std::string name = lower_case(operand_string(p, cp));
       if (exec_hooks.bigfile_run) exec_hooks.bigfile_run(name);
       break;
     }

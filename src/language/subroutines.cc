@@ -66,8 +66,8 @@ void sub_set_range(int slot, int start, int end) {
   }
   sub_record* r = record(slot);
   if (!r) return;
-  r->start = static_cast<int16_t>(start);
-  r->end = static_cast<int16_t>(end);
+  r->start = start;
+  r->end = end;
 }
 
 int sub_find(std::string_view name) {

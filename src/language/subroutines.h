@@ -23,8 +23,8 @@ struct sub_record {
   int16_t np = 0;            // parameter count
   int16_t types[sub_max_params + 1] = {};  // 1..np: 1 number, 2 string
   char* names[sub_max_params + 1] = {};    // 1..np: owned copies
-  int16_t start = 0;         // line of the SUB line
-  int16_t end = 0;           // line of the END SUB line
+  int start = 0;             // line of the SUB line
+  int end = 0;               // line of the END SUB line
 };
 
 // Hides every earlier subroutine of that name (its name becomes "^") and

@@ -42,7 +42,7 @@ bool names_equal(const char* stored, std::string_view name) {
 
 char* copy_text(std::string_view text) {
   char* copy = static_cast<char*>(mem_zalloc(text.size() + 1));
-  std::memcpy(copy, text.data(), text.size());
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
   return copy;
 }
 

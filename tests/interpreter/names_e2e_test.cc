@@ -93,3 +93,21 @@ TEST(IncludedEps, AnInvalidFileIsReportedAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NamedBlocks, ABoxNamedInsideAScaleIsFoundAfterIt) {
+  e2e_result r = run_script("size 10 12\nbegin scale 2 2\namove 1 1\nbox 1 1 name a\nend scale\n"
+                            "move a\nrline 1 0\n");
+  std::string ps = r.file("fig.ps");
+  EXPECT_NE(ps.find("2 2 m \n3 2 l \n"), std::string::npos) << ps;
+}
+
+TEST(NamedBlocks, ANameBlockNamesWhatWasDrawnInside) {
+  e2e_result r = run_script("size 10 12\nbegin name b\namove 5 5\nrline 1 1\nend name\n"
+                            "amove 1 1\nmove b\nrline 0.5 0\n");
+  std::string ps = r.file("fig.ps");
+  EXPECT_NE(ps.find("5 5 m \n5.5 5 l \n"), std::string::npos) << ps;
+}
+
+}  // namespace
