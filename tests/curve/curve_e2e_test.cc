@@ -81,17 +81,6 @@ TEST(CurveLimit, TwentyEightVectorsAreTakenWhole) {
 }
 
 // A portrait page keeps its user origin at this margin on the rendered page.
-constexpr double margin_x = 1.5, margin_y = 1.01;
-
-bool ink_near(const rendered_page& page, double x_cm, double y_cm, int radius = 2) {
-  int cx = static_cast<int>((x_cm + margin_x) * 72 / 2.54);
-  int cy = static_cast<int>((y_cm + margin_y) * 72 / 2.54);
-  for (int dx = -radius; dx <= radius; ++dx)
-    for (int dy = -radius; dy <= radius; ++dy)
-      if (page.at(cx + dx, cy + dy) != rgb{255, 255, 255}) return true;
-  return false;
-}
-
 TEST(CurvePage, InkLiesAlongTheCurve) {
   // One segment from (2, 5) to (6, 5) with control points (3, 6) and (5, 6):
   // its middle is at (4, 5.75), above the chord.
@@ -101,18 +90,18 @@ TEST(CurvePage, InkLiesAlongTheCurve) {
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
   for (auto [x, y] : {std::pair{2.0, 5.0}, {4.0, 5.75}, {6.0, 5.0}, {2.5, 5.38}, {5.5, 5.38}})
-    EXPECT_TRUE(ink_near(page, x, y)) << x << " " << y;
+    EXPECT_TRUE(user_ink_near(page, x, y)) << x << " " << y;
   for (auto [x, y] : {std::pair{4.0, 5.0}, {4.0, 6.5}, {2.0, 6.0}, {6.0, 4.0}, {7.0, 5.0}})
-    EXPECT_FALSE(ink_near(page, x, y)) << x << " " << y;
+    EXPECT_FALSE(user_ink_near(page, x, y)) << x << " " << y;
 }
 
 TEST(CurvePage, StraightSegmentsInkTheAxisBetweenTheirEnds) {
   e2e_result r = run_script("set lwidth 0.05\namove 2 2\n" + vectors(4));
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  for (double x : {2.2, 2.5, 3.0, 3.5, 3.8}) EXPECT_TRUE(ink_near(page, x, 2, 1)) << x;
-  for (double x : {1.5, 4.5}) EXPECT_FALSE(ink_near(page, x, 2)) << x;
-  EXPECT_FALSE(ink_near(page, 3, 2.5));
+  for (double x : {2.2, 2.5, 3.0, 3.5, 3.8}) EXPECT_TRUE(user_ink_near(page, x, 2, 1)) << x;
+  for (double x : {1.5, 4.5}) EXPECT_FALSE(user_ink_near(page, x, 2)) << x;
+  EXPECT_FALSE(user_ink_near(page, 3, 2.5));
 }
 
 }  // namespace

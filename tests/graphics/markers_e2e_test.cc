@@ -100,7 +100,6 @@ TEST(PlotterCommand, FontsOneToEightAreDrawnFromThePlotterFont) {
 
 // ---- A sheet of every built-in marker, seven to a row, checked by pixels.
 
-constexpr double margin_x = 1.5, margin_y = 1.01;  // user origin on a portrait page
 constexpr double points_per_cm = 72 / 2.54;
 constexpr double cell = 2.0;  // cm around each marker point
 constexpr int per_row = 7;
@@ -147,7 +146,7 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
   for (size_t n = 0; n < points.size(); ++n) {
     const std::string name(builtin_markers()[n].name);
     auto [x, y] = points[n];
-    int cx = pixel(x, margin_x), cy = pixel(y, margin_y);
+    int cx = pixel(x, portrait_origin_x_cm), cy = pixel(y, portrait_origin_y_cm);
     int half = static_cast<int>(cell / 2 * points_per_cm);
     ink_box inside = ink_in(page, cx - half + 2, cy - half + 2, cx + half - 2, cy + half - 2);
     ink_box whole = ink_in(page, cx - half, cy - half, cx + half, cy + half);
@@ -155,8 +154,8 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
     ASSERT_GT(inside.count, 10) << name;
     EXPECT_EQ(whole.count, inside.count) << name << " reaches the edge of its cell";
     // Centred: the middle of the ink lies within 0.1 cm of the point.
-    double mid_x = (inside.x1 + inside.x2 + 1) / 2.0 / points_per_cm - margin_x;
-    double mid_y = (inside.y1 + inside.y2 + 1) / 2.0 / points_per_cm - margin_y;
+    double mid_x = (inside.x1 + inside.x2 + 1) / 2.0 / points_per_cm - portrait_origin_x_cm;
+    double mid_y = (inside.y1 + inside.y2 + 1) / 2.0 / points_per_cm - portrait_origin_y_cm;
     EXPECT_NEAR(mid_x, x, 0.1) << name;
     EXPECT_NEAR(mid_y, y, 0.1) << name;
   }
@@ -185,7 +184,7 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
     int n = 0;
     while (builtin_markers()[static_cast<size_t>(n)].name != p.name) ++n;
     auto [x, y] = points[static_cast<size_t>(n)];
-    int px = pixel(x + p.dx, margin_x), py = pixel(y + p.dy, margin_y);
+    int px = pixel(x + p.dx, portrait_origin_x_cm), py = pixel(y + p.dy, portrait_origin_y_cm);
     bool inked = ink_in(page, px - 1, py - 1, px + 1, py + 1).count > 0;
     EXPECT_EQ(inked, p.inked) << p.name << " at " << p.dx << " " << p.dy;
   }
@@ -199,7 +198,7 @@ TEST(MarkerSheet, FilledMarkersTakeTheDrawingColourAndWhiteOnesStayWhiteInside) 
   ASSERT_EQ(r.status, 0);
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  auto at = [&](double x, double y) { return page.at(pixel(x, margin_x), pixel(y, margin_y)); };
+  auto at = [&](double x, double y) { return page.at(pixel(x, portrait_origin_x_cm), pixel(y, portrait_origin_y_cm)); };
   constexpr rgb white{255, 255, 255}, blue{0, 0, 255}, red{255, 0, 0};
   // The white square covers the middle of the blue circle drawn before it.
   EXPECT_EQ(at(3, 3), white);
@@ -207,7 +206,7 @@ TEST(MarkerSheet, FilledMarkersTakeTheDrawingColourAndWhiteOnesStayWhiteInside) 
   EXPECT_EQ(at(3, 3 + 0.9), blue) << "the circle pokes out above the square";
   EXPECT_EQ(at(3 + 0.5, 3 + 0.5), white) << "inside the square's corner";
   bool outline = false;
-  for (int dx = -1; dx <= 1; ++dx) outline |= page.at(pixel(7 + 0.7, margin_x) + dx, pixel(3, margin_y)) == blue;
+  for (int dx = -1; dx <= 1; ++dx) outline |= page.at(pixel(7 + 0.7, portrait_origin_x_cm) + dx, pixel(3, portrait_origin_y_cm)) == blue;
   EXPECT_TRUE(outline) << "the white square's outline is blue";
   EXPECT_EQ(at(5, 8), red);
   EXPECT_EQ(at(5, 8 + 0.8), red);

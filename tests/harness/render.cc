@@ -64,6 +64,20 @@ rgb rendered_page::at_cm(double x_cm, double y_cm) const {
             static_cast<int>(std::floor(y_cm * points_per_cm)));
 }
 
+rgb user_colour(const rendered_page& page, double x_cm, double y_cm) {
+  return page.at_cm(x_cm + portrait_origin_x_cm, y_cm + portrait_origin_y_cm);
+}
+
+bool user_ink_near(const rendered_page& page, double x_cm, double y_cm, int radius) {
+  constexpr double points_per_cm = 72.0 / 2.54;
+  int cx = static_cast<int>((x_cm + portrait_origin_x_cm) * points_per_cm);
+  int cy = static_cast<int>((y_cm + portrait_origin_y_cm) * points_per_cm);
+  for (int dx = -radius; dx <= radius; ++dx)
+    for (int dy = -radius; dy <= radius; ++dy)
+      if (page.at(cx + dx, cy + dy) != rgb{255, 255, 255}) return true;
+  return false;
+}
+
 bool ghostscript_available() {
   int status = 0;
   run_capture("command -v gs", status);

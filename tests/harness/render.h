@@ -25,6 +25,18 @@ struct rendered_page {
   rgb at_cm(double x_cm, double y_cm) const;
 };
 
+// Where user (0, 0) lands on a rendered portrait PostScript page: the page
+// set-up moves the figure by this margin (EPS output has none).
+constexpr double portrait_origin_x_cm = 1.5;
+constexpr double portrait_origin_y_cm = 1.01;
+
+// The pixel under user point (x, y), in cm, of a portrait PostScript page.
+rgb user_colour(const rendered_page& page, double x_cm, double y_cm);
+
+// True when a pixel within radius pixels of user point (x, y) of a portrait
+// PostScript page is not white.
+bool user_ink_near(const rendered_page& page, double x_cm, double y_cm, int radius = 2);
+
 // Renders file at 72 dpi (one pixel a point). EPS files are cropped to their
 // bounding box when eps_crop is set.
 rendered_page render_postscript(const std::filesystem::path& file, bool eps_crop = false);

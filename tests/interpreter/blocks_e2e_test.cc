@@ -10,21 +10,7 @@ namespace {
 using values = std::vector<std::string>;
 
 // A portrait page has its user origin at this point of the rendered page.
-constexpr double margin_x = 1.5, margin_y = 1.01;
 const rgb white{255, 255, 255}, red{255, 0, 0}, blue{0, 0, 255};
-
-rgb colour_at(const rendered_page& page, double x_cm, double y_cm) {
-  return page.at_cm(x_cm + margin_x, y_cm + margin_y);
-}
-
-bool ink_near(const rendered_page& page, double x_cm, double y_cm, int radius = 2) {
-  int cx = static_cast<int>((x_cm + margin_x) * 72 / 2.54);
-  int cy = static_cast<int>((y_cm + margin_y) * 72 / 2.54);
-  for (int dx = -radius; dx <= radius; ++dx)
-    for (int dy = -radius; dy <= radius; ++dy)
-      if (page.at(cx + dx, cy + dy) != white) return true;
-  return false;
-}
 
 rendered_page render(const e2e_result& r) {
   rendered_page page = render_postscript(r.dir / "fig.ps");
@@ -50,9 +36,9 @@ TEST(BoxBlock, AMarginOfAPointOneAroundALine) {
       << ps;
   EXPECT_NE(ps.find("2 2 m \n3 2 l \n"), std::string::npos) << ps;
   rendered_page page = render(r);
-  EXPECT_TRUE(ink_near(page, 0.9, 1.5));
-  EXPECT_TRUE(ink_near(page, 1.5, 2.1));
-  EXPECT_FALSE(ink_near(page, 0.5, 1.5));
+  EXPECT_TRUE(user_ink_near(page, 0.9, 1.5));
+  EXPECT_TRUE(user_ink_near(page, 1.5, 2.1));
+  EXPECT_FALSE(user_ink_near(page, 0.5, 1.5));
 }
 
 TEST(BoxBlock, TheEnclosingBoundsCoverTheInnerContentsAndWhatCameBefore) {
@@ -69,9 +55,9 @@ TEST(BoxBlock, AFilledBoxIsPaintedAfterItsContents) {
   e2e_result r = run_body("amove 2 2\nbegin box add 0.5 fill red\nbox 1 1 fill blue\naline 3 3\nend box\n");
   rendered_page page = render(r);
   // The fill of the block covers the blue box drawn inside it.
-  EXPECT_EQ(colour_at(page, 2.5, 2.2), red);
-  EXPECT_EQ(colour_at(page, 1.7, 1.7), red);
-  EXPECT_EQ(colour_at(page, 1.2, 1.2), white);
+  EXPECT_EQ(user_colour(page, 2.5, 2.2), red);
+  EXPECT_EQ(user_colour(page, 1.7, 1.7), red);
+  EXPECT_EQ(user_colour(page, 1.2, 1.2), white);
 }
 
 TEST(BoxBlock, AnEmptyBoxDrawsNothingAndClosesItsLevel) {
@@ -119,9 +105,9 @@ TEST(PathBlock, StrokeAndFillAtEndPathAndBackToTheStartPoint) {
   EXPECT_NE(ps.find("gsave \nstroke \ngrestore \n"), std::string::npos) << ps;
   EXPECT_NE(ps.find("1 1 m \n1 0 l \n"), std::string::npos) << ps;
   rendered_page page = render(r);
-  EXPECT_EQ(colour_at(page, 2, 2), red);
-  EXPECT_TRUE(ink_near(page, 3, 2));
-  EXPECT_TRUE(ink_near(page, 1, 0.5));
+  EXPECT_EQ(user_colour(page, 2, 2), red);
+  EXPECT_TRUE(user_ink_near(page, 3, 2));
+  EXPECT_TRUE(user_ink_near(page, 1, 0.5));
 }
 
 TEST(PathBlock, EndPathWithoutBeginIsReported) {
@@ -147,13 +133,13 @@ TEST(ClipBlock, OnlyTheClippedRegionIsPaintedAndTheClipEnds) {
       "amove 0 0\nbox 6 6 fill blue nostroke\nend clip\namove 0 7\nbox 2 2 fill red nostroke\n");
   EXPECT_EQ(messages(r), "");
   rendered_page page = render(r);
-  EXPECT_EQ(colour_at(page, 2.5, 2.5), blue);
-  EXPECT_EQ(colour_at(page, 1.2, 3.8), blue);
-  EXPECT_EQ(colour_at(page, 0.5, 0.5), white);
-  EXPECT_EQ(colour_at(page, 5, 5), white);
-  EXPECT_EQ(colour_at(page, 2.5, 4.5), white);
+  EXPECT_EQ(user_colour(page, 2.5, 2.5), blue);
+  EXPECT_EQ(user_colour(page, 1.2, 3.8), blue);
+  EXPECT_EQ(user_colour(page, 0.5, 0.5), white);
+  EXPECT_EQ(user_colour(page, 5, 5), white);
+  EXPECT_EQ(user_colour(page, 2.5, 4.5), white);
   // After END CLIP the whole page can be painted again.
-  EXPECT_EQ(colour_at(page, 1, 8), red);
+  EXPECT_EQ(user_colour(page, 1, 8), red);
 }
 
 // ---- Transform blocks ----
@@ -162,17 +148,17 @@ TEST(TransformBlock, OriginMovesZeroToTheCurrentPointUntilItsEnd) {
   e2e_result r = run_body("amove 3 4\nbegin origin\namove 0 0\naline 1 0\nend origin\namove 0 0\naline 0 1\n");
   EXPECT_EQ(messages(r), "");
   rendered_page page = render(r);
-  EXPECT_TRUE(ink_near(page, 3.5, 4));
-  EXPECT_FALSE(ink_near(page, 0.5, 0));
-  EXPECT_TRUE(ink_near(page, 0, 0.5));
-  EXPECT_FALSE(ink_near(page, 3, 4.5));
+  EXPECT_TRUE(user_ink_near(page, 3.5, 4));
+  EXPECT_FALSE(user_ink_near(page, 0.5, 0));
+  EXPECT_TRUE(user_ink_near(page, 0, 0.5));
+  EXPECT_FALSE(user_ink_near(page, 3, 4.5));
 }
 
 TEST(TransformBlock, TranslateKeepsTheUserCoordinatesOfTheCurrentPoint) {
   e2e_result r = run_body("amove 2 2\nbegin translate 1 0\nrline 1 0\nend translate\n");
   rendered_page page = render(r);
-  EXPECT_TRUE(ink_near(page, 3.5, 2));
-  EXPECT_FALSE(ink_near(page, 2.5, 2));
+  EXPECT_TRUE(user_ink_near(page, 3.5, 2));
+  EXPECT_FALSE(user_ink_near(page, 2.5, 2));
 }
 
 TEST(TransformBlock, RotateAndScaleLastToTheirEnd) {
@@ -181,11 +167,11 @@ TEST(TransformBlock, RotateAndScaleLastToTheirEnd) {
       "amove 5 6\nrline 1 0\n");
   EXPECT_EQ(messages(r), "");
   rendered_page page = render(r);
-  EXPECT_TRUE(ink_near(page, 2, 3.5));
-  EXPECT_FALSE(ink_near(page, 3.5, 2));
-  EXPECT_TRUE(ink_near(page, 6.5, 2));
-  EXPECT_TRUE(ink_near(page, 5.5, 6));
-  EXPECT_FALSE(ink_near(page, 6.5, 6));
+  EXPECT_TRUE(user_ink_near(page, 2, 3.5));
+  EXPECT_FALSE(user_ink_near(page, 3.5, 2));
+  EXPECT_TRUE(user_ink_near(page, 6.5, 2));
+  EXPECT_TRUE(user_ink_near(page, 5.5, 6));
+  EXPECT_FALSE(user_ink_near(page, 6.5, 6));
 }
 
 // ---- Blocks whose lines another module reads ----

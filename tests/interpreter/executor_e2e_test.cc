@@ -59,22 +59,6 @@ TEST(RoadOfOneScript, EpsOutputHasTheEpsHeaderAndNoControlD) {
   EXPECT_EQ(page.at_cm(3.5, 3.0 + 1 / 28.35), (rgb{255, 0, 0}));
 }
 
-// A portrait page is neither turned nor, apart from its margin, moved.
-constexpr double margin_x = 1.5, margin_y = 1.01;
-
-bool ink_near(const rendered_page& page, double x_cm, double y_cm, int radius = 2) {
-  int cx = static_cast<int>((x_cm + margin_x) * 72 / 2.54);
-  int cy = static_cast<int>((y_cm + margin_y) * 72 / 2.54);
-  for (int dx = -radius; dx <= radius; ++dx)
-    for (int dy = -radius; dy <= radius; ++dy)
-      if (page.at(cx + dx, cy + dy) != rgb{255, 255, 255}) return true;
-  return false;
-}
-
-rgb colour_at(const rendered_page& page, double x_cm, double y_cm) {
-  return page.at_cm(x_cm + margin_x, y_cm + margin_y);
-}
-
 rendered_page render(const e2e_result& r) {
   rendered_page page = render_postscript(r.dir / "fig.ps");
   EXPECT_TRUE(page.ok) << page.gs_output;
@@ -84,26 +68,26 @@ rendered_page render(const e2e_result& r) {
 TEST(DrawnPages, AFilledBoxWithItsOutline) {
   e2e_result r = run_script("size 10 12\namove 2 2\nbox 3 2 fill red\n");
   rendered_page page = render(r);
-  EXPECT_EQ(colour_at(page, 3.5, 3), (rgb{255, 0, 0}));
-  EXPECT_EQ(colour_at(page, 6, 3), (rgb{255, 255, 255}));
-  EXPECT_EQ(colour_at(page, 2, 3), (rgb{0, 0, 0}));
+  EXPECT_EQ(user_colour(page, 3.5, 3), (rgb{255, 0, 0}));
+  EXPECT_EQ(user_colour(page, 6, 3), (rgb{255, 255, 255}));
+  EXPECT_EQ(user_colour(page, 2, 3), (rgb{0, 0, 0}));
 }
 
 TEST(DrawnPages, ACircleIsCentredAtTheCurrentPoint) {
   e2e_result r = run_script("size 10 12\namove 5 5\ncircle 1 fill blue\nrline 2 0\n");
   rendered_page page = render(r);
   for (auto [x, y] : {std::pair{5.0, 5.3}, {5.6, 5.3}, {4.4, 5.3}, {5.0, 5.7}, {5.0, 4.3}})
-    EXPECT_EQ(colour_at(page, x, y), (rgb{0, 0, 255})) << x << " " << y;
-  EXPECT_EQ(colour_at(page, 5.0, 6.3), (rgb{255, 255, 255}));
+    EXPECT_EQ(user_colour(page, x, y), (rgb{0, 0, 255})) << x << " " << y;
+  EXPECT_EQ(user_colour(page, 5.0, 6.3), (rgb{255, 255, 255}));
   // The current point is still the centre: the line starts there.
-  EXPECT_TRUE(ink_near(page, 6.5, 5.0));
+  EXPECT_TRUE(user_ink_near(page, 6.5, 5.0));
 }
 
 TEST(DrawnPages, ARotatedLineGoesUpThePage) {
   e2e_result r = run_script("size 10 12\namove 2 2\nrotate 90\nrline 3 0\n");
   rendered_page page = render(r);
-  EXPECT_TRUE(ink_near(page, 2, 4));
-  EXPECT_FALSE(ink_near(page, 4, 2));
+  EXPECT_TRUE(user_ink_near(page, 2, 4));
+  EXPECT_FALSE(user_ink_near(page, 4, 2));
 }
 
 TEST(DrawnPages, WithoutSizeTheFirstDrawingLineOpensATenByTenPage) {

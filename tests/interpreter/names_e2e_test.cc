@@ -7,12 +7,6 @@
 
 namespace {
 
-constexpr double margin_x = 1.5, margin_y = 1.01;
-
-rgb colour_at(const rendered_page& page, double x_cm, double y_cm) {
-  return page.at_cm(x_cm + margin_x, y_cm + margin_y);
-}
-
 e2e_result run_script(const std::string& text, std::map<std::string, std::string> files = {}) {
   files["fig.vux"] = text;
   return run_vux({.args = {"fig"}, .files = files, .stdin_closed = true});
@@ -31,8 +25,8 @@ TEST(JoinLines, AnArrowBetweenTwoBoxesMeetsTheirEdgesWithAFilledHead) {
   EXPECT_NE(ps.find("4.5076 0.5 l \nstroke \n"), std::string::npos);
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  EXPECT_EQ(colour_at(page, 4.85, 0.5), (rgb{0, 0, 0}));    // inside the head
-  EXPECT_EQ(colour_at(page, 3.5, 0.8), (rgb{255, 255, 255}));
+  EXPECT_EQ(user_colour(page, 4.85, 0.5), (rgb{0, 0, 0}));    // inside the head
+  EXPECT_EQ(user_colour(page, 3.5, 0.8), (rgb{255, 255, 255}));
 }
 
 TEST(JoinLines, CornersNamedBySuffixes) {
@@ -64,8 +58,8 @@ TEST(Arrows, ALineWithAHeadAtItsEnd) {
   e2e_result r = run_script("size 10 12\namove 1 5\naline 4 5 arrow end\n");
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  EXPECT_EQ(colour_at(page, 3.85, 5), (rgb{0, 0, 0}));
-  EXPECT_EQ(colour_at(page, 3.85, 5.3), (rgb{255, 255, 255}));
+  EXPECT_EQ(user_colour(page, 3.85, 5), (rgb{0, 0, 0}));
+  EXPECT_EQ(user_colour(page, 3.85, 5.3), (rgb{255, 255, 255}));
 }
 
 const std::string eps_file =
@@ -78,10 +72,10 @@ TEST(IncludedEps, IsPlacedAtTheCurrentPointScaledToTheWidth) {
   ASSERT_EQ(r.status, 0);
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  EXPECT_EQ(colour_at(page, 2.2, 3.2), (rgb{255, 0, 0}));
-  EXPECT_EQ(colour_at(page, 6.8, 5.3), (rgb{255, 0, 0}));
-  EXPECT_EQ(colour_at(page, 7.3, 4), (rgb{255, 255, 255}));
-  EXPECT_EQ(colour_at(page, 4, 5.8), (rgb{255, 255, 255}));
+  EXPECT_EQ(user_colour(page, 2.2, 3.2), (rgb{255, 0, 0}));
+  EXPECT_EQ(user_colour(page, 6.8, 5.3), (rgb{255, 0, 0}));
+  EXPECT_EQ(user_colour(page, 7.3, 4), (rgb{255, 255, 255}));
+  EXPECT_EQ(user_colour(page, 4, 5.8), (rgb{255, 255, 255}));
 }
 
 TEST(IncludedEps, AnInvalidFileIsReportedAndLeavesNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/font_fixture.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
-
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -32,52 +32,7 @@ std::string read_file(const fs::path& path) {
   return out.str();
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-// Runs with the committed font directory, or with one made in a temporary folder.
-class FontTable : public testing::Test {
- protected:
-  void SetUp() override {
-    settings_reset();
-    settings.exe_dir = data_dir;
-    msg_reset();
-    font_reset();
-    testing::internal::CaptureStdout();
-  }
-  void TearDown() override {
-    std::string rest = output();
-    if (HasFailure()) std::fputs(rest.c_str(), stdout);
-    font_reset();
-    msg_reset();
-    settings_reset();
-    mem_set_release_cache(nullptr);
-    font_hook = font_hooks{};
-    if (!temp_.empty()) fs::remove_all(temp_);
-  }
-  std::string output() {
-    if (!captured_) return {};
-    std::fflush(stdout);
-    captured_ = false;
-    return testing::internal::GetCapturedStdout();
-  }
-  // A font directory of its own: font.dat and copies of named committed files.
-  void use_font_dir(const std::string& font_dat, const std::vector<std::string>& copies = {}) {
-    char pattern[] = "/tmp/vux_fonts_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    temp_ = pattern;
-    fs::create_directory(temp_ / "font");
-    write_file(temp_ / "font" / "font.dat", font_dat);
-    for (const std::string& name : copies) fs::copy_file(data_dir + "font/" + name, temp_ / "font" / name);
-    settings.exe_dir = temp_.string() + "/";
-  }
-  fs::path font_dir() const { return temp_ / "font"; }
-
-  fs::path temp_;
-  bool captured_ = true;
-};
+class FontTable : public font_fixture {};
 
 // A metric file: header with encoding 3, no character metrics, then tail.
 std::string metric_file(const std::string& tail) {

@@ -22,7 +22,6 @@ namespace {
 
 const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
 
-constexpr double margin_x = 1.5, margin_y = 1.01;  // user origin on a portrait page
 constexpr double points_per_cm = 72 / 2.54;
 constexpr double height = 0.5;  // text height of the sheet
 constexpr double cell_w = 1.2, cell_h = 1.5;
@@ -75,8 +74,8 @@ TEST_F(VectorSheet, EveryCharacterOfEveryVectorFontInksItsOwnBox) {
       g_char(font, c);
       double x1, y1, x2, y2;
       font_char_bbox(font, c, x1, y1, x2, y2);
-      drawn.push_back({c, {pixel(x + x1 * height, margin_x) - 1, pixel(y + y1 * height, margin_y) - 1,
-                           pixel(x + x2 * height, margin_x) + 1, pixel(y + y2 * height, margin_y) + 1}});
+      drawn.push_back({c, {pixel(x + x1 * height, portrait_origin_x_cm) - 1, pixel(y + y1 * height, portrait_origin_y_cm) - 1,
+                           pixel(x + x2 * height, portrait_origin_x_cm) + 1, pixel(y + y2 * height, portrait_origin_y_cm) + 1}});
     }
     ASSERT_GE(drawn.size(), 12u) << name;
     close_page();
