@@ -41,6 +41,7 @@ bool offset_operand(const int32_t* p, int& cp, int& target) {
 
 std::string inline_text(const int32_t* p, int cp, int plen) {
   std::string text;
+  if (cp >= plen) return text;
   const char* bytes = reinterpret_cast<const char*>(p + cp);
   size_t room = static_cast<size_t>(plen - cp) * 4;
   for (size_t i = 0; i < room && bytes[i]; ++i) text.push_back(bytes[i]);

@@ -168,3 +168,24 @@ TEST(CommandEdges, NoEffectCommandsLeaveTheFigureAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every verb without its operands: the compiler reports them, and running the
+// lines anyway (answer n) reports more but never reads past a line's p-code.
+TEST(BrokenLines, RunWithoutCrashing) {
+  const char* verbs[] = {"amove 1", "box", "circle", "set", "rline 1", "aline", "arc 1", "bezier 1 2",
+                         "set hei", "scale", "rotate", "translate 1", "size", "write", "marker",
+                         "join a", "move", "postscript", "curve 1", "fopen", "x =", "@", "call",
+                         "begin box add", "end box", "bigfile", "begin path fill", "end path",
+                         "sub", "end sub", "return", "fread", "fwrite", "fclose", "text", "textdef",
+                         "defmarker", "define", "plotter", "next", "else", "end if", "end", "begin",
+                         "for", "if", "end if"};
+  std::string script = "size 10 12\n";
+  for (const char* v : verbs) script += std::string(v) + "\n";
+  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", script}}, .stdin_text = "n"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(r.has_file("fig.ps"));
+}
+
+}  // namespace
