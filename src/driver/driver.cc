@@ -20,6 +20,11 @@
 
 namespace {
 
+// Zero words kept after every compiled line. A line whose compile failed can
+// hold fewer words than its command reads when it is run anyway; the reads
+// past its end then meet zeros (no operand) instead of other memory.
+constexpr int pcode_guard_words = 32;
+
 struct include_entry {
   std::unique_ptr<text_reader> file;
 };
@@ -82,7 +87,8 @@ void remember_source(int slot, const std::string& text) {
 
 void store_slot(const std::vector<int32_t>& pcode, int words) {
   ++drv.ncompiled;
-  auto* copy = static_cast<int32_t*>(mem_zalloc_n(static_cast<size_t>(words), sizeof(int32_t)));
+  auto* copy = static_cast<int32_t*>(
+      mem_zalloc_n(static_cast<size_t>(words) + pcode_guard_words, sizeof(int32_t)));
   std::memcpy(copy, pcode.data(), static_cast<size_t>(words) * sizeof(int32_t));
   drv.gpcode[drv.ncompiled] = copy;
   drv.gplen[drv.ncompiled] = words;
@@ -211,6 +217,7 @@ void bigfile_run(const std::string& name) {
     // one past the script's last slot, and cannot move the run's line number.
     int slot = drv.ncompiled + 1;
     int words = pass(slot, read, tokens, pcode);
+    pcode.resize(static_cast<size_t>(words) + pcode_guard_words, 0);
     int scratch_line = slot;
     int end = 0;
     do_pcode(scratch_line, pcode.data(), words, end);
