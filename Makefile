@@ -28,7 +28,7 @@ build-asan: deps
 demo: deps
 	cmake -S . -B build-release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVUX_TESTS=OFF
 	cmake --build build-release -j $(JOBS)
-	cd examples && ../build-release/vux /EPS demo.vux
+	cd examples && ../build-release/vux /EPS demo.vux < /dev/null
 	gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=png16m -r72 \
 	  -sOutputFile=examples/demo.png examples/demo.eps
 	@echo "Rendered examples/demo.eps as examples/demo.png"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/e2e.h"
+#include "harness/render.h"
 
 namespace {
 
@@ -100,6 +101,23 @@ TEST(Driver, CtrlZLinesCompileAsEmptyLines) {
                           .files = {{"fig.vux", "size 10 8\n\x1a" "foo\n"}},
                           .stdin_closed = true});
   EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Demo, TheDemoFigureRunsCleanlyAndRenders) {
+  std::string demo = read_file(std::string(VUX_SOURCE_DIR) + "/examples/demo.vux");
+  ASSERT_FALSE(demo.empty());
+  e2e_result r = run_vux({.args = {"/EPS", "demo"}, .files = {{"demo.vux", demo}}, .stdin_closed = true});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\n Writing output to file (demo.eps) \n");
+  rendered_page page = render_postscript(r.dir / "demo.eps", true);
+  EXPECT_TRUE(page.ok) << page.gs_output;
+  // The red source box and the blue target box.
+  EXPECT_EQ(page.at_cm(3, 6.5), (rgb{255, 0, 0}));
+  EXPECT_EQ(page.at_cm(11, 6.5).b, 255);
 }
 
 }  // namespace
