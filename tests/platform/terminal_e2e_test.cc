@@ -1,0 +1,73 @@
+// The real binary on a pseudo-terminal: Escape stops it, and the terminal is
+// left as it was found.
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct terminal_run {
+  int status = -1;
+  std::string screen;
+  tcflag_t lflag_after = 0;
+};
+
+// Runs vux on script in a pseudo-terminal whose input already holds keys.
+terminal_run run_on_terminal(const fs::path& dir, const std::string& keys) {
+  terminal_run result;
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    execl(VUX_BINARY, VUX_BINARY, "fig", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (write(master, keys.data(), keys.size()) < 0) return result;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(master, buffer, sizeof buffer)) > 0) result.screen.append(buffer, static_cast<size_t>(n));
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  termios after{};
+  if (tcgetattr(master, &after) == 0) result.lflag_after = after.c_lflag;
+  close(master);
+  return result;
+}
+
+fs::path script_dir(const std::string& name, const std::string& script) {
+  fs::path dir = fs::path(testing::TempDir()) / (name + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "fig.vux") << script;
+  return dir;
+}
+
+TEST(Terminal, EscapeStopsCompilingAndTheTerminalIsRestored) {
+  fs::path dir = script_dir("vux_tty_escape_", "size 10 12\namove 1 1\naline 2 2\n");
+  terminal_run r = run_on_terminal(dir, "\x1b");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  // Stopped after the first compiled line: nothing ran, no page was written.
+  EXPECT_FALSE(fs::exists(dir / "fig.ps")) << r.screen;
+  EXPECT_TRUE(r.lflag_after & ICANON);
+  EXPECT_TRUE(r.lflag_after & ECHO);
+  fs::remove_all(dir);
+}
+
+TEST(Terminal, AKeyOtherThanEscapeLetsTheRunGoOn) {
+  fs::path dir = script_dir("vux_tty_other_", "size 10 12\namove 1 1\naline 2 2\n");
+  terminal_run r = run_on_terminal(dir, "q");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(fs::exists(dir / "fig.ps")) << r.screen;
+  EXPECT_TRUE(r.lflag_after & ICANON);
+  fs::remove_all(dir);
+}
+
+}  // namespace
