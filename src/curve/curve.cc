@@ -7,6 +7,7 @@
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
+#include "language/operands.h"
 #include "language/pcode.h"
 
 namespace {
@@ -21,14 +22,6 @@ point operator*(point a, double k) { return {a.x * k, a.y * k}; }
 
 using point_table = std::array<point, curve_max_vectors + 1>;
 
-double number_at(const int32_t* p, int& cp, int plen) {
-  double number = 0;
-  std::string text;
-  int type = item_type_number;
-  if (cp < plen) eval(p, cp, number, text, type);
-  return number;
-}
-
 // Point 0 is the current point, point i the end of vector i; the count read.
 int read_points(const int32_t* p, int& cp, int plen, point_table& points) {
   g_get_xy(points[0].x, points[0].y);
@@ -40,8 +33,8 @@ int read_points(const int32_t* p, int& cp, int plen, point_table& points) {
     }
     ++cp;
     point v;
-    v.x = number_at(p, cp, plen);
-    v.y = number_at(p, cp, plen);
+    v.x = operand_number(p, cp, plen);
+    v.y = operand_number(p, cp, plen);
     ++count;
     points[count] = points[count - 1] + v;
   }

@@ -9,6 +9,7 @@
 #include "graphics/marker_table.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
+#include "language/operands.h"
 #include "language/hooks.h"
 #include "language/subroutines.h"
 
@@ -64,14 +65,6 @@ void draw_sub_marker(sub_marker& m, double size, double value) {
   g_move(cx, cy);
 }
 
-double number_at(const int32_t* pcode, int& cp) {
-  double result = 0;
-  std::string text;
-  int type = 1;
-  eval(pcode, cp, result, text, type);
-  return result;
-}
-
 }  // namespace
 
 void g_marker(int n, double size) { g_marker_value(n, size, 1); }
@@ -89,7 +82,7 @@ void g_marker_value(int n, double size, double value) {
 }
 
 void do_marker(const int32_t* pcode, int& cp, int plen) {
-  double carrier = number_at(pcode, cp);
+  double carrier = operand_number(pcode, cp);
   int32_t bits;
   std::memcpy(&bits, &carrier, sizeof bits);
   int n = static_cast<int16_t>(bits & 0xffff);
@@ -98,7 +91,7 @@ void do_marker(const int32_t* pcode, int& cp, int plen) {
     if (pcode[cp] == 0)
       ++cp;
     else
-      scale = number_at(pcode, cp);
+      scale = operand_number(pcode, cp);
   }
   double hei;
   g_get_hei(hei);

@@ -5,7 +5,7 @@
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "interpreter/executor.h"
-#include "interpreter/operands.h"
+#include "language/operands.h"
 #include "language/pcode.h"
 
 block_state blocks;

@@ -9,6 +9,7 @@
 #include "driver/settings.h"
 #include "interpreter/executor.h"
 #include "language/eval.h"
+#include "language/operands.h"
 #include "language/pcode.h"
 #include "language/variables.h"
 #include "platform/text_file.h"
@@ -33,38 +34,6 @@ struct channel_table {
 channel_table table;
 
 bool debug_on() { return (settings.debug_flags & debug_do_pcode) != 0; }
-
-// ---- Operands ----
-
-// Words past the end of the line read as 0, so a short line never reads beyond it.
-int32_t word_at(const int32_t* p, int cp, int plen) { return cp < plen ? p[cp] : 0; }
-
-int code_word(const int32_t* p, int& cp, int plen) {
-  return static_cast<int16_t>(word_at(p, cp++, plen) & 0xffff);
-}
-
-// An expression operand; a missing one gives 0 or "".
-void operand(const int32_t* p, int& cp, int plen, double& number, std::string& text, int& type) {
-  number = 0;
-  text.clear();
-  if (cp < plen) eval(p, cp, number, text, type);
-}
-
-double number_at(const int32_t* p, int& cp, int plen) {
-  double number;
-  std::string text;
-  int type = item_type_number;
-  operand(p, cp, plen, number, text, type);
-  return number;
-}
-
-std::string string_at(const int32_t* p, int& cp, int plen) {
-  double number;
-  std::string text;
-  int type = item_type_string;
-  operand(p, cp, plen, number, text, type);
-  return text;
-}
 
 int32_t truncated(double x) {
   if (!(x == x)) return 0;
@@ -188,14 +157,14 @@ void read_items(const int32_t* p, int& cp, int plen, bool whole_line) {
   }
   int32_t marker = p[cp++];
   if (marker != pcode_list_item) msg_printf("FREAD, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
-  int n = channel_number(var_get(code_word(p, cp, plen)));
+  int n = channel_number(var_get(operand_code(p, cp, plen)));
   ++cp;  // the type of the channel variable
   if (!whole_line && cp >= plen) msg_printf("FREAD requires at least two parameters\n");
   while (cp < plen) {
     marker = p[cp++];
     if (marker != pcode_list_item) msg_printf("FREAD2, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
-    int index = code_word(p, cp, plen);
-    int type = code_word(p, cp, plen);
+    int index = operand_code(p, cp, plen);
+    int type = operand_code(p, cp, plen);
     std::string item = channel_take(n);
     if (type == item_type_number)
       var_set(index, leading_number(item));
@@ -212,18 +181,18 @@ void write_items(const int32_t* p, int& cp, int plen, bool end_line) {
   }
   run.write_line.clear();
   cp += 2;  // the channel's marker and type
-  int n = channel_number(number_at(p, cp, plen));
+  int n = channel_number(operand_number(p, cp, plen));
   int mode = table.channels[n].mode;
   if (mode == fopen_read) msg_printf("You cannot WRITE from a file open for READ {#%d %d} \n", n, mode);
   while (cp < plen) {
     int32_t marker = p[cp++];
     if (marker != pcode_list_item) msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
-    int type = code_word(p, cp, plen);
+    int type = operand_code(p, cp, plen);
     if (type == item_type_string) {
-      run.write_line += string_at(p, cp, plen);
+      run.write_line += operand_string(p, cp, plen);
     } else {
       char number[40];
-      std::snprintf(number, sizeof number, "%g ", number_at(p, cp, plen));
+      std::snprintf(number, sizeof number, "%g ", operand_number(p, cp, plen));
       run.write_line += number;
     }
   }
@@ -276,9 +245,9 @@ void channel_write(int channel, std::string_view text) {
 int channel_eof(int channel) { return table.channels[channel_number(channel)].eof; }
 
 void channel_fopen(const int32_t* p, int& cp, int plen) {
-  std::string name = string_at(p, cp, plen);
-  int variable = code_word(p, cp, plen);
-  int mode = code_word(p, cp, plen);
+  std::string name = operand_string(p, cp, plen);
+  int variable = operand_code(p, cp, plen);
+  int mode = operand_code(p, cp, plen);
   int n = free_channel();
   var_set(variable, n);
   open_on(n, name, mode);
@@ -286,7 +255,7 @@ void channel_fopen(const int32_t* p, int& cp, int plen) {
 }
 
 void channel_fclose(const int32_t* p, int& cp, int plen) {
-  drop_contents(table.channels[channel_number(number_at(p, cp, plen))]);
+  drop_contents(table.channels[channel_number(operand_number(p, cp, plen))]);
 }
 
 void channel_fread(const int32_t* p, int& cp, int plen) { read_items(p, cp, plen, false); }

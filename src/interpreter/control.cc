@@ -3,7 +3,7 @@
 #include "driver/console.h"
 #include "driver/settings.h"
 #include "interpreter/executor.h"
-#include "interpreter/operands.h"
+#include "language/operands.h"
 #include "language/pcode.h"
 #include "language/variables.h"
 

@@ -14,7 +14,7 @@
 #include "interpreter/channels.h"
 #include "interpreter/control.h"
 #include "interpreter/names.h"
-#include "interpreter/operands.h"
+#include "language/operands.h"
 #include "interpreter/sub_call.h"
 #include "language/eval.h"
 #include "language/pass.h"

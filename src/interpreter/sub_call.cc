@@ -6,7 +6,7 @@
 #include "driver/console.h"
 #include "driver/settings.h"
 #include "interpreter/executor.h"
-#include "interpreter/operands.h"
+#include "language/operands.h"
 #include "language/eval.h"
 #include "language/subroutines.h"
 #include "language/variables.h"

@@ -1,8 +1,9 @@
 // Reading the operands of a command line: code words, expressions and the
-// values colours and fills carry in their bytes. Shared by the block, loop
-// and subroutine commands of the interpreter.
-#ifndef VUX_INTERPRETER_OPERANDS_H
-#define VUX_INTERPRETER_OPERANDS_H
+// values colours and fills carry in their bytes. Shared by every module that
+// runs command p-code. The forms taking plen read nothing at or past the
+// line's end: a missing operand is 0 or "".
+#ifndef VUX_LANGUAGE_OPERANDS_H
+#define VUX_LANGUAGE_OPERANDS_H
 
 #include <cstdint>
 #include <cstring>
@@ -29,6 +30,18 @@ inline std::string operand_string(const int32_t* p, int& cp) {
   int type = 2;
   eval(p, cp, result, text, type);
   return text;
+}
+
+inline int operand_code(const int32_t* p, int& cp, int plen) {
+  return cp < plen ? operand_code(p, cp) : (++cp, 0);
+}
+
+inline double operand_number(const int32_t* p, int& cp, int plen) {
+  return cp < plen ? operand_number(p, cp) : 0.0;
+}
+
+inline std::string operand_string(const int32_t* p, int& cp, int plen) {
+  return cp < plen ? operand_string(p, cp) : std::string();
 }
 
 // The colour or fill code a value carries in its low-order 32 bits.
