@@ -363,9 +363,12 @@ void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   if (plen == 0 || pcode[0] == 0) return;
   int code = static_cast<int16_t>(pcode[0] & 0xffff);
   int cp = 1;
-  std::string trace = "Command " + std::to_string(code) + " {" + std::string(verb_name(code)) + "} \n";
-  if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
-  g_source(trace);
+  // The trace text is only ever shown under a debug bit: skip building it otherwise.
+  if (settings.debug_flags & (debug_do_pcode | debug_device)) {
+    std::string trace = "Command " + std::to_string(code) + " {" + std::string(verb_name(code)) + "} \n";
+    if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
+    g_source(trace);
+  }
   if (in_skip_mode()) {
     skip_line(code, pcode, plen);
     return;
