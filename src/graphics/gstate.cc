@@ -7,6 +7,7 @@
 #include "driver/settings.h"
 #include "graphics/device.h"
 #include "graphics/hooks.h"
+#include "language/operands.h"
 #include "graphics/primitives.h"
 
 graphics_record g;
@@ -69,8 +70,8 @@ void g_open(double width, double height) {
   if (gcore.opened) return;
   gcore.opened = true;
   if (width * height == 0) {
-    msg_printf("G_OPEN, Width or height was zero w=%d, h=%d\n", static_cast<int>(width),
-               static_cast<int>(height));
+    msg_printf("G_OPEN, Width or height was zero w=%d, h=%d\n", truncate_to_int(width),
+               truncate_to_int(height));
     width = height = default_page_size;
   }
   gcore.page_width = width;

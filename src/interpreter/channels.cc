@@ -35,12 +35,6 @@ channel_table table;
 
 bool debug_on() { return (settings.debug_flags & debug_do_pcode) != 0; }
 
-int32_t truncated(double x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483647.0) return 2147483647;
-  if (x <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(x);
-}
 
 // ---- Reading ----
 
@@ -207,7 +201,7 @@ void write_items(const int32_t* p, int& cp, int plen, bool end_line) {
 }  // namespace
 
 int channel_number(double value) {
-  int32_t n = truncated(value);
+  int32_t n = truncate_to_int(value);
   if (n < 0 || n >= channel_count) {
     msg_printf("Error in channel number %d\n", n);
     return 0;

@@ -143,7 +143,7 @@ void do_set(const int32_t* p, int& cp, int plen) {
       case 3: g_set_just(operand_code(p, cp)); break;
       case 4: g_set_color(static_cast<uint32_t>(operand_carried(operand_number(p, cp)))); break;
       case 5: g_set_dash_len(operand_number(p, cp)); break;
-      case 6: g_set_line_style(std::to_string(static_cast<int>(operand_number(p, cp)))); break;
+      case 6: g_set_line_style(std::to_string(truncate_to_int(operand_number(p, cp)))); break;
       case 7: g_set_line_width(operand_number(p, cp)); break;
       case 8: g_set_line_join(operand_code(p, cp)); break;
       case 9: g_set_line_cap(operand_code(p, cp)); break;

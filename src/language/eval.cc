@@ -11,6 +11,7 @@
 #include "driver/settings.h"
 #include "language/functions.h"
 #include "language/hooks.h"
+#include "language/operands.h"
 #include "language/pass.h"
 #include "language/subroutines.h"
 #include "language/variables.h"
@@ -39,15 +40,8 @@ std::string_view binop_name(int op) {
   return op >= 1 && op <= binop_count ? binop_names[op] : std::string_view();
 }
 
-// Truncation towards zero, kept inside the 32-bit range (NaN gives 0).
-int32_t to_int(double x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483647.0) return 2147483647;
-  if (x <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(x);
-}
 
-int32_t to_int_floor(double x) { return to_int(std::floor(x)); }
+int32_t to_int_floor(double x) { return truncate_to_int(std::floor(x)); }
 
 // A colour component: the low byte of the floor of fraction x 255.
 uint32_t component(double fraction) { return static_cast<uint32_t>(to_int_floor(fraction * 255)) & 0xFF; }
@@ -325,7 +319,7 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         break;
       }
       case fn_word(fn_chr): {
-        char c = static_cast<char>(to_int(num[sp]));
+        char c = static_cast<char>(truncate_to_int(num[sp]));
         str[sp].assign(c ? 1 : 0, c);
         type = 2;
         break;
@@ -333,7 +327,7 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       case fn_word(fn_left): {
         if (sp < 1) goto underflow;
         --sp;
-        int count = to_int(num[sp + 1]);
+        int count = truncate_to_int(num[sp + 1]);
         std::string& s = str[sp];
         if (count < 0) count = 0;
         if (static_cast<size_t>(count) < s.size()) s.resize(static_cast<size_t>(count));
@@ -343,7 +337,7 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       case fn_word(fn_right): {
         if (sp < 1) goto underflow;
         --sp;
-        int from = to_int(num[sp + 1]);
+        int from = truncate_to_int(num[sp + 1]);
         std::string& s = str[sp];
         if (from < 1) from = 1;
         if (static_cast<size_t>(from) - 1 >= s.size()) s.clear();
@@ -354,8 +348,8 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       case fn_word(fn_seg): {
         if (sp < 2) goto underflow;
         sp -= 2;
-        int a = to_int(num[sp + 1]);
-        int b = to_int(num[sp + 2]);
+        int a = truncate_to_int(num[sp + 1]);
+        int b = truncate_to_int(num[sp + 2]);
         std::string& s = str[sp];
         if (a < 1) a = 1;
         if (b > static_cast<int>(s.size())) b = static_cast<int>(s.size());
@@ -371,7 +365,7 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       case fn_word(fn_pos): {
         if (sp < 2) goto underflow;
         sp -= 2;
-        int from = to_int(num[sp + 2]);
+        int from = truncate_to_int(num[sp + 2]);
         if (from < 1) from = 1;
         const std::string& s = str[sp];
         size_t at = static_cast<size_t>(from) - 1 <= s.size() ? s.find(str[sp + 1], static_cast<size_t>(from) - 1)
@@ -438,7 +432,7 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         break;
       }
       case fn_word(fn_eof): {
-        int channel = to_int(num[sp]);
+        int channel = truncate_to_int(num[sp]);
         int flag = 0;
         if (eval_hooks.channel_eof) {
           sync();

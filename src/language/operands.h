@@ -44,6 +44,15 @@ inline std::string operand_string(const int32_t* p, int& cp, int plen) {
   return cp < plen ? operand_string(p, cp) : std::string();
 }
 
+// x truncated towards zero, held to the range of int (NaN gives 0): script
+// values may be any double, and converting one out of range is undefined.
+inline int truncate_to_int(double x) {
+  if (!(x == x)) return 0;
+  if (x >= 2147483647.0) return 2147483647;
+  if (x <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(x);
+}
+
 // The colour or fill code a value carries in its low-order 32 bits.
 inline uint32_t operand_carried(double value) {
   uint32_t bits;

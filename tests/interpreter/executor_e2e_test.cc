@@ -189,3 +189,21 @@ TEST(BrokenLines, RunWithoutCrashing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values far outside any int reach every place that turns them into one.
+TEST(HugeValues, AreHeldToTheIntRange) {
+  const std::string script =
+      "size 0 1e308\nset lstyle 1e308\namove 1e308 -1e308\nrline 1 1\nmarker 1e308\n"
+      "x = cvtint(1e300)\ny$ = chr$(1e300)\nz$ = seg$(\"abc\",1e300,-1e300)\n"
+      "w$ = left$(\"abc\",1e300)\nv = pos(\"abc\",\"b\",1e300)\nset font 1e308\nset hei 1e308\n"
+      "set lwidth 1e308\nset color cvtgrey(1e308)\nset color cvtrgb(1e308,-1e308,5)\n"
+      "fclose 1e308\nrotate 1e308\nscale 1e308 1e-308\ncircle 1e308\nu$ = num$(1e308)\n";
+  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", script}}, .stdin_text = "n"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("G_OPEN, Width or height was zero w=0, h=2147483647\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
