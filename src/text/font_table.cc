@@ -279,6 +279,9 @@ void font_load(int n) {
   }
   if (font_table.fonts[n].loaded()) return;
   ensure_table();
+  // Without "font.dat" (already reported) the run goes on without fonts:
+  // there is no file to read.
+  if (font_table.font_max == 0) return;
   if (debugging()) {
     msg_printf("Load font number %d \n", n);
     msg_printf("Have loaded font.dat \n");

@@ -1,6 +1,10 @@
 // The real binary, started the way a user starts it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "harness/e2e.h"
 
 namespace {
@@ -107,6 +111,44 @@ TEST(CommandLine, HelpAndVersion) {
   e2e_result version = run_vux({.args = {"--version"}});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("VUX ", 0), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InstalledTree, FindsItsDataInShareVux) {
+  fs::path root = fs::path(testing::TempDir()) / ("vux_installed_" + std::to_string(getpid()));
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "share/vux");
+  fs::copy_file(VUX_BINARY, root / "bin/vux", fs::copy_options::overwrite_existing);
+  fs::copy(fs::path(VUX_SOURCE_DIR) / "data/font", root / "share/vux/font", fs::copy_options::recursive);
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 12\namove 2 2\nmarker fcircle\n"}},
+                          .stdin_closed = true,
+                          .binary = (root / "bin/vux").string()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+  EXPECT_NE(r.file("fig.ps").find("curveto"), std::string::npos);
+  fs::remove_all(root);
+}
+
+TEST(InstalledTree, WithoutFontDataTheRunGoesOnWithoutFonts) {
+  fs::path root = fs::path(testing::TempDir()) / ("vux_bare_" + std::to_string(getpid()));
+  fs::create_directories(root / "bin");
+  fs::copy_file(VUX_BINARY, root / "bin/vux", fs::copy_options::overwrite_existing);
+  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", "size 10 12\namove 2 2\n"}},
+                          .stdin_closed = true, .binary = (root / "bin/vux").string()});
+  EXPECT_EQ(r.status, 0) << r.out;
+  // The message names the folder looked in (and is cut at 80 characters).
+  EXPECT_EQ(r.out.rfind("\n Writing output to file (fig.ps) \n=== size 10 12\n1: Unable to open font.dat file {", 0),
+            0u)
+      << r.out;
+  EXPECT_EQ(r.err, "KVUX V3.3b,  Compiling...\nKVUX V3.3b,  Running...\nReason : No such file or directory\n");
+  EXPECT_TRUE(r.has_file("fig.ps"));
+  fs::remove_all(root);
 }
 
 }  // namespace
