@@ -1,0 +1,84 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) / ("vux_text_file_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+  std::vector<std::string> pieces(const std::string& path, size_t max) {
+    text_reader in;
+    EXPECT_TRUE(in.open(path));
+    std::vector<std::string> out;
+    std::string piece;
+    while (in.read_piece(piece, max)) out.push_back(piece);
+    EXPECT_TRUE(in.at_end());
+    return out;
+  }
+  fs::path dir_;
+};
+
+using pieces_t = std::vector<std::string>;
+
+TEST_F(TextFile, DropsACarriageReturnBeforeALineFeedOnly) {
+  EXPECT_EQ(pieces(write("a.txt", "one\r\ntwo\rthree\r\n\r\nlast"), 50),
+            (pieces_t{"one\n", "two\rthree\n", "\n", "last"}));
+}
+
+TEST_F(TextFile, ReadsPiecesOfAtMostTheGivenLength) {
+  EXPECT_EQ(pieces(write("b.txt", "abcdefg\nhi\n"), 3), (pieces_t{"abc", "def", "g\n", "hi\n"}));
+}
+
+TEST_F(TextFile, ACrLfSplitAcrossTheReadBufferIsStillOneLineEnd) {
+  std::string text(8191, 'x');
+  text += "\r\nnext\n";
+  pieces_t got = pieces(write("c.txt", text), 10000);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], std::string(8191, 'x') + "\n");
+  EXPECT_EQ(got[1], "next\n");
+}
+
+TEST_F(TextFile, ADirectoryOrAMissingFileDoesNotOpen) {
+  text_reader in;
+  EXPECT_FALSE(in.open(dir_.string()));
+  EXPECT_EQ(in.error(), EISDIR);
+  EXPECT_FALSE(in.open((dir_ / "none.txt").string()));
+  EXPECT_EQ(in.error(), ENOENT);
+}
+
+TEST_F(TextFile, ANameInAnotherCaseFindsTheFile) {
+  write("Part.vux", "amove 1 1\n");
+  EXPECT_EQ(resolve_name_case((dir_ / "PART.VUX").string()), (dir_ / "Part.vux").string());
+  EXPECT_EQ(resolve_name_case((dir_ / "Part.vux").string()), (dir_ / "Part.vux").string());
+  EXPECT_EQ(resolve_name_case((dir_ / "other.vux").string()), (dir_ / "other.vux").string());
+  text_reader in;
+  EXPECT_TRUE(in.open((dir_ / "part.VUX").string()));
+}
+
+TEST(StripLineEnd, RemovesOneLineFeed) {
+  std::string a = "x\n\n", b = "y", c;
+  strip_line_end(a);
+  strip_line_end(b);
+  strip_line_end(c);
+  EXPECT_EQ(a, "x\n");
+  EXPECT_EQ(b, "y");
+  EXPECT_EQ(c, "");
+}
+
+}  // namespace
