@@ -111,7 +111,9 @@ void msg_emit(std::string_view text) {
   size_t end;
   while ((end = msg.pending.find('\n')) != std::string::npos) {
     msg.new_message = 0;
+    platform_status_hide();
     write_stdout(std::string_view(msg.pending).substr(0, end + 1));
+    platform_status_show();
     msg.pending.erase(0, end + 1);
   }
 }

@@ -21,6 +21,8 @@ struct terminal_state {
   // A key read while polling for Escape that the next read_key must return.
   std::optional<raw_key> waiting;
   bool status_open = false;
+  bool status_hidden = false;
+  std::string status_text;
 };
 
 terminal_state term;
@@ -127,6 +129,8 @@ void platform_status_write(std::string_view text) {
     line.append(text);
     line += "\x1b[K";
     term.status_open = true;
+    term.status_hidden = false;
+    term.status_text.assign(text);
   } else {
     line.assign(text);
     line += '\n';
@@ -139,8 +143,28 @@ void platform_status_write(std::string_view text) {
 void platform_status_finish() {
   if (!term.status_open) return;
   term.status_open = false;
+  if (term.status_hidden) {
+    term.status_hidden = false;
+    return;
+  }
   fputc('\n', stderr);
   fflush(stderr);
+}
+
+void platform_status_hide() {
+  if (!term.status_open || term.status_hidden) return;
+  fputs("\r\x1b[K", stderr);
+  fflush(stderr);
+  term.status_hidden = true;
+}
+
+void platform_status_show() {
+  if (!term.status_open || !term.status_hidden) return;
+  fflush(stdout);
+  std::string line = "\r" + term.status_text + "\x1b[K";
+  fwrite(line.data(), 1, line.size(), stderr);
+  fflush(stderr);
+  term.status_hidden = false;
 }
 
 std::optional<raw_key> platform_read_key() {

@@ -21,6 +21,11 @@ void platform_status_write(std::string_view text);
 // Ends a status line left open on a terminal so that later output starts clean.
 void platform_status_finish();
 
+// Around a line written to standard output: takes an open status line off the
+// terminal, then draws it again below the line. Nothing without a terminal.
+void platform_status_hide();
+void platform_status_show();
+
 // One key as a PC keyboard would report it: character, scan code, Alt held.
 struct raw_key {
   int character = 0;
