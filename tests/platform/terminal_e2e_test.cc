@@ -71,3 +71,17 @@ TEST(Terminal, AKeyOtherThanEscapeLetsTheRunGoOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Terminal, MessagesTakeTheStatusLineOffAndItComesBackBelowThem) {
+  fs::path dir = script_dir("vux_tty_status_", "size 10 12\nfoo\n");
+  terminal_run r = run_on_terminal(dir, "y");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.screen.find("\rKVUX V3.3b,  Compiling...\x1b[K\r\x1b[K=== foo\r\n\rKVUX V3.3b,  Compiling...\x1b[K"),
+            std::string::npos)
+      << r.screen;
+  fs::remove_all(dir);
+}
+
+}  // namespace
