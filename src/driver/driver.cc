@@ -37,6 +37,7 @@ struct driver_state {
   int next_source_line = 1;
   std::vector<include_entry> includes;  // the top entry is read first
   std::vector<std::string> slot_source;  // source text of each slot, for messages
+  int bigfile_depth = 0;                  // big files running inside each other
 };
 
 driver_state drv;
@@ -197,6 +198,10 @@ void include_open(const std::string& name) {
 }
 
 void bigfile_run(const std::string& name) {
+  if (drv.bigfile_depth >= bigfile_max_depth) {
+    msg_printf("Too many nested big files, {%s} not read \n", name.c_str());
+    return;
+  }
   text_reader file;
   if (!file.open(name)) {
     msg_printf("Unable to open bigfile {%s} \n", name.c_str());
@@ -207,6 +212,7 @@ void bigfile_run(const std::string& name) {
   std::vector<int32_t> pcode(300, 0);
   std::string read, work;
   int saved_line = msg.line;
+  ++drv.bigfile_depth;
   while (!file.at_end()) {
     if (!file.read_piece(read, include_line_max)) continue;
     work = read;
@@ -216,12 +222,14 @@ void bigfile_run(const std::string& name) {
     // Lines of a big file have no slot of their own: they carry the number
     // one past the script's last slot, and cannot move the run's line number.
     int slot = drv.ncompiled + 1;
+    remember_source(slot, work);
     int words = pass(slot, read, tokens, pcode);
     pcode.resize(static_cast<size_t>(words) + pcode_guard_words, 0);
     int scratch_line = slot;
     int end = 0;
     do_pcode(scratch_line, pcode.data(), words, end);
   }
+  --drv.bigfile_depth;
   msg.line = saved_line;
 }
 

@@ -8,6 +8,9 @@
 
 // Include files open at once; a tenth nested one is refused.
 constexpr int include_max_depth = 9;
+// Big files running inside each other at once; a tenth is refused (one that
+// names itself would otherwise recurse until the stack runs out).
+constexpr int bigfile_max_depth = 9;
 // Characters read as one line from an include file or a big file.
 constexpr size_t include_line_max = 189;
 

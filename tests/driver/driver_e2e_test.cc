@@ -121,3 +121,28 @@ TEST(Demo, TheDemoFigureRunsCleanlyAndRenders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BigFiles, AreCompiledAndRunLineByLine) {
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 12\nbigfile PART.DAT\n"},
+                                    {"part.dat", "amove 1 1\r\naline 2 2\nfoo\n"}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n=== foo\n3: Unrecognised command verb {FOO}   0 \n");
+  EXPECT_NE(r.file("fig.ps").find("1 1 m \n2 2 l \n"), std::string::npos);
+}
+
+TEST(BigFiles, OneThatRunsItselfIsStoppedAtTheTenthLevel) {
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 12\nbigfile loop.dat\n"},
+                                    {"loop.dat", "rmove 1 0\nbigfile loop.dat\n"}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("3: Too many nested big files, {loop.dat} not read \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.file("fig.ps").find("9 0 m \n"), std::string::npos);
+  EXPECT_EQ(r.file("fig.ps").find("10 0 m \n"), std::string::npos);
+}
+
+}  // namespace
