@@ -1,5 +1,7 @@
 #include "graphics/eps.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -95,6 +97,18 @@ eps_box eps_parse_bounding_box(const std::string& line) {
   return {numbers[0], numbers[1], numbers[2], numbers[3]};
 }
 
+namespace {
+
+// The figure being written cannot be placed into itself: the copy would read
+// what it has just written, for ever.
+bool is_the_output_file(const std::string& name) {
+  struct stat placed {}, output {};
+  return stat(name.c_str(), &placed) == 0 && stat(dev.file_name.c_str(), &output) == 0 &&
+         placed.st_dev == output.st_dev && placed.st_ino == output.st_ino;
+}
+
+}  // namespace
+
 void g_postscript(const std::string& name, double width, double height) {
   double cx, cy;
   g_get_xy(cx, cy);
@@ -105,6 +119,10 @@ void g_postscript(const std::string& name, double width, double height) {
     return;
   }
 
+  if (is_the_output_file(name)) {
+    msg_printf("Invalid EPS file\n");
+    return;
+  }
   text_reader file;
   eps_box box;
   if (!file.open(name) || !scan_bounding_box(file, box)) {

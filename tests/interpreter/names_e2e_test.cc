@@ -105,3 +105,16 @@ TEST(NamedBlocks, ANameBlockNamesWhatWasDrawnInside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IncludedEps, TheFigureBeingWrittenIsNotPlacedIntoItself) {
+  e2e_result r = run_script(
+      "size 10 12\namove 1 1\nfor i = 1 to 6000\nrmove 0.0001 0\nrline 0 0.001\nnext i\n"
+      "postscript fig.ps 5 5\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("Invalid EPS file\n"), std::string::npos) << r.out.substr(0, 300);
+  EXPECT_LT(r.file("fig.ps").size(), 2000000u);
+}
+
+}  // namespace
