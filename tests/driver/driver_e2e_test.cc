@@ -146,3 +146,16 @@ TEST(BigFiles, OneThatRunsItselfIsStoppedAtTheTenthLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Continuations, ThreeLinesEndingInAmpersandCompileAsTwoSlots) {
+  e2e_result r = run_vux({.args = {"/TRACE", "fig"},
+                          .files = {{"fig.vux", "amove 1 1 &\nrline 1 0 &\nrline 0 1 &\n"}},
+                          .stdin_closed = true});
+  // Only one line is joined on: the joined text keeps the second line's "&".
+  EXPECT_EQ(r.out,
+            "2: Source | amove 1 1 rline 1 0 & \n3: Source | rline 0 1  \n2: Abort (Y/N)  [Y] \n");
+}
+
+}  // namespace
