@@ -20,8 +20,10 @@ struct terminal_run {
   tcflag_t lflag_after = 0;
 };
 
-// Runs vux on script in a pseudo-terminal whose input already holds keys.
-terminal_run run_on_terminal(const fs::path& dir, const std::string& keys) {
+// Runs vux on script in a pseudo-terminal. The keys are typed at once, or,
+// when prompt is given, only once the screen shows it: keys typed before the
+// program turns echo off are echoed by the terminal at an unknown place.
+terminal_run run_on_terminal(const fs::path& dir, const std::string& keys, const std::string& prompt = "") {
   terminal_run result;
   int master = -1;
   pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
@@ -30,10 +32,18 @@ terminal_run run_on_terminal(const fs::path& dir, const std::string& keys) {
     execl(VUX_BINARY, VUX_BINARY, "fig", static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (write(master, keys.data(), keys.size()) < 0) return result;
+  bool typed = false;
+  auto type_keys = [&] {
+    typed = true;
+    return write(master, keys.data(), keys.size()) >= 0;
+  };
+  if (prompt.empty() && !type_keys()) return result;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(master, buffer, sizeof buffer)) > 0) result.screen.append(buffer, static_cast<size_t>(n));
+  while ((n = read(master, buffer, sizeof buffer)) > 0) {
+    result.screen.append(buffer, static_cast<size_t>(n));
+    if (!typed && result.screen.find(prompt) != std::string::npos && !type_keys()) break;
+  }
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
@@ -70,13 +80,9 @@ TEST(Terminal, AKeyOtherThanEscapeLetsTheRunGoOn) {
   fs::remove_all(dir);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Terminal, MessagesTakeTheStatusLineOffAndItComesBackBelowThem) {
   fs::path dir = script_dir("vux_tty_status_", "size 10 12\nfoo\n");
-  terminal_run r = run_on_terminal(dir, "y");
+  terminal_run r = run_on_terminal(dir, "y", "Abort (Y/N)");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.screen.find("\rKVUX V3.3b,  Compiling...\x1b[K\r\x1b[K=== foo\r\n\rKVUX V3.3b,  Compiling...\x1b[K"),
             std::string::npos)
