@@ -1,9 +1,11 @@
-// The real binary on a pseudo-terminal: Escape stops it, and the terminal is
+// The real binary on a pseudo-terminal: Escape stops it, messages and the
+// status line share the screen, and the terminal is
 // left as it was found.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <utmp.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,18 +28,23 @@ struct terminal_run {
 terminal_run run_on_terminal(const fs::path& dir, const std::string& keys, const std::string& prompt = "") {
   terminal_run result;
   int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    execl(VUX_BINARY, VUX_BINARY, "fig", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return result;
   bool typed = false;
   auto type_keys = [&] {
     typed = true;
     return write(master, keys.data(), keys.size()) >= 0;
   };
+  // Keys typed at once are in the input before the program starts.
   if (prompt.empty() && !type_keys()) return result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(master);
+    if (login_tty(slave) != 0 || chdir(dir.c_str()) != 0) _exit(127);
+    execl(VUX_BINARY, VUX_BINARY, "fig", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
   char buffer[4096];
   ssize_t n;
   while ((n = read(master, buffer, sizeof buffer)) > 0) {
