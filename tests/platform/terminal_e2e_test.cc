@@ -1,6 +1,5 @@
 // The real binary on a pseudo-terminal: Escape stops it, messages and the
-// status line share the screen, and the terminal is
-// left as it was found.
+// status line share the screen, and the terminal is left as it was found.
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
