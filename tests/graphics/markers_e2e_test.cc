@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graphics/marker_table.h"
+#include "graphics/marker_texts.h"
 #include "harness/e2e.h"
 #include "harness/render.h"
 
@@ -17,21 +18,8 @@ e2e_result run_script(const std::string& text) {
   return run_vux({.args = {"fig"}, .files = {{"fig.vux", text}}, .stdin_closed = true});
 }
 
-// What a marker at (2, 3) writes: character 4 of VUXMARK at 0.21, from (1.895, 2.895).
-const std::string fcircle_at_2_3 =
-    "2 3 m \n"
-    "1.895 2.895 m \n"
-    "1 setlinejoin \n"
-    " newpath 2.105 3 moveto \n"
-    "2.105 3.05796 2.05796 3.105 2 3.105 curveto \n"
-    "1.94204 3.105 1.895 3.05796 1.895 3 curveto \n"
-    "1.895 2.94204 1.94204 2.895 2 2.895 curveto \n"
-    "2.05796 2.895 2.105 2.94204 2.105 3 curveto \n"
-    "closepath \n"
-    "gsave \n0 0 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \ngrestore \n"
-    "0 setlinejoin \n0.02 setlinewidth \n0 0 0 setrgbcolor \n"
-    "1.895 2.895 m \n"
-    "2 3 m \n";
+// What a marker at (2, 3) writes: the move to its point, then the marker.
+const std::string marker_at_2_3 = "2 3 m \n" + fcircle_at_2_3;
 
 std::string after_setup(const std::string& ps) {
   // The set-up ends with the defaults and the move to the origin.
@@ -48,7 +36,7 @@ TEST(MarkerCommand, FcircleAtSizePointThreeWritesTheMarkerFontCharacter) {
     e2e_result r = run_script(std::string("size 10 12\namove 2 3\n") + line);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
-    EXPECT_EQ(after_setup(r.file("fig.ps")), fcircle_at_2_3 + trailer) << line;
+    EXPECT_EQ(after_setup(r.file("fig.ps")), marker_at_2_3 + trailer) << line;
   }
 }
 

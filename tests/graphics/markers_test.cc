@@ -14,6 +14,7 @@
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/marker_table.h"
+#include "graphics/marker_texts.h"
 #include "graphics/page_fixture.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
@@ -79,21 +80,6 @@ class Markers : public page_test {
     EXPECT_EQ(cy, y);
   }
 };
-
-// Character 4 of VUXMARK (a filled circle) at height 0.21 from (-0.105, -0.105).
-const std::string fcircle_at_2_3 =
-    "1.895 2.895 m \n"
-    "1 setlinejoin \n"
-    " newpath 2.105 3 moveto \n"
-    "2.105 3.05796 2.05796 3.105 2 3.105 curveto \n"
-    "1.94204 3.105 1.895 3.05796 1.895 3 curveto \n"
-    "1.895 2.94204 1.94204 2.895 2 2.895 curveto \n"
-    "2.05796 2.895 2.105 2.94204 2.105 3 curveto \n"
-    "closepath \n"
-    "gsave \n0 0 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \ngrestore \n"
-    "0 setlinejoin \n0.02 setlinewidth \n0 0 0 setrgbcolor \n"
-    "1.895 2.895 m \n"
-    "2 3 m \n";
 
 TEST_F(Markers, FcircleAtSizePointThreeIsVuxmarkFourAtPointTwoOneOffsetByHalf) {
   open_page();
