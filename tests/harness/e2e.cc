@@ -1,6 +1,7 @@
 #include "harness/e2e.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,30 @@ std::vector<std::string> environment_for(const e2e_run& run) {
     if (const char* value = std::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
   for (const auto& [name, value] : run.env) env.push_back(name + "=" + value);
   return env;
+}
+
+// With VUX_E2E_KEEP set to a folder, every run's output streams and written
+// files are copied there under the test's name, so that the outputs of two
+// builds can be compared file by file.
+void keep_outputs(const e2e_result& result) {
+  const char* keep = std::getenv("VUX_E2E_KEEP");
+  if (!keep || !*keep) return;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "unnamed";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  fs::path base = fs::path(keep) / name;
+  int n = 0;
+  while (fs::exists(base / std::to_string(n))) ++n;
+  fs::path to = base / std::to_string(n);
+  fs::create_directories(to);
+  write_file(to / ".stdout", result.out);
+  write_file(to / ".stderr", result.err);
+  for (const std::string& file : result.written) {
+    fs::create_directories((to / file).parent_path());
+    std::error_code ignored;
+    fs::copy_file(result.dir / file, to / file, ignored);
+  }
 }
 
 }  // namespace
@@ -109,5 +134,6 @@ e2e_result run_vux(const e2e_run& run) {
     std::string name = fs::relative(entry.path(), result.dir).string();
     if (!given.count(name)) result.written.push_back(name);
   }
+  keep_outputs(result);
   return result;
 }
