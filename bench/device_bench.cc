@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"

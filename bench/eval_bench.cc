@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
+#include "base/messages.h"
 #include "language/eval.h"
 #include "language/polish.h"
 #include "language/subroutines.h"

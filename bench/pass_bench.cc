@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "graphics/marker_table.h"
+#include "language/marker_table.h"
 #include "language/pass.h"
 #include "language/subroutines.h"
 #include "language/variables.h"
@@ -20,7 +20,7 @@ void compile_script_lines(benchmark::State& state) {
   var_reset();
   sub_clear();
   pass_reset();
-  marker_table_reset();
+  marker_table_clear();
   markers_reset();
   token_mode_command();
   token_list tokens;

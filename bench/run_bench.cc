@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "driver/wiring.h"
 #include "graphics/gstate.h"
 #include "interpreter/executor.h"

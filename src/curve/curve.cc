@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "driver/console.h"
+#include "base/messages.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"

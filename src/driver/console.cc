@@ -3,22 +3,14 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
-#include "driver/settings.h"
-#include "driver/source.h"
+#include "base/messages.h"
 #include "platform/platform.h"
 
-message_state msg;
 console_state console;
 
 namespace {
-
-std::string echo_from_source_buffer(int line) { return std::string(line_text(line)); }
-
-msg_echo_source echo_source = echo_from_source_buffer;
 
 struct key_entry {
   int key;
@@ -63,68 +55,12 @@ int second_key_letter(const raw_key& key) {
   return std::tolower(c);
 }
 
-std::string vformat(const char* format, va_list args) {
-  char small[256];
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  if (n < 0) return {};
-  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
-
-void write_stdout(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
 }  // namespace
 
-void msg_set_echo_source(msg_echo_source source) {
-  echo_source = source ? source : echo_from_source_buffer;
-}
-
-void msg_printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = vformat(format, args);
-  va_end(args);
-  if (text.size() > msg_max_text) text.resize(msg_max_text);
-
-  std::string out;
-  if (msg.new_message == 0) {
-    ++msg.count;
-    if (msg.line != msg.last_echoed && settings.trace_on == 0)
-      msg_emit("=== " + echo_source(msg.line) + "\n");
-    msg.last_echoed = msg.line;
-    out = std::to_string(msg.line) + ": ";
-    msg.new_message = 1;
-  }
-  out += text;
-  msg_emit(out);
-}
-
-void msg_emit(std::string_view text) {
-  if (text.size() + msg.pending.size() > msg_max_pending) msg.pending.clear();
-  msg.pending.append(text);
-  size_t end;
-  while ((end = msg.pending.find('\n')) != std::string::npos) {
-    msg.new_message = 0;
-    platform_status_hide();
-    write_stdout(std::string_view(msg.pending).substr(0, end + 1));
-    platform_status_show();
-    msg.pending.erase(0, end + 1);
-  }
-}
-
-void msg_reset() {
-  msg = message_state{};
-  console.abort_flag = 0;
-}
+void console_clear_abort() { console.abort_flag = 0; }
 
 void status_line(std::string_view text) {
-  if (console.aborting) return;
+  if (msg.aborting) return;
   console.status_shown = true;
   platform_status_write(text);
 }
@@ -158,31 +94,6 @@ int check_abort() {
   if (!platform_escape_waiting()) return 0;
   console.abort_flag = 1;
   return 1;
-}
-
-void fatal_exit(std::string_view text) {
-  if (platform_stdout_is_terminal()) platform_sleep_ms(1000);
-  console.aborting = true;
-  platform_status_finish();
-  platform_clear_screen();
-  std::string shown(text);
-  std::printf("\n\n\n\n %s \nVux is aborting, Attempting to save file in abort.vux\n",
-              shown.c_str());
-  settings.script_name = "abort.vux";
-  std::printf("File is now saved (hopefully)\n");
-  if (shown.find("alloc") != std::string::npos || shown.find("Init") != std::string::npos) {
-    std::printf("\nVUX is short of memory!!\n\n");
-    std::printf("If you are using very large datasets you should try\n");
-    std::printf("the BIGFILE option, otherwise you probably have too\n");
-    std::printf("many memory resident programs on your pc and to make VUX work\n");
-    std::printf("you should remove these from your CONFIG.SYS and AUTOEXEC.BAT\n");
-    std::printf("\n  (make coppies of these files before altering them)\n");
-  }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  platform_restore_terminal();
-  // No atexit handlers or destructors: this may run inside a signal handler.
-  _exit(1);
 }
 
 namespace {

@@ -5,13 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "base/messages.h"
 #include "driver/console.h"
-#include "driver/memory.h"
-#include "driver/settings.h"
+#include "base/memory.h"
+#include "base/settings.h"
 #include "driver/source.h"
 #include "graphics/gstate.h"
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
+#include "language/marker_table.h"
 #include "language/pass.h"
 #include "language/subroutines.h"
 #include "language/tokenizer.h"
@@ -132,7 +134,7 @@ bool compile_all(token_list& tokens) {
 
 // The question after a compilation that reported anything: only n runs it.
 bool user_wants_run() {
-  if (msg.count <= 0) return true;
+  if (msg_count() <= 0) return true;
   msg_printf("Abort (Y/N)  [Y] \n");
   int key = read_key();
   return key >= 0 && key < 256 && std::tolower(key) == 'n';
@@ -165,9 +167,8 @@ void compile_and_run() {
   gpcode_grow(src.count);
   token_mode_command();
   token_list tokens(token_driver_capacity, " ");
-  console.abort_flag = 0;
-  msg.count = 0;
-  msg.last_echoed = 0;
+  console_clear_abort();
+  msg_start_counting();
   msg_set_echo_source(echo_slot_text);
   status_line("KVUX V3.3b,  Compiling...");
   reset_before_compiling();

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/messages.h"
 #include "driver/console.h"
-#include "driver/memory.h"
-#include "driver/settings.h"
+#include "base/memory.h"
+#include "base/settings.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 

@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/messages.h"
 #include "driver/console.h"
 #include "driver/driver.h"
-#include "driver/memory.h"
-#include "driver/settings.h"
+#include "base/memory.h"
+#include "base/settings.h"
 #include "driver/source.h"
 #include "driver/wiring.h"
 #include "platform/platform.h"

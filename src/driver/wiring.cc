@@ -5,7 +5,7 @@
 #include "driver/driver.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
-#include "graphics/marker_table.h"
+#include "language/marker_table.h"
 #include "interpreter/blocks.h"
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/primitives.h"

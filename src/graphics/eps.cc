@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/console.h"
+#include "base/messages.h"
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "graphics/device.h"
 #include "graphics/hooks.h"
-#include "language/operands.h"
+#include "base/carried.h"
 #include "graphics/primitives.h"
 
 graphics_record g;

@@ -3,13 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "driver/console.h"
+#include "base/messages.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
-#include "graphics/marker_table.h"
+#include "language/marker_table.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
-#include "language/operands.h"
 #include "language/hooks.h"
 #include "language/subroutines.h"
 
@@ -79,21 +78,4 @@ void g_marker_value(int n, double size, double value) {
   } else {
     msg_printf("Invalid marker number %d \n", n);
   }
-}
-
-void do_marker(const int32_t* pcode, int& cp, int plen) {
-  double carrier = operand_number(pcode, cp);
-  int32_t bits;
-  std::memcpy(&bits, &carrier, sizeof bits);
-  int n = static_cast<int16_t>(bits & 0xffff);
-  double scale = 1;
-  if (cp < plen) {
-    if (pcode[cp] == 0)
-      ++cp;
-    else
-      scale = operand_number(pcode, cp);
-  }
-  double hei;
-  g_get_hei(hei);
-  g_marker(n, scale * hei);
 }

@@ -1,7 +1,7 @@
 #include "interpreter/blocks.h"
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "interpreter/executor.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "interpreter/executor.h"
 #include "language/eval.h"
 #include "language/operands.h"

@@ -1,7 +1,7 @@
 #include "interpreter/control.h"
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "interpreter/executor.h"
 #include "language/operands.h"
 #include "language/pcode.h"

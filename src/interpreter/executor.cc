@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "curve/curve.h"
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "graphics/eps.h"
 #include "graphics/gstate.h"
 #include "graphics/markers.h"
@@ -132,6 +132,22 @@ void do_circle(const int32_t* p, int& cp) {
   g_move(cx, cy);
 }
 
+// MARKER: the marker operand, then a zero word or a scale; drawn at scale
+// (1 when absent) times the text height.
+void do_marker(const int32_t* p, int& cp, int plen) {
+  int n = carried_code16(operand_number(p, cp));
+  double scale = 1;
+  if (cp < plen) {
+    if (p[cp] == 0)
+      ++cp;
+    else
+      scale = operand_number(p, cp);
+  }
+  double hei;
+  g_get_hei(hei);
+  g_marker(n, scale * hei);
+}
+
 void do_set(const int32_t* p, int& cp, int plen) {
   while (cp < plen) {
     int32_t word = p[cp++];
@@ -139,7 +155,7 @@ void do_set(const int32_t* p, int& cp, int plen) {
     if (settings.debug_flags & debug_do_pcode) msg_printf("set sub command %d \n", k);
     switch (k) {
       case 1: g_set_hei(operand_number(p, cp)); break;
-      case 2: g_set_font(static_cast<int16_t>(operand_carried(operand_number(p, cp)) & 0xffff)); break;
+      case 2: g_set_font(carried_code16(operand_number(p, cp))); break;
       case 3: g_set_just(operand_code(p, cp)); break;
       case 4: g_set_color(static_cast<uint32_t>(operand_carried(operand_number(p, cp)))); break;
       case 5: g_set_dash_len(operand_number(p, cp)); break;

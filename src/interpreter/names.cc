@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "driver/console.h"
+#include "base/messages.h"
 #include "graphics/geometry.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"

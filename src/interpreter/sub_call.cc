@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "interpreter/executor.h"
 #include "language/operands.h"
 #include "language/eval.h"

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <string_view>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "language/functions.h"
 #include "language/hooks.h"
 #include "language/operands.h"

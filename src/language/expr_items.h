@@ -4,7 +4,8 @@
 #define VUX_LANGUAGE_EXPR_ITEMS_H
 
 #include <cstdint>
-#include <cstring>
+
+#include "base/carried.h"
 
 enum expr_item : int32_t {
   expr_block = 1,       // n, then n words: a block, nested blocks run in place
@@ -36,20 +37,5 @@ constexpr int32_t binary_op_code(int type, int op) { return 20 * type + op - 10;
 
 // Words of a string constant of len bytes (after the item word).
 constexpr int expr_string_words(size_t len) { return static_cast<int>((len + 4) / 4); }
-
-// 32-bit values (colours, markers, fonts, CVTINT) travel in a double's bytes:
-// the value in the first four bytes, zero in the last four.
-inline double carried(int32_t value) {
-  unsigned char bytes[8] = {};
-  std::memcpy(bytes, &value, 4);
-  double d;
-  std::memcpy(&d, bytes, 8);
-  return d;
-}
-inline int32_t carried_value(double d) {
-  int32_t value;
-  std::memcpy(&value, &d, 4);
-  return value;
-}
 
 #endif

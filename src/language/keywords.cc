@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 
 namespace {
 

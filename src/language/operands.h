@@ -6,9 +6,9 @@
 #define VUX_LANGUAGE_OPERANDS_H
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "base/carried.h"
 #include "language/eval.h"
 
 // The low 16 bits of p[cp] as a signed number; cp moves past it.
@@ -42,22 +42,6 @@ inline double operand_number(const int32_t* p, int& cp, int plen) {
 
 inline std::string operand_string(const int32_t* p, int& cp, int plen) {
   return cp < plen ? operand_string(p, cp) : std::string();
-}
-
-// x truncated towards zero, held to the range of int (NaN gives 0): script
-// values may be any double, and converting one out of range is undefined.
-inline int truncate_to_int(double x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483647.0) return 2147483647;
-  if (x <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(x);
-}
-
-// The colour or fill code a value carries in its low-order 32 bits.
-inline uint32_t operand_carried(double value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 #endif

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/settings.h"
-#include "graphics/marker_table.h"
+#include "base/messages.h"
+#include "base/settings.h"
+#include "language/marker_table.h"
 #include "language/eval.h"
 #include "language/expr_items.h"
 #include "language/hooks.h"
@@ -597,16 +597,6 @@ void pass_end() {
   if (compiler.text_block == 0) return;
   msg_printf("END OF FILE while in block type %d \n", compiler.text_block);
   compiler.text_block = 0;
-}
-
-void markers_reset() {
-  if (markers.builtin_count == 0) {
-    markers.fonts.clear();
-    for (const builtin_marker& m : builtin_markers())
-      g_defmarker(m.name, m.font_name, m.ch, m.dx, m.dy, m.scale, m.dx == 0);
-    markers.builtin_count = static_cast<int>(markers.fonts.size());
-  }
-  marker_table_truncate(markers.builtin_count);
 }
 
 int32_t verb_code(std::string_view name) {

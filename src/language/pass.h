@@ -38,9 +38,6 @@ void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok, st
 // After the last line: reports a text block still open, and closes it.
 void pass_end();
 
-// Before a compile: the built-in markers only (registered the first time).
-void markers_reset();
-
 // The command code of a verb name (upper case), 0 when it is none.
 int32_t verb_code(std::string_view name);
 

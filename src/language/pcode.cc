@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "driver/console.h"
+#include "base/messages.h"
 #include "language/pass.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <deque>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "language/expr_items.h"
 #include "language/functions.h"
 #include "language/subroutines.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "driver/console.h"
+#include "base/messages.h"
 
 namespace {
 

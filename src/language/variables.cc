@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "driver/console.h"
-#include "driver/memory.h"
+#include "base/messages.h"
+#include "base/memory.h"
 
 namespace {
 

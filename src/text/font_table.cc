@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "text/binary_file.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/memory.h"
+#include "base/memory.h"
 
 // Font numbers 0 to 99; 0 is never a font.
 constexpr int font_table_size = 100;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "driver/console.h"
+#include "base/messages.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "text/binary_file.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/memory.h"
+#include "base/memory.h"
 
 // Character p-code operations.
 enum vector_op : unsigned char {

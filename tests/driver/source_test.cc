@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 
 namespace {
 

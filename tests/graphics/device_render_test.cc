@@ -1,7 +1,7 @@
 // What the pages look like when Ghostscript draws them.
 #include <gtest/gtest.h>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 
 namespace {
 

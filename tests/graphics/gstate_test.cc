@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "driver/settings.h"
+#include "base/settings.h"
 #include "graphics/device.h"
 #include "graphics/hooks.h"
 #include "graphics/page_fixture.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "graphics/marker_table.h"
+#include "language/marker_table.h"
 #include "graphics/marker_texts.h"
 #include "harness/e2e.h"
 #include "harness/render.h"

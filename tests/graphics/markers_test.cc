@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
-#include "graphics/marker_table.h"
+#include "language/marker_table.h"
 #include "graphics/marker_texts.h"
-#include "graphics/page_fixture.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
 #include "language/hooks.h"
@@ -24,11 +23,9 @@
 #include "language/polish.h"
 #include "language/subroutines.h"
 #include "text/font_table.h"
-#include "text/myfont.h"
+#include "text/font_wiring.h"
 
 namespace {
-
-const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
 
 struct sub_call_record {
   int slot = 0;
@@ -46,32 +43,21 @@ void fake_sub_call(int slot, eval_stack& stack, int& type) {
   type = 1;
 }
 
-class Markers : public page_test {
+class Markers : public font_page_test {
  protected:
   void SetUp() override {
-    page_test::SetUp();
-    settings.exe_dir = data_dir;
-    font_reset();
-    myfont_reset();
+    font_page_test::SetUp();
     sub_clear();
     eval_hooks_reset();
-    marker_table_reset();
+    marker_table_clear();
     markers_reset();
     sub_calls.clear();
-    ghooks.font_load = font_load;
-    ghooks.font_get_encoding = font_get_encoding;
-    ghooks.font_get_name = font_get_name;
-    ghooks.mychar = mychar;
-    ghooks.cvtfont = cvtfont;
-    ghooks.font_char_bbox = font_char_bbox;
   }
   void TearDown() override {
-    page_test::TearDown();
-    marker_table_reset();
+    font_page_test::TearDown();
+    marker_table_clear();
     sub_clear();
     eval_hooks_reset();
-    font_reset();
-    myfont_reset();
   }
   static void expect_point(double x, double y) {
     double cx, cy;
@@ -208,42 +194,6 @@ TEST_F(Markers, NumbersOfNoMarkerAreReported) {
             "0: Invalid marker number 0 \n0: Invalid marker number 42 \n0: Invalid marker number -2 \n"
             "0: Invalid marker number 70000 \n");
   EXPECT_EQ(since_mark(), "");
-}
-
-// MARKER p-code: the marker operand, then a zero word or a scale expression.
-std::vector<int32_t> marker_line(int n, const char* scale) {
-  std::vector<int32_t> words = {cmd_marker, pcode_constant, n};
-  if (!scale) {
-    words.push_back(0);
-    return words;
-  }
-  int position = static_cast<int>(words.size());
-  int type = 0;
-  polish(scale, words, position, type);
-  words.resize(static_cast<size_t>(position));
-  return words;
-}
-
-TEST_F(Markers, TheCommandScalesTheTextHeight) {
-  open_page();
-  g_move(2, 3);
-  for (const char* scale : {static_cast<const char*>(nullptr), "2"}) {
-    g_set_hei(scale ? 0.15 : 0.3);
-    std::vector<int32_t> words = marker_line(3, scale);
-    int cp = 1;
-    mark();
-    do_marker(words.data(), cp, static_cast<int>(words.size()));
-    EXPECT_EQ(cp, static_cast<int>(words.size())) << (scale ? scale : "no scale");
-    EXPECT_EQ(since_mark(), fcircle_at_2_3) << (scale ? scale : "no scale");
-  }
-  // P-code cut short after the marker: scale 1, nothing read beyond the end.
-  std::vector<int32_t> words = {cmd_marker, pcode_constant, 3};
-  int cp = 1;
-  g_set_hei(0.3);
-  mark();
-  do_marker(words.data(), cp, 3);
-  EXPECT_EQ(cp, 3);
-  EXPECT_EQ(since_mark(), fcircle_at_2_3);
 }
 
 }  // namespace

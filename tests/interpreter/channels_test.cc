@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "harness/e2e.h"
 #include "language/expression_helpers.h"
 #include "language/pcode.h"

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/polish.h"

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "language/pass.h"
 
 namespace {

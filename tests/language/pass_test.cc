@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/settings.h"
-#include "graphics/marker_table.h"
+#include "base/messages.h"
+#include "base/settings.h"
+#include "language/marker_table.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/keywords.h"
@@ -78,7 +78,7 @@ class Compiler : public testing::Test {
     sub_clear();
     eval_reset();
     compile_hooks_reset();
-    marker_table_reset();
+    marker_table_clear();
     markers_reset();
     echo_lines.clear();
     included.clear();

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 
 namespace {
 

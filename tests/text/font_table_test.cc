@@ -15,10 +15,10 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/memory.h"
-#include "driver/settings.h"
-#include "graphics/marker_table.h"
+#include "base/messages.h"
+#include "base/memory.h"
+#include "base/settings.h"
+#include "language/marker_table.h"
 #include "text/myfont.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
+#include "base/messages.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/page_fixture.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/page_fixture.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/memory.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/memory.h"
+#include "base/settings.h"
 #include "text/font_table.h"
 
 namespace {

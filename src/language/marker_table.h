@@ -1,8 +1,8 @@
 // The marker table: font markers (a character of a font, numbered 1 to 61)
 // and subroutine markers (a script subroutine, numbered -1, -2, ...). The
 // compiler turns marker names into numbers; drawing goes by number.
-#ifndef VUX_GRAPHICS_MARKER_TABLE_H
-#define VUX_GRAPHICS_MARKER_TABLE_H
+#ifndef VUX_LANGUAGE_MARKER_TABLE_H
+#define VUX_LANGUAGE_MARKER_TABLE_H
 
 #include <span>
 #include <string>
@@ -39,8 +39,11 @@ struct marker_table_state {
 
 extern marker_table_state markers;
 
-// Empties both tables, built-ins included (tests and start of a program).
-void marker_table_reset();
+// Empties both tables, built-ins included (start of the program; tests).
+void marker_table_clear();
+
+// Before a compile: the built-in markers only (registered the first time).
+void markers_reset();
 
 // One built-in font marker, as the compiler registers it before a script.
 struct builtin_marker {

@@ -1,10 +1,10 @@
-#include "driver/memory.h"
+#include "base/memory.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/console.h"
+#include "base/messages.h"
 
 memory_state mem;
 

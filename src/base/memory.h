@@ -1,7 +1,7 @@
 // Tagged allocation: every block carries a marker and its size, frees name
 // what they free, and running out of memory ends the program with a report.
-#ifndef VUX_DRIVER_MEMORY_H
-#define VUX_DRIVER_MEMORY_H
+#ifndef VUX_BASE_MEMORY_H
+#define VUX_BASE_MEMORY_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "driver/memory.h"
+#include "base/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Run settings: written at start-up from the command line and the
 // environment, read by every subsystem.
-#ifndef VUX_DRIVER_SETTINGS_H
-#define VUX_DRIVER_SETTINGS_H
+#ifndef VUX_BASE_SETTINGS_H
+#define VUX_BASE_SETTINGS_H
 
 #include <string>
 

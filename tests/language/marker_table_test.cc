@@ -1,9 +1,9 @@
-#include "graphics/marker_table.h"
+#include "language/marker_table.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/console.h"
-#include "driver/settings.h"
+#include "base/messages.h"
+#include "base/settings.h"
 #include "language/pass.h"
 
 namespace {
@@ -13,14 +13,14 @@ class MarkerTable : public testing::Test {
   void SetUp() override {
     settings_reset();
     msg_reset();
-    marker_table_reset();
+    marker_table_clear();
     markers_reset();
     testing::internal::CaptureStdout();
   }
   void TearDown() override {
     output();
     msg_reset();
-    marker_table_reset();
+    marker_table_clear();
   }
   std::string output() {
     if (!captured_) return {};

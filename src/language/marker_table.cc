@@ -1,8 +1,8 @@
-#include "graphics/marker_table.h"
+#include "language/marker_table.h"
 
 #include <string>
 
-#include "driver/console.h"
+#include "base/messages.h"
 
 marker_table_state markers;
 
@@ -60,7 +60,18 @@ static_assert(std::size(builtin_table) <= max_font_markers);
 
 std::span<const builtin_marker> builtin_markers() { return builtin_table; }
 
-void marker_table_reset() { markers = marker_table_state{}; }
+void marker_table_clear() { markers = marker_table_state{}; }
+
+void markers_reset() {
+  if (markers.builtin_count == 0) {
+    markers.fonts.clear();
+    for (const builtin_marker& m : builtin_markers())
+      g_defmarker(m.name, m.font_name, m.ch, m.dx, m.dy, m.scale, m.dx == 0);
+    markers.builtin_count = static_cast<int>(markers.fonts.size());
+  }
+  marker_table_truncate(markers.builtin_count);
+}
+
 
 void g_defmarker(std::string_view name, std::string_view font_name, int ch, double dx, double dy,
                  double scale, bool centre) {
