@@ -34,7 +34,6 @@ void compile_font_operand(const std::string& token, std::vector<int32_t>& words)
 }
 
 int cvtfont_of(std::string_view name) { return cvtfont(std::string(name)); }
-int cvtmarker_of(std::string_view name) { return cvtmarker(name); }
 void device_type_of(std::string& text) { g_get_type(text); }
 
 const int32_t* line_pcode_of(int line, int& plen) {
@@ -44,20 +43,6 @@ const int32_t* line_pcode_of(int line, int& plen) {
 
 }  // namespace
 
-double evaluate_expression_text(const std::string& text) {
-  std::vector<int32_t> words;
-  int position = 0;
-  int type = 0;
-  polish(text, words, position, type);
-  if (type == 0 || position == 0) return 0;
-  words.resize(static_cast<size_t>(position));
-  int at = 0;
-  double result = 0;
-  std::string value;
-  eval(words.data(), at, result, value, type);
-  return result;
-}
-
 void install_hooks() {
   compile_hooks.include_open = include_open;
   compile_hooks.cvtfont_compile = compile_font_operand;
@@ -65,7 +50,6 @@ void install_hooks() {
   eval_hooks.get_xy = g_get_xy;
   eval_hooks.device_type = device_type_of;
   eval_hooks.cvtfont = cvtfont_of;
-  eval_hooks.cvtmarker = cvtmarker_of;
   eval_hooks.sub_call = sub_call;
   eval_hooks.channel_eof = channel_eof;
 
@@ -77,8 +61,6 @@ void install_hooks() {
   ghooks.cvtfont = cvtfont;
   ghooks.font_char_bbox = font_char_bbox;
 
-  font_hook.eval_text = evaluate_expression_text;
   exec_hooks.bigfile_run = bigfile_run;
-  block_hooks.name_box = name_register;
-  exec_hooks.line_pcode = line_pcode_of;
+  program_hooks.line_pcode = line_pcode_of;
 }

@@ -52,15 +52,13 @@ void draw_sub_marker(sub_marker& m, double size, double value) {
   }
   double cx, cy;
   g_get_xy(cx, cy);
-  if (eval_hooks.sub_call) {
-    // Whatever the subroutine takes, the stack is left as it was found.
-    int base = value_stack.sp;
-    value_stack.push_number(size);
-    value_stack.push_number(value);
-    int type = 0;
-    eval_hooks.sub_call(m.sub, value_stack, type);
-    value_stack.sp = base;
-  }
+  // Whatever the subroutine takes, the stack is left as it was found.
+  int base = value_stack.sp;
+  value_stack.push_number(size);
+  value_stack.push_number(value);
+  int type = 0;
+  eval_hooks.sub_call(m.sub, value_stack, type);
+  value_stack.sp = base;
   g_move(cx, cy);
 }
 

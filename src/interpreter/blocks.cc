@@ -4,12 +4,12 @@
 #include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
-#include "interpreter/executor.h"
+#include "interpreter/names.h"
+#include "language/block_lines.h"
 #include "language/operands.h"
 #include "language/pcode.h"
 
 block_state blocks;
-block_hook_table block_hooks;
 
 namespace {
 
@@ -123,7 +123,7 @@ void end_box() {
       g_box_fill(x1, y1, x2, y2);
     }
     if (level.nostroke == 0) g_box_stroke(x1, y1, x2, y2);
-    if (level.named && block_hooks.name_box) block_hooks.name_box(level.name, x1, y1, x2, y2);
+    if (level.named) name_register(level.name, x1, y1, x2, y2);
   }
   level = box_level{};
   --blocks.box_depth;
@@ -171,41 +171,25 @@ void begin_origin() {
 void begin_text(int& line, const int32_t* p, int cp) {
   double width = 0;
   if (int at = qualifier_operand(p, cp, qual::btext_width)) width = operand_number(p, at);
-  if (block_hooks.text_block)
-    block_hooks.text_block(line, p, cp, width);
-  else
-    skip_block_lines(line);
+  block_hooks.text_block(line, p, cp, width);
 }
 
-void hand_over(void (*reader)(int&, const int32_t*, int), int& line, const int32_t* p, int cp) {
-  if (reader)
-    reader(line, p, cp);
-  else
-    skip_block_lines(line);
-}
+void pass_over_text(int& line, const int32_t*, int, double) { skip_block_lines(line); }
+void pass_over(int& line, const int32_t*, int) { skip_block_lines(line); }
 
-// The line that ends a text block: BEGIN with block type 0.
-bool ends_text_block(const int32_t* p, int plen) { return plen >= 2 && p[0] == cmd_begin && p[1] == 0; }
+constexpr block_hook_table default_block_hooks = {
+    .text_block = pass_over_text,
+    .table_block = pass_over,
+    .graph_block = pass_over,
+    .key_block = pass_over,
+};
 
 }  // namespace
 
-void blocks_reset() { blocks = block_state{}; }
+block_hook_table block_hooks = default_block_hooks;
 
-void skip_block_lines(int& line) {
-  if (!exec_hooks.line_pcode) return;
-  for (int next = line + 1;; ++next) {
-    int plen = 0;
-    const int32_t* p = exec_hooks.line_pcode(next, plen);
-    if (!p) {
-      line = next - 1;
-      return;
-    }
-    if (ends_text_block(p, plen)) {
-      line = next;
-      return;
-    }
-  }
-}
+void blocks_reset() { blocks = block_state{}; }
+void block_hooks_reset() { block_hooks = default_block_hooks; }
 
 void do_begin(int& line, const int32_t* p, int& cp) {
   g_flush();
@@ -221,9 +205,9 @@ void do_begin(int& line, const int32_t* p, int& cp) {
     case block_sub: msg_printf("odd begin %d\n", type); break;
     case block_name: begin_name(p, cp); break;
     case block_text: begin_text(line, p, cp); break;
-    case block_graph: hand_over(block_hooks.graph_block, line, p, cp); break;
-    case block_key: hand_over(block_hooks.key_block, line, p, cp); break;
-    case block_table: hand_over(block_hooks.table_block, line, p, cp); break;
+    case block_graph: block_hooks.graph_block(line, p, cp); break;
+    case block_key: block_hooks.key_block(line, p, cp); break;
+    case block_table: block_hooks.table_block(line, p, cp); break;
     case block_xaxis:
     case block_yaxis:
     case block_x2axis:

@@ -55,23 +55,20 @@ void do_begin(int& line, const int32_t* p, int& cp);
 // END with p[cp] on the block type (END IF is the loop code's: nothing here).
 void do_end(const int32_t* p, int& cp);
 
-// Passes over the text lines after line up to their END line, and leaves line
-// there; without an END, on the script's last line.
-void skip_block_lines(int& line);
-
-// The modules that read the lines of a block themselves, and the name table.
-// Each reader takes the BEGIN line's number (it leaves it on the END line),
-// its p-code and the position after the block type. Unset readers: the lines
-// are passed over by skip_block_lines. Unset name_box: the name is dropped.
+// The modules that read the lines of a block themselves. Each reader takes
+// the BEGIN line's number (it leaves it on the END line), its p-code and the
+// position after the block type. Default: the lines are passed over
+// (skip_block_lines).
 struct block_hook_table {
-  void (*text_block)(int& line, const int32_t* p, int cp, double width) = nullptr;
-  void (*table_block)(int& line, const int32_t* p, int cp) = nullptr;
-  void (*graph_block)(int& line, const int32_t* p, int cp) = nullptr;
-  void (*key_block)(int& line, const int32_t* p, int cp) = nullptr;
-  // Registers the box (x1, y1)-(x2, y2) under name (the named-object table).
-  void (*name_box)(const std::string& name, double x1, double y1, double x2, double y2) = nullptr;
+  void (*text_block)(int& line, const int32_t* p, int cp, double width);
+  void (*table_block)(int& line, const int32_t* p, int cp);
+  void (*graph_block)(int& line, const int32_t* p, int cp);
+  void (*key_block)(int& line, const int32_t* p, int cp);
 };
 
 extern block_hook_table block_hooks;
+
+// Back to the defaults: every block's lines are passed over.
+void block_hooks_reset();
 
 #endif

@@ -23,7 +23,17 @@
 #include "text/font_table.h"
 
 run_state run;
-executor_hooks exec_hooks;
+
+namespace {
+
+void no_bigfile(const std::string&) {}
+constexpr executor_hook_table default_exec_hooks = {.bigfile_run = no_bigfile};
+
+}  // namespace
+
+executor_hook_table exec_hooks = default_exec_hooks;
+
+void exec_hooks_reset() { exec_hooks = default_exec_hooks; }
 
 namespace {
 
@@ -328,7 +338,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     }
     case cmd_bigfile: {
       std::string name = lower_case(operand_string(p, cp));
-      if (exec_hooks.bigfile_run) exec_hooks.bigfile_run(name);
+      exec_hooks.bigfile_run(name);
       break;
     }
     case cmd_move:

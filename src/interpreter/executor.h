@@ -37,13 +37,13 @@ void run_state_reset_all();
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end);
 
 // Calls that go up to the driver, installed at start-up.
-struct executor_hooks {
-  void (*bigfile_run)(const std::string& name) = nullptr;
-  // The compiled p-code of script line n and its word count; nullptr past the
-  // last line. Unset: no line can be read (subroutine bodies run nothing,
-  // blocks that read their own lines find no END).
-  const int32_t* (*line_pcode)(int line, int& plen) = nullptr;
+struct executor_hook_table {
+  // Compiles and runs the named file line by line (BIGFILE). Default: nothing.
+  void (*bigfile_run)(const std::string& name);
 };
-extern executor_hooks exec_hooks;
+extern executor_hook_table exec_hooks;
+
+// Back to the default: BIGFILE runs nothing.
+void exec_hooks_reset();
 
 #endif

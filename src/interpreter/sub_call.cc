@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "interpreter/executor.h"
 #include "language/operands.h"
+#include "language/block_lines.h"
 #include "language/eval.h"
 #include "language/subroutines.h"
 #include "language/variables.h"
@@ -43,7 +44,7 @@ void run_body(const sub_record& r) {
   int end_position = 0;
   for (int line = r.start + 1; line < r.end; ++line) {
     int plen = 0;
-    const int32_t* p = exec_hooks.line_pcode ? exec_hooks.line_pcode(line, plen) : nullptr;
+    const int32_t* p = program_line(line, plen);
     if (!p) break;
     if (debug_on()) msg_printf("=Call do pcode, line %d ", line);
     do_pcode(line, p, plen, end_position);

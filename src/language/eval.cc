@@ -11,8 +11,10 @@
 #include "base/settings.h"
 #include "language/functions.h"
 #include "language/hooks.h"
+#include "language/marker_table.h"
 #include "language/operands.h"
 #include "language/pass.h"
+#include "language/polish.h"
 #include "language/subroutines.h"
 #include "language/variables.h"
 
@@ -309,11 +311,9 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       }
       case fn_word(fn_device): {
         std::string t;
-        if (eval_hooks.device_type) {
-          sync();
-          eval_hooks.device_type(t);
-          reload();
-        }
+        sync();
+        eval_hooks.device_type(t);
+        reload();
         push_text(t);
         type = 2;
         break;
@@ -409,47 +409,35 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       }
       case fn_word(fn_cvtmarker): {
         std::string name = upper(str[sp]);
-        int32_t marker = 0;
-        if (eval_hooks.cvtmarker) {
-          sync();
-          marker = eval_hooks.cvtmarker(name);
-          reload();
-        }
+        sync();
+        int32_t marker = cvtmarker(name);
+        reload();
         num[sp] = carried(marker);
         type = 1;
         break;
       }
       case fn_word(fn_cvtfont): {
         std::string name = upper(str[sp]);
-        int32_t font = 1;
-        if (eval_hooks.cvtfont) {
-          sync();
-          font = eval_hooks.cvtfont(name);
-          reload();
-        }
+        sync();
+        int32_t font = eval_hooks.cvtfont(name);
+        reload();
         num[sp] = carried(font);
         type = 1;
         break;
       }
       case fn_word(fn_eof): {
         int channel = truncate_to_int(num[sp]);
-        int flag = 0;
-        if (eval_hooks.channel_eof) {
-          sync();
-          flag = eval_hooks.channel_eof(channel);
-          reload();
-        }
+        sync();
+        int flag = eval_hooks.channel_eof(channel);
+        reload();
         num[sp] = flag;
         break;
       }
       case fn_word(fn_twidth): case fn_word(fn_theight): case fn_word(fn_tdepth): {
-        text_box box;
-        if (eval_hooks.text_measure) {
-          std::string t = str[sp];
-          sync();
-          box = eval_hooks.text_measure(t);
-          reload();
-        }
+        std::string t = str[sp];
+        sync();
+        text_box box = eval_hooks.text_measure(t);
+        reload();
         num[sp] = item == fn_word(fn_twidth) ? box.xmax - box.xmin
                   : item == fn_word(fn_theight) ? box.ymax
                                                  : box.ymin;
@@ -458,39 +446,31 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       }
       case fn_word(fn_xend): case fn_word(fn_yend): {
         double x = 0, y = 0;
-        if (eval_hooks.text_end) eval_hooks.text_end(x, y);
+        eval_hooks.text_end(x, y);
         push(item == fn_word(fn_xend) ? x : y);
         type = 1;
         break;
       }
       case fn_word(fn_xpos): case fn_word(fn_ypos): {
         double x = 0, y = 0;
-        if (eval_hooks.get_xy) eval_hooks.get_xy(x, y);
+        eval_hooks.get_xy(x, y);
         push(item == fn_word(fn_xpos) ? x : y);
         type = 1;
         break;
       }
       case fn_word(fn_xg):
-        if (eval_hooks.graph_x) num[sp] = eval_hooks.graph_x(num[sp]);
+        num[sp] = eval_hooks.graph_x(num[sp]);
         type = 1;
         break;
       case fn_word(fn_yg):
-        if (eval_hooks.graph_y) num[sp] = eval_hooks.graph_y(num[sp]);
+        num[sp] = eval_hooks.graph_y(num[sp]);
         type = 1;
         break;
       default:
         if (item > sub_base) {
           int slot = item - sub_base;
           sync();
-          if (eval_hooks.sub_call) {
-            eval_hooks.sub_call(slot, st, type);
-          } else {
-            const sub_record* r = sub_get(slot);
-            int np = r ? r->np : 0;
-            st.sp -= std::min(np, st.sp);
-            st.push_number(0);
-            type = 0;
-          }
+          eval_hooks.sub_call(slot, st, type);
           reload();
         } else {
           msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item,
@@ -532,4 +512,17 @@ underflow:
 void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
   if (settings.debug_flags & debug_eval) eval_operand<true>(words, position, result, text, type);
   else eval_operand<false>(words, position, result, text, type);
+}
+
+double eval_expression_text(std::string_view text, int type) {
+  std::vector<int32_t> words;
+  int position = 0;
+  polish(text, words, position, type);
+  if (type == 0 || position == 0) return 0;
+  words.resize(static_cast<size_t>(position));
+  int at = 0;
+  double result = 0;
+  std::string value;
+  eval(words.data(), at, result, value, type);
+  return result;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/expr_items.h"
@@ -41,6 +42,10 @@ constexpr int eval_suspicious_length = 1000;
 // position moves past the operand; it is unchanged when the word there is
 // neither 1 nor 8 ("PCODE, Expecting expression, v=%ld cp=%d \n").
 void eval(const int32_t* words, int& position, double& result, std::string& text, int& type);
+
+// Compiles text as one expression of the expected type and evaluates it: its
+// number (or the carried value in its bytes); 0 when it does not compile.
+double eval_expression_text(std::string_view text, int type = 0);
 
 // Prints the decoded listing of the block at words[position] (debug bit 2).
 void eval_listing(const int32_t* words, int position);

@@ -17,7 +17,6 @@
 #include "language/variables.h"
 
 pass_state compiler;
-compile_hook_table compile_hooks;
 
 namespace {
 
@@ -109,31 +108,11 @@ void marker_operand(line_state& l) {
   }
 }
 
-// Until the font tables take over, a font name compiles as the fallback font 1.
-void font_operand(line_state& l) {
-  std::string t = l.next();
-  if (compile_hooks.cvtfont_compile) {
-    compile_hooks.cvtfont_compile(t, l.words);
-  } else if ((!t.empty() && t[0] == '"') || t.find('$') != std::string::npos) {
-    expression(l, "cvtfont(" + t + ")", 0);
-  } else {
-    constant(l, 1);
-  }
-}
+void font_operand(line_state& l) { compile_hooks.cvtfont_compile(l.next(), l.words); }
 
 // Compiles and runs a number expression whose value carries a colour.
 int32_t evaluate_colour(const std::string& text) {
-  std::vector<int32_t> words;
-  int pos = 0;
-  int type = item_type_number;
-  polish(text, words, pos, type);
-  if (type == 0 || pos == 0) return 0;
-  words.resize(static_cast<size_t>(pos));
-  int at = 0;
-  double result = 0;
-  std::string value;
-  eval(words.data(), at, result, value, type);
-  return carried_value(result);
+  return carried_value(eval_expression_text(text, item_type_number));
 }
 
 int32_t variable_index(const std::string& name, int& type) {
@@ -407,10 +386,7 @@ void compile_define(line_state& l) {
 
 void compile_include(line_state& l) {
   std::string name = l.next();
-  if (compile_hooks.include_open)
-    compile_hooks.include_open(name);
-  else
-    msg_printf("Unable to open input file {%s} \n", name.c_str());
+  compile_hooks.include_open(name);
   strict(l);
 }
 
@@ -566,8 +542,6 @@ void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok, st
   qualifiers(l, table);
   tok = l.tok;
 }
-
-void compile_hooks_reset() { compile_hooks = compile_hook_table{}; }
 
 int pass(int slot, const std::string& source, token_list& tokens, std::vector<int32_t>& pcode) {
   msg.line = slot;

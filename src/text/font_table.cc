@@ -9,13 +9,24 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "language/eval.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 #include "text/binary_file.h"
 #include "text/myfont.h"
 
 font_state font_table;
-font_hooks font_hook;
+namespace {
+
+double eval_font_expression(const std::string& expression) { return eval_expression_text(expression); }
+
+constexpr font_hooks default_font_hooks = {.free_memory = platform_free_memory, .eval_text = eval_font_expression};
+
+}  // namespace
+
+font_hooks font_hook = default_font_hooks;
+
+void font_hooks_reset() { font_hook = default_font_hooks; }
 
 namespace {
 
@@ -47,7 +58,7 @@ std::string upper(std::string text) {
 }
 
 long long free_bytes() {
-  return font_hook.free_memory ? font_hook.free_memory() : platform_free_memory();
+  return font_hook.free_memory();
 }
 
 // Next field of line from pos, skipping separators first; empty at the end.
@@ -412,7 +423,7 @@ int cvtfont(const std::string& name) {
   std::string key = upper(name.substr(0, cvtfont_name_max));
   // An expression whose value is again an expression is looked up as a name,
   // so that a variable naming itself cannot recurse without end.
-  if (is_expression(key) && font_hook.eval_text && font_table.cvtfont_depth == 0) {
+  if (is_expression(key) && font_table.cvtfont_depth == 0) {
     ++font_table.cvtfont_depth;
     double value = font_hook.eval_text("cvtfont(" + key + ")");
     --font_table.cvtfont_depth;

@@ -75,14 +75,19 @@ struct font_state {
 
 extern font_state font_table;
 
-// What the font tables ask of the layers above and below; kept by font_reset.
+// What the font tables ask of the layers below them, replaceable so that tests
+// can choose the answers. Defaults: the platform's free-memory query and the
+// expression compiler and evaluator.
 struct font_hooks {
-  long long (*free_memory)() = nullptr;  // bytes free; the platform's query when null
-  // The expression compiler and evaluator, for a font name that is an expression.
-  double (*eval_text)(const std::string& expression) = nullptr;
+  long long (*free_memory)();
+  // Compiles and evaluates the expression of a font name that is one.
+  double (*eval_text)(const std::string& expression);
 };
 
 extern font_hooks font_hook;
+
+// Back to the defaults.
+void font_hooks_reset();
 
 // Empties the table and frees every loaded font (tests, start of a run).
 void font_reset();

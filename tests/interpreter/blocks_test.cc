@@ -13,6 +13,8 @@
 #include "graphics/page_fixture.h"
 #include "interpreter/control.h"
 #include "interpreter/executor.h"
+#include "interpreter/names.h"
+#include "language/block_lines.h"
 #include "interpreter/sub_call.h"
 #include "language/eval.h"
 #include "language/hooks.h"
@@ -29,16 +31,6 @@ const int32_t* line_of(int line, int& plen) {
   if (line < 1 || line >= static_cast<int>(script.size())) return nullptr;
   plen = static_cast<int>(script[static_cast<size_t>(line)].size());
   return script[static_cast<size_t>(line)].data();
-}
-
-struct named_box {
-  std::string name;
-  double x1, y1, x2, y2;
-};
-std::vector<named_box> named;
-
-void record_name(const std::string& name, double x1, double y1, double x2, double y2) {
-  named.push_back({name, x1, y1, x2, y2});
 }
 
 struct reader_call {
@@ -68,19 +60,20 @@ class interpreter_run : public page_test {
     eval_reset();
     run_state_reset_all();
     script.assign(1, {});
-    named.clear();
+    names_reset();
     reads.clear();
-    exec_hooks.line_pcode = line_of;
+    program_hooks.line_pcode = line_of;
     eval_hooks.sub_call = sub_call;
-    block_hooks = block_hook_table{};
+    block_hooks_reset();
     token_mode_command();
     open_page(10, 12);
     run.size_done = 1;
   }
   void TearDown() override {
-    exec_hooks = executor_hooks{};
+    program_hooks_reset();
     eval_hooks_reset();
-    block_hooks = block_hook_table{};
+    block_hooks_reset();
+    names_reset();
     run_state_reset_all();
     var_reset();
     sub_clear();
@@ -113,30 +106,29 @@ class interpreter_run : public page_test {
 };
 
 TEST_F(interpreter_run, ANameBlockRegistersTheBoundsOfItsContents) {
-  block_hooks.name_box = record_name;
   EXPECT_EQ(run_script("amove 1 1\nbegin name \"thing\"\naline 2 3\nend name\n"), "");
-  ASSERT_EQ(named.size(), 1u);
-  EXPECT_EQ(named[0].name, "thing");
-  EXPECT_DOUBLE_EQ(named[0].x1, 1);
-  EXPECT_DOUBLE_EQ(named[0].y1, 1);
-  EXPECT_DOUBLE_EQ(named[0].x2, 2);
-  EXPECT_DOUBLE_EQ(named[0].y2, 3);
+  ASSERT_EQ(names.count, 1);
+  name_box box;
+  ASSERT_TRUE(name_lookup("THING", box));
+  EXPECT_DOUBLE_EQ(box.x1, 1);
+  EXPECT_DOUBLE_EQ(box.y1, 1);
+  EXPECT_DOUBLE_EQ(box.x2, 2);
+  EXPECT_DOUBLE_EQ(box.y2, 3);
   EXPECT_EQ(blocks.box_depth, 0);
 }
 
 TEST_F(interpreter_run, ABoxBlockNameTakesTheWidenedBox) {
-  block_hooks.name_box = record_name;
   run_script("amove 1 1\nbegin box add 0.5 name \"b\"\naline 2 2\nend box\n");
-  ASSERT_EQ(named.size(), 1u);
-  EXPECT_EQ(named[0].name, "b");
-  EXPECT_DOUBLE_EQ(named[0].x1, 0.5);
-  EXPECT_DOUBLE_EQ(named[0].y2, 2.5);
+  ASSERT_EQ(names.count, 1);
+  name_box box;
+  ASSERT_TRUE(name_lookup("B", box));
+  EXPECT_DOUBLE_EQ(box.x1, 0.5);
+  EXPECT_DOUBLE_EQ(box.y2, 2.5);
 }
 
 TEST_F(interpreter_run, AnEmptyNameBlockRegistersNothing) {
-  block_hooks.name_box = record_name;
   run_script("begin name \"e\"\nend name\n");
-  EXPECT_TRUE(named.empty());
+  EXPECT_EQ(names.count, 0);
   EXPECT_EQ(blocks.box_depth, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "language/eval.h"
+#include "language/marker_table.h"
 
 #include <cmath>
 #include <regex>
@@ -27,6 +28,7 @@ TEST_P(EvalNumbers, GivesTheValue) {
   EXPECT_EQ(v.type, 1);
   EXPECT_EQ(v.text, "");
   EXPECT_EQ(value_stack.sp, 0);
+  marker_table_clear();
   EXPECT_EQ(output(), "");
 }
 
@@ -286,7 +288,8 @@ TEST_F(Eval, BuiltinsReadLaterSubsystemsThroughHooks) {
   eval_hooks.channel_eof = [](int c) { return c == 2 ? 1 : 0; };
   eval_hooks.device_type = [](std::string& t) { t = "HARDCOPY, PS, FILLPATH"; };
   eval_hooks.cvtfont = [](std::string_view name) { return name == "RM" ? 7 : 1; };
-  eval_hooks.cvtmarker = [](std::string_view name) { return name == "DOT" ? -1 : 0; };
+  marker_table_clear();
+  g_defmarker_sub("DOT", "DRAWDOT");
   EXPECT_EQ(evaluate("XPOS()+YPOS()").number, 4);
   EXPECT_EQ(evaluate("XEND()*YEND()").number, 12);
   EXPECT_EQ(evaluate("TWIDTH(\"abc\")").number, 4);

@@ -43,7 +43,7 @@ class font_fixture : public testing::Test {
     msg_reset();
     settings_reset();
     mem_set_release_cache(nullptr);
-    font_hook = font_hooks{};
+    font_hooks_reset();
     if (!temp_.empty()) std::filesystem::remove_all(temp_);
   }
   std::string output() {
