@@ -36,7 +36,7 @@ int read_points(const int32_t* p, int& cp, int plen, point_table& points) {
     v.x = operand_number(p, cp, plen);
     v.y = operand_number(p, cp, plen);
     ++count;
-    points[count] = points[count - 1] + v;
+    points[static_cast<size_t>(count)] = points[static_cast<size_t>(count) - 1] + v;
   }
   return count;
 }
@@ -45,14 +45,15 @@ int read_points(const int32_t* p, int& cp, int plen, point_table& points) {
 
 void curve_command(const int32_t* p, int& cp, int plen) {
   point_table points;
-  int count = read_points(p, cp, plen, points);
-  if (count < 3) return;
+  int read = read_points(p, cp, plen, points);
+  if (read < 3) return;
+  const size_t count = static_cast<size_t>(read);
   // The first vector leads up to the current point, which becomes point 1.
   point first = points[1] - points[0];
-  for (int i = 0; i <= count; ++i) points[i] = points[i] - first;
+  for (size_t i = 0; i <= count; ++i) points[i] = points[i] - first;
   point_table tangents;
-  for (int i = 1; i < count; ++i) tangents[i] = (points[i + 1] - points[i - 1]) * curve_tangent_factor;
-  for (int i = 1; i + 1 < count; ++i) {
+  for (size_t i = 1; i < count; ++i) tangents[i] = (points[i + 1] - points[i - 1]) * curve_tangent_factor;
+  for (size_t i = 1; i + 1 < count; ++i) {
     point from;
     g_get_xy(from.x, from.y);
     point c1 = from + tangents[i];

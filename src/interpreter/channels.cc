@@ -33,6 +33,9 @@ struct channel_table {
 
 channel_table table;
 
+// Channel n of the table; n is a checked channel number (0 to 4).
+channel_rec& channel_at(int n) { return table.channels[static_cast<size_t>(n)]; }
+
 bool debug_on() { return (settings.debug_flags & debug_do_pcode) != 0; }
 
 
@@ -126,14 +129,14 @@ void drop_contents(channel_rec& c) {
 
 int free_channel() {
   for (int n = 0; n < channel_count; ++n)
-    if (!table.channels[n].has_file()) return n;
+    if (!channel_at(n).has_file()) return n;
   msg_printf("Fatal error, ran out of file handles, don't open so many\n");
   return 0;
 }
 
 // Opens name on channel n; the old file, line and token of the channel go first.
 void open_on(int n, const std::string& name, int mode) {
-  channel_rec& c = table.channels[n];
+  channel_rec& c = channel_at(n);
   drop_contents(c);
   c.mode = mode;
   bool opened = mode == fopen_write ? (c.out = std::fopen(name.c_str(), "w")) != nullptr : c.in.open(name);
@@ -176,7 +179,7 @@ void write_items(const int32_t* p, int& cp, int plen, bool end_line) {
   run.write_line.clear();
   cp += 2;  // the channel's marker and type
   int n = channel_number(operand_number(p, cp, plen));
-  int mode = table.channels[n].mode;
+  int mode = channel_at(n).mode;
   if (mode == fopen_read) msg_printf("You cannot WRITE from a file open for READ {#%d %d} \n", n, mode);
   while (cp < plen) {
     int32_t marker = p[cp++];
@@ -215,11 +218,11 @@ int channel_open(const std::string& name, int mode) {
   return n;
 }
 
-void channel_close(int channel) { drop_contents(table.channels[channel_number(channel)]); }
+void channel_close(int channel) { drop_contents(channel_at(channel_number(channel))); }
 
 std::string channel_take(int channel) {
   int n = channel_number(channel);
-  channel_rec& c = table.channels[n];
+  channel_rec& c = channel_at(n);
   if (c.eof) msg_printf("Reading past end of file %d\n", n);
   std::string item = std::move(c.token);
   c.token = next_token(c, n);
@@ -228,15 +231,15 @@ std::string channel_take(int channel) {
 
 void channel_next_line(int channel) {
   int n = channel_number(channel);
-  read_line(table.channels[n], n);
+  read_line(channel_at(n), n);
 }
 
 void channel_write(int channel, std::string_view text) {
-  channel_rec& c = table.channels[channel_number(channel)];
+  channel_rec& c = channel_at(channel_number(channel));
   if (c.out) std::fwrite(text.data(), 1, text.size(), c.out);
 }
 
-int channel_eof(int channel) { return table.channels[channel_number(channel)].eof; }
+int channel_eof(int channel) { return channel_at(channel_number(channel)).eof; }
 
 void channel_fopen(const int32_t* p, int& cp, int plen) {
   std::string name = operand_string(p, cp, plen);
@@ -249,7 +252,7 @@ void channel_fopen(const int32_t* p, int& cp, int plen) {
 }
 
 void channel_fclose(const int32_t* p, int& cp, int plen) {
-  drop_contents(table.channels[channel_number(operand_number(p, cp, plen))]);
+  drop_contents(channel_at(channel_number(operand_number(p, cp, plen))));
 }
 
 void channel_fread(const int32_t* p, int& cp, int plen) { read_items(p, cp, plen, false); }

@@ -24,8 +24,8 @@ struct eval_stack {
   void push_number(double value) {
     if (sp + 1 >= static_cast<int>(numbers.size())) reserve(sp + 1);
     ++sp;
-    numbers[sp] = value;
-    strings[sp].clear();
+    numbers[static_cast<size_t>(sp)] = value;
+    strings[static_cast<size_t>(sp)].clear();
   }
 };
 

@@ -50,8 +50,8 @@ void enter_raw_mode() {
     }
   }
   termios raw = term.original;
-  raw.c_lflag &= ~(ICANON | ECHO);
-  raw.c_iflag &= ~(ICRNL);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) term.raw = true;

@@ -203,8 +203,9 @@ void read_metrics(int n) {
   binary_cursor in{bytes};
   read_metric_header(in, f);
   if (debugging())
-    msg_printf("Encoding %d  slant %f,  box %f %f %f %f \n", f.encoding, f.slant, f.box[0], f.box[1],
-               f.box[2], f.box[3]);
+    msg_printf("Encoding %d  slant %f,  box %f %f %f %f \n", f.encoding, static_cast<double>(f.slant),
+               static_cast<double>(f.box[0]), static_cast<double>(f.box[1]), static_cast<double>(f.box[2]),
+               static_cast<double>(f.box[3]));
   for (char_metric& m : metric) {
     m.width = in.float32();
     m.unused = in.float32();
@@ -371,7 +372,7 @@ double font_char_width(int n, int c) {
   if (!valid_number(n) || c < 0 || c >= metric_char_count) return 0;
   font_load(n);
   const font_rec& f = font_table.fonts[n];
-  return f.loaded() ? f.metric[static_cast<size_t>(c)].width : 0.0;
+  return f.loaded() ? static_cast<double>(f.metric[static_cast<size_t>(c)].width) : 0.0;
 }
 
 bool font_lig(int n, int& c, int next) {

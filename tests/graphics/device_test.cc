@@ -225,7 +225,7 @@ const op_case op_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ops, DeviceText, testing::ValuesIn(op_cases),
-                         [](const testing::TestParamInfo<op_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<op_case>& test) { return test.param.name; });
 
 TEST_F(Device, GreyModeWritesGreyLevels) {
   settings.grey_mode = 1;

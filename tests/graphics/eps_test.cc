@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         invalid_case{"IndentedTag", " %%BoundingBox: 0 0 100 50\n"},
         invalid_case{"TagInsideALongLine",
                      "%" + std::string(189, 'x') + "%%BoundingBox: 0 0 100 50\n"}),
-    [](const testing::TestParamInfo<invalid_case>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<invalid_case>& test) { return test.param.label; });
 
 TEST_F(Eps, NoRoomToSaveTheStateWritesNothing) {
   open_page();

@@ -36,7 +36,7 @@ std::vector<sub_call_record> sub_calls;
 // Stands in for the interpreter's sub_call: takes two arguments, draws a
 // line away from the marker point and pushes a result.
 void fake_sub_call(int slot, eval_stack& stack, int& type) {
-  sub_calls.push_back({slot, {stack.numbers[stack.sp - 1], stack.numbers[stack.sp]}});
+  sub_calls.push_back({slot, {stack.numbers[static_cast<size_t>(stack.sp) - 1], stack.numbers[static_cast<size_t>(stack.sp)]}});
   stack.sp -= 2;
   g_rline(1, 1);
   stack.push_number(0);

@@ -312,7 +312,7 @@ int n_index;
 
 void fake_sub_call(int slot, eval_stack& stack, int& type) {
   EXPECT_EQ(slot, 1);
-  double n = stack.numbers[stack.sp--];
+  double n = stack.numbers[static_cast<size_t>(stack.sp--)];
   var_set(n_index, n);
   double r = 0;
   if (n > 0) {

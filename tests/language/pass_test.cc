@@ -297,7 +297,7 @@ TEST_P(Layout, CompilesToTheWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Layout, testing::ValuesIn(layout_cases()),
-                         [](const testing::TestParamInfo<pcode_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<pcode_case>& test) { return test.param.name; });
 
 TEST(LayoutCoverage, EveryCommandCodeIsCompiledByACase) {
   std::vector<bool> seen(command_count, false);

@@ -53,7 +53,7 @@ TEST_F(FontTable, WidthsMatchTheAfmSources) {
       {"TEXSY", 2, 0.777781f}, {"TEXSY", 128, 0.777781f}, {"TEXMI", 11, 0.639702f},
   };
   for (const case_t& c : cases)
-    EXPECT_FLOAT_EQ(font_char_width(cvtfont(c.font), c.code), c.width) << c.font << " " << c.code;
+    EXPECT_FLOAT_EQ(static_cast<float>(font_char_width(cvtfont(c.font), c.code)), c.width) << c.font << " " << c.code;
   EXPECT_EQ(output(), "");
 }
 
@@ -74,10 +74,10 @@ TEST_F(FontTable, CourierIsSixTenthsWideAtEveryCode) {
 TEST_F(FontTable, BoxesMatchTheAfmSources) {
   double x1, y1, x2, y2;
   font_char_bbox(cvtfont("RM"), 'a', x1, y1, x2, y2);
-  EXPECT_FLOAT_EQ(x1, 0.037f);
-  EXPECT_FLOAT_EQ(y1, -0.010f);
-  EXPECT_FLOAT_EQ(x2, 0.442f);
-  EXPECT_FLOAT_EQ(y2, 0.460f);
+  EXPECT_FLOAT_EQ(static_cast<float>(x1), 0.037f);
+  EXPECT_FLOAT_EQ(static_cast<float>(y1), -0.010f);
+  EXPECT_FLOAT_EQ(static_cast<float>(x2), 0.442f);
+  EXPECT_FLOAT_EQ(static_cast<float>(y2), 0.460f);
   // The layout of the math fonts, told apart by their boxes: multiply,
   // minus at its new code, club and spade, alpha and omega.
   struct box_case {
@@ -92,10 +92,10 @@ TEST_F(FontTable, BoxesMatchTheAfmSources) {
   };
   for (const box_case& b : boxes) {
     font_char_bbox(cvtfont(b.font), b.code, x1, y1, x2, y2);
-    EXPECT_FLOAT_EQ(x1, b.x1) << b.font << " " << b.code;
-    EXPECT_FLOAT_EQ(y1, b.y1) << b.font << " " << b.code;
-    EXPECT_FLOAT_EQ(x2, b.x2) << b.font << " " << b.code;
-    EXPECT_FLOAT_EQ(y2, b.y2) << b.font << " " << b.code;
+    EXPECT_FLOAT_EQ(static_cast<float>(x1), b.x1) << b.font << " " << b.code;
+    EXPECT_FLOAT_EQ(static_cast<float>(y1), b.y1) << b.font << " " << b.code;
+    EXPECT_FLOAT_EQ(static_cast<float>(x2), b.x2) << b.font << " " << b.code;
+    EXPECT_FLOAT_EQ(static_cast<float>(y2), b.y2) << b.font << " " << b.code;
   }
   font_char_bbox(cvtfont("RM"), 300, x1, y1, x2, y2);
   EXPECT_EQ(x1 + y1 + x2 + y2, 0.0);

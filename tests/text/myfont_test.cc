@@ -140,10 +140,10 @@ TEST_F(VectorFont, EveryCharacterStaysInsideItsMetricBox) {
       bool overlay = f->name == "TEXSY" && (c == 54 || c == 55);
       EXPECT_EQ(m.width > 0.0f, !overlay) << f->name << " " << c;
       // A unit of rounding on each side.
-      EXPECT_GE(w.x1 / 1000, m.x1 - 0.0015) << f->name << " " << c;
-      EXPECT_GE(w.y1 / 1000, m.y1 - 0.0015) << f->name << " " << c;
-      EXPECT_LE(w.x2 / 1000, m.x2 + 0.0015) << f->name << " " << c;
-      EXPECT_LE(w.y2 / 1000, m.y2 + 0.0015) << f->name << " " << c;
+      EXPECT_GE(w.x1 / 1000, static_cast<double>(m.x1) - 0.0015) << f->name << " " << c;
+      EXPECT_GE(w.y1 / 1000, static_cast<double>(m.y1) - 0.0015) << f->name << " " << c;
+      EXPECT_LE(w.x2 / 1000, static_cast<double>(m.x2) + 0.0015) << f->name << " " << c;
+      EXPECT_LE(w.y2 / 1000, static_cast<double>(m.y2) + 0.0015) << f->name << " " << c;
     }
   }
   EXPECT_GT(checked, 1000);
@@ -250,8 +250,8 @@ TEST_F(VectorFont, MissingVectorFileOfFontOneEndsTheRun) {
 std::string index_bytes(const std::vector<std::pair<int, int>>& entries) {
   std::string bytes(vector_index_size, '\0');
   for (auto [entry, value] : entries) {
-    bytes[2 * entry] = static_cast<char>(value & 0xff);
-    bytes[2 * entry + 1] = static_cast<char>(value >> 8);
+    bytes[2 * static_cast<size_t>(entry)] = static_cast<char>(value & 0xff);
+    bytes[2 * static_cast<size_t>(entry) + 1] = static_cast<char>(value >> 8);
   }
   return bytes;
 }
