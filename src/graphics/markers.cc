@@ -1,15 +1,14 @@
 #include "graphics/markers.h"
 
-#include <cstring>
 #include <string>
 
 #include "base/messages.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
-#include "language/marker_table.h"
 #include "graphics/primitives.h"
 #include "language/eval.h"
 #include "language/hooks.h"
+#include "language/marker_table.h"
 #include "language/subroutines.h"
 
 namespace {

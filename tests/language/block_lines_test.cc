@@ -1,0 +1,85 @@
+// Reading the lines of a text block as the block modules do: the BEGIN
+// record's empty text first, then each line's text and tokens, then the END.
+#include "language/block_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "language/hooks.h"
+#include "language/pcode.h"
+
+namespace {
+
+std::vector<std::vector<int32_t>> program;  // line n is program[n - 1]
+
+const int32_t* line_of(int line, int& plen) {
+  if (line < 1 || line > static_cast<int>(program.size())) return nullptr;
+  plen = static_cast<int>(program[static_cast<size_t>(line - 1)].size());
+  return program[static_cast<size_t>(line - 1)].data();
+}
+
+std::vector<int32_t> text_line(const std::string& text) {
+  std::vector<int32_t> words = {cmd_begin, block_graph};
+  pcode_put_text(words, text);
+  return words;
+}
+
+class BlockLines : public testing::Test {
+ protected:
+  void SetUp() override { program_hooks.line_pcode = line_of; }
+  void TearDown() override {
+    program_hooks_reset();
+    program.clear();
+  }
+};
+
+TEST_F(BlockLines, DeliversEachLineWithItsTokensAndStopsAtTheEnd) {
+  program = {{cmd_begin, block_graph, 0}, text_line("xaxis min 0 ! note"), {cmd_begin, 0}};
+  int line = 1, plen = 3, cp = 2;
+  const int32_t* p = program[0].data();
+  std::string buffer = "old";
+  token_list tokens;
+
+  ASSERT_EQ(block_next_line(p, plen, cp, line, buffer, tokens), 1);
+  EXPECT_EQ(buffer, "");
+  EXPECT_EQ(tokens.count, 0);
+  EXPECT_EQ(line, 2);
+  ASSERT_EQ(cp, 0);
+  ASSERT_EQ(p[cp], cmd_begin);
+  cp += 2;
+
+  ASSERT_EQ(block_next_line(p, plen, cp, line, buffer, tokens), 1);
+  EXPECT_EQ(buffer, "xaxis min 0 ! note");
+  ASSERT_EQ(tokens.count, 3);
+  EXPECT_EQ(tokens[1], "XAXIS");
+  EXPECT_EQ(tokens[3], "0");
+  EXPECT_EQ(line, 3);
+  cp += 2;
+
+  EXPECT_EQ(block_next_line(p, plen, cp, line, buffer, tokens), 0);
+  EXPECT_EQ(line, 2);
+}
+
+TEST_F(BlockLines, APastTheEndLineReadsAsTheEnd) {
+  program = {{cmd_begin, block_graph, 0}};
+  int line = 1, plen = 3, cp = 2;
+  const int32_t* p = program[0].data();
+  std::string buffer;
+  token_list tokens;
+  ASSERT_EQ(block_next_line(p, plen, cp, line, buffer, tokens), 1);
+  EXPECT_TRUE(is_block_end(p, plen));
+  cp += 2;
+  EXPECT_EQ(block_next_line(p, plen, cp, line, buffer, tokens), 0);
+  EXPECT_EQ(line, 1);
+}
+
+TEST_F(BlockLines, SkippingLeavesTheLineOnTheEnd) {
+  program = {{cmd_begin, block_table, 0}, text_line("a"), {cmd_begin, 0}, {cmd_amove}};
+  int line = 1;
+  skip_block_lines(line);
+  EXPECT_EQ(line, 3);
+}
+
+}  // namespace
