@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <fstream>
 #include <string>
@@ -11,13 +11,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path write_temp(const std::string& name, const std::string& text) {
-  fs::path path = fs::path(testing::TempDir()) / (std::to_string(getpid()) + "_" + name);
-  std::ofstream(path) << text;
-  return path;
-}
+// Each test writes its PostScript (and Ghostscript its PNG) into a folder of
+// its own, removed when the test ends, whatever its outcome.
+class Render : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "vux-render-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!dir_.empty()) fs::remove_all(dir_, ignored);
+  }
+  fs::path write_temp(const std::string& name, const std::string& text) const {
+    fs::path path = dir_ / name;
+    std::ofstream(path) << text;
+    return path;
+  }
 
-TEST(Render, ReadsBackThePixelsOfAPage) {
+ private:
+  fs::path dir_;
+};
+
+TEST_F(Render, ReadsBackThePixelsOfAPage) {
   fs::path ps = write_temp("render_red_square.ps",
                            "%!PS\n1 0 0 setrgbcolor 72 72 72 72 rectfill showpage\n");
   rendered_page page = render_postscript(ps);
@@ -27,13 +44,13 @@ TEST(Render, ReadsBackThePixelsOfAPage) {
   EXPECT_EQ(page.at_cm(3.5, 3.5), (rgb{255, 0, 0}));
 }
 
-TEST(Render, FailsOnAPostScriptError) {
+TEST_F(Render, FailsOnAPostScriptError) {
   fs::path ps = write_temp("render_error.ps", "%!PS\nnosuchoperator\nshowpage\n");
   rendered_page page = render_postscript(ps);
   EXPECT_FALSE(page.ok);
 }
 
-TEST(Render, CropsAnEpsFileToItsBoundingBox) {
+TEST_F(Render, CropsAnEpsFileToItsBoundingBox) {
   fs::path eps = write_temp("render_box.eps",
                             "%!PS-Adobe-2.0 EPSF-2.0\n%%BoundingBox: 100 100 150 120\n"
                             "0 0 1 setrgbcolor 100 100 50 20 rectfill\n");
