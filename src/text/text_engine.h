@@ -1,0 +1,32 @@
+// The text engine's state: the current font and size of the text being
+// compiled, the layout parameters that primitives change, the p-code of the
+// last compiled text, and what the renderer measured. One instance for the run.
+#ifndef VUX_TEXT_TEXT_ENGINE_H
+#define VUX_TEXT_TEXT_ENGINE_H
+
+#include <cstdint>
+#include <vector>
+
+// Words of p-code the engine's buffer holds for one text.
+constexpr int text_pcode_max = 5000;
+
+struct text_engine_state {
+  // ---- The compiler's ----
+  int p_fnt = 0;          // current font number
+  double p_hei = 0;       // current text size, cm
+  double line_skip = 1;   // factor of the size between lines; 1 at each text
+  double par_skip = 2.5;  // factor of the size between paragraphs; 2.5 at each text
+  double line_gap = 0;    // least extra gap between lines; persists
+  double stretch = 1.0;   // factor of interword stretch; persists
+  double math_hei = 0;    // the graphics state's height at the start of the text
+  std::vector<int32_t> pcode;  // the last compiled text, at most text_pcode_max words
+
+  // ---- The renderer's ----
+  bool measuring = false;  // text_draw collects the ink box and outputs nothing
+  double box_xmin = 0, box_xmax = 0, box_ymax = 0, box_ymin = 0;  // last measured
+  double end_x = 0, end_y = 0;  // where the last walk ended
+};
+
+extern text_engine_state text_engine;
+
+#endif
