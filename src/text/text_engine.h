@@ -29,4 +29,7 @@ struct text_engine_state {
 
 extern text_engine_state text_engine;
 
+// Back to the state before the first text (start of the program; tests).
+void text_engine_reset();
+
 #endif
