@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "driver/program_reset.h"
 #include "language/marker_table.h"
 #include "language/pass.h"
 #include "language/subroutines.h"
@@ -17,12 +18,8 @@ void compile_script_lines(benchmark::State& state) {
       "marker fcircle 0.3", "text Result of the run",
       "circle 1 fill grey10", "for i = 1 to 10 step 2",
   };
-  var_reset();
-  sub_clear();
-  pass_reset();
-  marker_table_clear();
+  program_reset();
   markers_reset();
-  token_mode_command();
   token_list tokens;
   std::vector<int32_t> pcode;
   for (auto _ : state) {

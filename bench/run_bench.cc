@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "driver/program_reset.h"
 #include "driver/wiring.h"
 #include "graphics/gstate.h"
 #include "interpreter/executor.h"
@@ -27,11 +28,10 @@ std::vector<int32_t> compiled(const std::string& line) {
 }
 
 void run_lines(benchmark::State& state, const std::vector<std::string>& lines) {
-  settings_reset();
+  program_reset();
   settings.script_name = "/tmp/vux_run_bench.vux";
   settings.exe_dir = std::string(VUX_SOURCE_DIR) + "/data/";
   install_hooks();
-  var_reset();
   var_define("PI", 3.14159265);
   std::vector<std::vector<int32_t>> code;
   for (const std::string& l : lines) code.push_back(compiled(l));
@@ -45,7 +45,7 @@ void run_lines(benchmark::State& state, const std::vector<std::string>& lines) {
     }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(code.size()));
   g_close();
-  graphics_reset();
+  program_reset();
   std::remove("/tmp/vux_run_bench.ps");
 }
 

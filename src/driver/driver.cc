@@ -100,11 +100,10 @@ void store_slot(const std::vector<int32_t>& pcode, int words) {
 void reset_before_compiling() {
   markers_reset();
   sub_clear();
-  run_reset();
+  run_begin_program();
   channels_close_all();
   drv.next_source_line = 1;
   var_define("PI", 3.14159265);
-  run.size_done = 0;
 }
 
 // Compiles every line; false when Escape stopped it.

@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "base/memory.h"
 #include "base/settings.h"
+#include "driver/program_reset.h"
 #include "driver/source.h"
 #include "driver/wiring.h"
 #include "platform/platform.h"
@@ -291,6 +292,7 @@ std::string data_root_for(const std::string& binary_dir) {
 }
 
 int vux_main(int argc, char** argv) {
+  program_reset();
   std::string own_path = platform_exe_path();
   mem_reserve();
   size_t slash = own_path.rfind('/');

@@ -2,12 +2,12 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
-#include "interpreter/executor.h"
 #include "language/operands.h"
 #include "language/pcode.h"
 #include "language/variables.h"
 
 loop_stack_state loop_stack;
+flow_state flow;
 
 namespace {
 
@@ -18,7 +18,7 @@ bool debug_on() { return (settings.debug_flags & debug_do_pcode) != 0; }
 bool push_loop(int line) {
   if (loop_stack.depth >= max_loop_depth) {
     msg_printf("Too many nested loops, loop not run (limit %d) \n", max_loop_depth);
-    run.skip_to_next = 1;
+    flow.to_next = true;
     return false;
   }
   loop_entry& e = loop_stack.entries[static_cast<size_t>(++loop_stack.depth)];
@@ -28,7 +28,7 @@ bool push_loop(int line) {
 }
 
 void end_loop() {
-  run.skip_to_next = 1;
+  flow.to_next = true;
   loop_stack.entries[static_cast<size_t>(loop_stack.depth)] = loop_entry{};
   --loop_stack.depth;
 }
@@ -74,15 +74,15 @@ void for_again(const int32_t* p, int& cp) {
 void skip_to_else_line(int code, const int32_t* p, int plen) {
   if (debug_on()) msg_printf("SKIP in skip findelse \n");
   if (code == cmd_else) {
-    if (run.if_depth == 0) run.skip_to_else = 0;
+    if (flow.if_depth == 0) flow.to_else = false;
   } else if (code == cmd_end && plen > 1) {
     if (static_cast<int16_t>(p[1] & 0xffff) != block_if) return;
-    if (run.if_depth == 0)
-      run.skip_to_else = 0;
+    if (flow.if_depth == 0)
+      flow.to_else = false;
     else
-      --run.if_depth;
+      --flow.if_depth;
   } else if (code == cmd_if) {
-    ++run.if_depth;
+    ++flow.if_depth;
   }
 }
 
@@ -92,24 +92,24 @@ void skip_to_endif_line(int code, const int32_t* p, int plen) {
     int type = static_cast<int16_t>(p[1] & 0xffff);
     if (type != block_if) {
       msg_printf("Wrong end %d \n", type);
-    } else if (run.if_depth == 0) {
-      run.skip_to_endif = 0;
+    } else if (flow.if_depth == 0) {
+      flow.to_endif = false;
     } else {
-      --run.if_depth;
+      --flow.if_depth;
     }
   } else if (code == cmd_if) {
-    ++run.if_depth;
+    ++flow.if_depth;
   }
 }
 
 void skip_to_next_line(int code) {
   if (code == cmd_for || code == cmd_until) {
-    ++run.skip_loop_depth;
+    ++flow.loop_depth;
   } else if (code == cmd_next) {
-    if (run.skip_loop_depth == 0)
-      run.skip_to_next = 0;
+    if (flow.loop_depth == 0)
+      flow.to_next = false;
     else
-      --run.skip_loop_depth;
+      --flow.loop_depth;
   }
 }
 
@@ -117,19 +117,21 @@ void skip_to_next_line(int code) {
 
 void loop_stack_reset() { loop_stack = loop_stack_state{}; }
 
+void flow_reset() { flow = flow_state{}; }
+
 void do_if(const int32_t* p, int& cp) {
   double value = operand_number(p, cp);
   if (debug_on()) msg_printf("If expression = %f \n", value);
-  if (value == 0) run.skip_to_else = 1;
+  if (value == 0) flow.to_else = true;
 }
 
-void do_else() { run.skip_to_endif = 1; }
+void do_else() { flow.to_endif = true; }
 
 // The flag is taken before the operands are evaluated: a subroutine they call
 // may run loops of its own, whose heads must not see it.
 bool take_reentry() {
-  bool again = run.loop_reentry != 0;
-  run.loop_reentry = 0;
+  bool again = flow.loop_reentry;
+  flow.loop_reentry = false;
   return again;
 }
 
@@ -154,14 +156,14 @@ void do_next(int& line) {
   }
   line = loop_stack.entries[static_cast<size_t>(loop_stack.depth)].head - 1;
   if (debug_on()) msg_printf("%%FOR   Setting line back to %d  nloop %d \n ", line, loop_stack.depth);
-  run.loop_reentry = 1;
+  flow.loop_reentry = true;
 }
 
 void skip_line(int code, const int32_t* p, int plen) {
-  if (run.skip_to_else)
+  if (flow.to_else)
     skip_to_else_line(code, p, plen);
-  else if (run.skip_to_endif)
+  else if (flow.to_endif)
     skip_to_endif_line(code, p, plen);
-  else if (run.skip_to_next)
+  else if (flow.to_next)
     skip_to_next_line(code);
 }

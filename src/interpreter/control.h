@@ -1,7 +1,7 @@
 // IF ... ELSE ... END IF, FOR ... NEXT and UNTIL ... NEXT. There are no jump
 // targets: lines that must not run are passed over one by one in a skip mode
-// (the flags of run_state), and a loop repeats by moving the line number
-// back to its head.
+// (the flow record below), and a loop repeats by moving the line number back
+// to its head.
 #ifndef VUX_INTERPRETER_CONTROL_H
 #define VUX_INTERPRETER_CONTROL_H
 
@@ -26,6 +26,24 @@ struct loop_stack_state {
 };
 
 extern loop_stack_state loop_stack;
+
+// The skip modes and what they count while lines are passed over.
+struct flow_state {
+  bool to_else = false;   // a false IF: up to its ELSE or END IF
+  bool to_endif = false;  // after a taken branch: up to END IF
+  bool to_next = false;   // a finished or refused loop: up to its NEXT
+  int if_depth = 0;       // IF blocks opened inside the skipped lines
+  int loop_depth = 0;     // loops opened inside the skipped lines
+  bool loop_reentry = false;  // NEXT sent the run back to a loop head
+};
+
+extern flow_state flow;
+
+// No skip mode, no pending return to a loop head (before compiling; tests).
+void flow_reset();
+
+// Lines are being passed over rather than run.
+inline bool flow_skipping() { return flow.to_else || flow.to_endif || flow.to_next; }
 
 // No loop active (start of the program; tests).
 void loop_stack_reset();

@@ -70,9 +70,7 @@ void start_once() {
   run.can_fillpath = run.string_buffer.find("FILLPATH") != std::string::npos;
 }
 
-bool in_skip_mode() { return run.skip_to_else || run.skip_to_endif || run.skip_to_next; }
-
-void do_line_to(double x, double y, int arrows) { line_arrow(x, y, arrows, run.can_fillpath != 0); }
+void do_line_to(double x, double y, int arrows) { line_arrow(x, y, arrows, run.can_fillpath); }
 
 int justification_of(const std::string& name) { return cvtjust(name); }
 
@@ -86,7 +84,7 @@ void do_named(int code, const int32_t* p, int& cp) {
   } else {
     int type = operand_code(p, cp);
     std::string second = operand_string(p, cp);
-    name_join(first, type, second, justification_of, run.can_fillpath != 0);
+    name_join(first, type, second, justification_of, run.can_fillpath);
   }
 }
 
@@ -183,7 +181,7 @@ void do_size(const int32_t* p, int& cp) {
   double w = operand_number(p, cp);
   double h = operand_number(p, cp);
   g_open(w, h);
-  run.size_done = 1;
+  run.size_done = true;
   if (operand_code(p, cp) != 0) {
     double cx, cy;
     g_get_xy(cx, cy);
@@ -367,17 +365,16 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
 
 }  // namespace
 
-void run_reset() {
-  run.loop_reentry = 0;
-  run.skip_loop_depth = 0;
-  run.skip_to_next = 0;
-  run.skip_to_else = 0;
-  run.skip_to_endif = 0;
-  run.if_depth = 0;
+void run_begin_program() {
+  flow_reset();
+  run.size_done = false;
 }
 
-void run_state_reset_all() {
+void run_mark_page_open() { run.size_done = true; }
+
+void executor_reset() {
   run = run_state{};
+  flow_reset();
   blocks_reset();
   loop_stack_reset();
   sub_run_reset();
@@ -395,14 +392,14 @@ void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
     if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
     g_source(trace);
   }
-  if (in_skip_mode()) {
+  if (flow_skipping()) {
     skip_line(code, pcode, plen);
     return;
   }
-  if (run.size_done == 0 && code != cmd_size && code != cmd_bang && code != cmd_empty) {
+  if (!run.size_done && code != cmd_size && code != cmd_bang && code != cmd_empty) {
     msg_printf("No SIZE command at top of graph, assuming 10cm by 10cm\n");
     g_open(default_page_cm, default_page_cm);
-    run.size_done = 1;
+    run.size_done = true;
     return;
   }
   dispatch(code, line, pcode, cp, plen);

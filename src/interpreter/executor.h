@@ -10,27 +10,24 @@ constexpr size_t write_line_max = 79;
 constexpr size_t string_buffer_max = 254;
 
 struct run_state {
-  int skip_to_else = 0;
-  int skip_to_endif = 0;
-  int skip_to_next = 0;
-  int if_depth = 0;
-  int skip_loop_depth = 0;
-  int loop_reentry = 0;
-  int size_done = 0;     // the page is open (SIZE, or the default size)
-  int can_fillpath = 0;  // the device fills paths (arrow heads are filled)
-  bool started = false;  // the once-only start work is done
+  bool size_done = false;     // the page is open (SIZE, or the default size)
+  bool can_fillpath = false;  // the device fills paths (arrow heads are filled)
+  bool started = false;       // the once-only start work is done
   std::string string_buffer;
   std::string write_line;
 };
 
 extern run_state run;
 
-// Clears the skip modes and nesting counters before compiling.
-void run_reset();
+// Before a program is compiled and run: no skip mode, no page opened yet.
+void run_begin_program();
 
-// Back to the start-of-program state, started flag included, with the block
-// stacks, the loop stack and the subroutine result (tests).
-void run_state_reset_all();
+// The page counts as opened, so the first command opens no default page (tests).
+void run_mark_page_open();
+
+// Back to the start-of-program state of the executor and of the blocks,
+// loops and subroutine calls it drives, started flag included.
+void executor_reset();
 
 // Runs one line. line may be moved (loops, SUB, blocks reading their own
 // lines); the caller goes on with line + 1. end receives the final position.

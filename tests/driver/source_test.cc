@@ -8,6 +8,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/program_reset.h"
 
 namespace {
 
@@ -16,15 +17,13 @@ namespace fs = std::filesystem;
 class SourceBuffer : public testing::Test {
  protected:
   void SetUp() override {
-    settings_reset();
-    msg_reset();
-    source_reset();
+    program_reset();
     textexpand(source_initial_capacity);
     dir_ = fs::path(testing::TempDir()) / ("vux_source_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    source_reset();
+    program_reset();
     fs::remove_all(dir_);
   }
   std::string write(const std::string& name, const std::string& text) {

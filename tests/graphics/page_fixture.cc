@@ -6,6 +6,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/program_reset.h"
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
@@ -14,10 +15,7 @@
 namespace fs = std::filesystem;
 
 void page_test::SetUp() {
-  settings_reset();
-  msg_reset();
-  graphics_reset();
-  graphics_hooks_reset();
+  program_reset();
   std::string pattern = (fs::temp_directory_path() / "vux-gfx-XXXXXX").string();
   char* made = mkdtemp(pattern.data());
   ASSERT_NE(made, nullptr);
@@ -29,10 +27,7 @@ void page_test::SetUp() {
 
 void page_test::TearDown() {
   if (gcore.opened) console_of([] { g_close(); });
-  graphics_reset();
-  graphics_hooks_reset();
-  settings_reset();
-  msg_reset();
+  program_reset();
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 }

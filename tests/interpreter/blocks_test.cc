@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "driver/program_reset.h"
 #include "graphics/gstate.h"
 #include "graphics/page_fixture.h"
 #include "interpreter/control.h"
 #include "interpreter/executor.h"
 #include "interpreter/names.h"
-#include "language/block_lines.h"
 #include "interpreter/sub_call.h"
+#include "language/block_lines.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/pass.h"
@@ -54,31 +55,14 @@ class interpreter_run : public page_test {
  protected:
   void SetUp() override {
     page_test::SetUp();
-    var_reset();
-    sub_clear();
-    pass_reset();
-    eval_reset();
-    run_state_reset_all();
     script.assign(1, {});
-    names_reset();
     reads.clear();
     program_hooks.line_pcode = line_of;
     eval_hooks.sub_call = sub_call;
-    block_hooks_reset();
-    token_mode_command();
     open_page(10, 12);
-    run.size_done = 1;
+    run_mark_page_open();
   }
   void TearDown() override {
-    program_hooks_reset();
-    eval_hooks_reset();
-    block_hooks_reset();
-    names_reset();
-    run_state_reset_all();
-    var_reset();
-    sub_clear();
-    pass_reset();
-    eval_reset();
     page_test::TearDown();
   }
 
@@ -171,9 +155,9 @@ TEST_F(interpreter_run, ABlockWithoutItsEndIsPassedOverToTheLastLine) {
 TEST_F(interpreter_run, NestedLoopsLeaveTheLoopStackAsItWas) {
   run_script("x = 0\nuntil x>=2\nfor i = 1 to 2\nnext i\nx = x+1\nnext\nfor j = 1 to 2\ny = 0\nuntil y\ny = 1\nnext\nnext j\n");
   EXPECT_EQ(loop_stack.depth, 0);
-  EXPECT_EQ(run.skip_to_next, 0);
-  EXPECT_EQ(run.skip_loop_depth, 0);
-  EXPECT_EQ(run.loop_reentry, 0);
+  EXPECT_FALSE(flow_skipping());
+  EXPECT_EQ(flow.loop_depth, 0);
+  EXPECT_FALSE(flow.loop_reentry);
 }
 
 TEST_F(interpreter_run, ACallWithoutArgumentsNeverReadsBelowTheStack) {

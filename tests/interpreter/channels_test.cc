@@ -16,6 +16,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/program_reset.h"
 #include "harness/e2e.h"
 #include "language/expression_helpers.h"
 #include "language/pcode.h"
@@ -31,9 +32,7 @@ class Channels : public testing::Test {
   void SetUp() override {
     // Standard output is captured: failures are repeated on standard error.
     expr_test::install_failure_listener();
-    settings_reset();
-    msg_reset();
-    channels_reset();
+    program_reset();
     std::string pattern = (fs::temp_directory_path() / "vux-chan-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -41,8 +40,7 @@ class Channels : public testing::Test {
   }
   void TearDown() override {
     stop_capture();
-    channels_reset();
-    msg_reset();
+    program_reset();
     std::error_code ignored;
     fs::remove_all(dir, ignored);
   }
@@ -251,12 +249,9 @@ class ChannelCommands : public Channels {
  protected:
   void SetUp() override {
     Channels::SetUp();
-    var_reset();
   }
   void TearDown() override {
     Channels::TearDown();
-    var_reset();
-    settings_reset();
   }
   static void put_expression(std::vector<int32_t>& words, const std::string& text, int type) {
     int position = static_cast<int>(words.size());

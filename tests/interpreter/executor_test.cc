@@ -20,15 +20,11 @@ class Executor : public font_page_test {
  protected:
   void SetUp() override {
     font_page_test::SetUp();
-    run_state_reset_all();
-    marker_table_clear();
     markers_reset();
     open_page(10, 12);
-    run.size_done = 1;
+    run_mark_page_open();
   }
   void TearDown() override {
-    run_state_reset_all();
-    marker_table_clear();
     font_page_test::TearDown();
   }
   // Runs one line's words (plen of them); the end position it reports.

@@ -14,6 +14,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/program_reset.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/polish.h"
@@ -74,23 +75,13 @@ class ExpressionTest : public testing::Test {
  protected:
   void SetUp() override {
     install_failure_listener();
-    settings_reset();
-    msg_reset();
-    var_reset();
-    sub_clear();
-    eval_reset();
-    eval_hooks_reset();
+    program_reset();
     testing::internal::CaptureStdout();
     capturing_ = true;
   }
   void TearDown() override {
     stop_capture();
-    var_reset();
-    sub_clear();
-    eval_reset();
-    eval_hooks_reset();
-    msg_reset();
-    settings_reset();
+    program_reset();
   }
   // What was written to standard output since the last call.
   std::string output() {

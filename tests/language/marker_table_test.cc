@@ -4,6 +4,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/program_reset.h"
 #include "language/pass.h"
 
 namespace {
@@ -11,16 +12,13 @@ namespace {
 class MarkerTable : public testing::Test {
  protected:
   void SetUp() override {
-    settings_reset();
-    msg_reset();
-    marker_table_clear();
+    program_reset();
     markers_reset();
     testing::internal::CaptureStdout();
   }
   void TearDown() override {
     output();
-    msg_reset();
-    marker_table_clear();
+    program_reset();
   }
   std::string output() {
     if (!captured_) return {};

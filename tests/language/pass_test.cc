@@ -9,10 +9,11 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
-#include "language/marker_table.h"
+#include "driver/program_reset.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/keywords.h"
+#include "language/marker_table.h"
 #include "language/pcode.h"
 #include "language/polish.h"
 #include "language/subroutines.h"
@@ -71,14 +72,7 @@ void record_include(const std::string& name) { included.push_back(name); }
 class Compiler : public testing::Test {
  protected:
   void SetUp() override {
-    settings_reset();
-    msg_reset();
-    pass_reset();
-    var_reset();
-    sub_clear();
-    eval_reset();
-    compile_hooks_reset();
-    marker_table_clear();
+    program_reset();
     markers_reset();
     echo_lines.clear();
     included.clear();
@@ -87,8 +81,7 @@ class Compiler : public testing::Test {
   }
   void TearDown() override {
     output();
-    msg_set_echo_source(nullptr);
-    msg_reset();
+    program_reset();
   }
   // Compiles the next line into the next slot; its p-code.
   words compile(const std::string& line) {

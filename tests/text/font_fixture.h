@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
 #include "base/memory.h"
+#include "base/messages.h"
 #include "base/settings.h"
+#include "driver/program_reset.h"
 #include "text/font_table.h"
 
 // The folder holding the committed font/ and exe/ data.
@@ -30,20 +31,15 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
 class font_fixture : public testing::Test {
  protected:
   void SetUp() override {
-    settings_reset();
+    program_reset();
     settings.exe_dir = data_dir;
-    msg_reset();
-    font_reset();
     testing::internal::CaptureStdout();
   }
   void TearDown() override {
     std::string rest = output();
     if (HasFailure()) std::fputs(rest.c_str(), stdout);
-    font_reset();
-    msg_reset();
-    settings_reset();
+    program_reset();
     mem_set_release_cache(nullptr);
-    font_hooks_reset();
     if (!temp_.empty()) std::filesystem::remove_all(temp_);
   }
   std::string output() {

@@ -1,6 +1,7 @@
 #include "text/font_wiring.h"
 
 #include "base/settings.h"
+#include "driver/program_reset.h"
 #include "graphics/hooks.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
@@ -17,13 +18,9 @@ void wire_font_hooks() {
 void font_page_test::SetUp() {
   page_test::SetUp();
   settings.exe_dir = data_dir;
-  font_reset();
-  myfont_reset();
   wire_font_hooks();
 }
 
 void font_page_test::TearDown() {
   page_test::TearDown();
-  font_reset();
-  myfont_reset();
 }

@@ -56,16 +56,12 @@ class VectorDrawing : public page_test {
     fs::copy_file(data_dir + "font/vuxmark.fmt", fonts / "vuxmark.fmt");
     fs::copy_file(data_dir + "font/pstr.fmt", fonts / "pstr.fmt");
     std::ofstream(fonts / "tst.fve", std::ios::binary) << vector_file({{'A', glyph_a}, {'B', glyph_b}});
-    font_reset();
-    myfont_reset();
     ghooks.font_get_encoding = font_get_encoding;
     ghooks.font_get_name = font_get_name;
     ghooks.mychar = mychar;
   }
   void TearDown() override {
     page_test::TearDown();
-    font_reset();
-    myfont_reset();
   }
 };
 

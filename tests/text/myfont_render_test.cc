@@ -40,8 +40,6 @@ class VectorSheet : public page_test {
     page_test::SetUp();
     if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
     settings.exe_dir = data_dir;
-    font_reset();
-    myfont_reset();
     ghooks.font_load = font_load;
     ghooks.font_get_encoding = font_get_encoding;
     ghooks.font_get_name = font_get_name;
@@ -49,8 +47,6 @@ class VectorSheet : public page_test {
   }
   void TearDown() override {
     page_test::TearDown();
-    font_reset();
-    myfont_reset();
   }
 };
 

@@ -1,0 +1,81 @@
+#include "driver/program_reset.h"
+
+#include "base/messages.h"
+#include "base/settings.h"
+#include "driver/console.h"
+#include "driver/driver.h"
+#include "driver/source.h"
+#include "graphics/device.h"
+#include "graphics/gstate.h"
+#include "graphics/hooks.h"
+#include "interpreter/blocks.h"
+#include "interpreter/channels.h"
+#include "interpreter/executor.h"
+#include "interpreter/names.h"
+#include "language/eval.h"
+#include "language/hooks.h"
+#include "language/marker_table.h"
+#include "language/pass.h"
+#include "language/subroutines.h"
+#include "language/tokenizer.h"
+#include "language/variables.h"
+#include "text/font_table.h"
+#include "text/myfont.h"
+#include "text/text_engine.h"
+
+namespace {
+
+void reset_base() {
+  settings_reset();
+  msg_reset();
+}
+
+void reset_language() {
+  var_reset();
+  sub_clear();
+  eval_reset();
+  pass_reset();
+  token_mode_command();
+  marker_table_clear();
+  eval_hooks_reset();
+  compile_hooks_reset();
+  program_hooks_reset();
+}
+
+void reset_graphics() {
+  device_reset();
+  graphics_reset();
+  graphics_hooks_reset();
+}
+
+void reset_text() {
+  text_engine_reset();
+  myfont_reset();
+  font_reset();
+  font_hooks_reset();
+}
+
+void reset_interpreter() {
+  executor_reset();
+  names_reset();
+  channels_reset();
+  exec_hooks_reset();
+  block_hooks_reset();
+}
+
+void reset_driver() {
+  driver_reset();
+  source_reset();
+  console_clear_abort();
+}
+
+}  // namespace
+
+void program_reset() {
+  reset_base();
+  reset_language();
+  reset_graphics();
+  reset_text();
+  reset_interpreter();
+  reset_driver();
+}
