@@ -46,7 +46,7 @@ void msg_printf(const char* format, ...) {
   std::string out;
   if (!msg.new_message) {
     ++msg.count;
-    if (msg.line != msg.last_echoed && settings.trace_on == 0)
+    if (msg.line != msg.last_echoed && !settings.trace_on)
       msg_emit("=== " + echo_source(msg.line) + "\n");
     msg.last_echoed = msg.line;
     out = std::to_string(msg.line) + ": ";

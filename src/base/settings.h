@@ -21,21 +21,21 @@ constexpr int unlimited_max_path = 16959;
 
 struct run_settings {
   unsigned debug_flags = 0;
-  int trace_on = 0;
-  int batch_mode = 1;
-  int eps_mode = 0;
-  int add_ctrl_d = 1;
+  bool trace_on = false;
+  bool batch_mode = true;
+  bool eps_mode = false;
+  bool add_ctrl_d = true;
   int max_path = default_max_path;
-  int grey_mode = 0;
+  bool grey_mode = false;
   std::string out_name;
   std::string script_name;
   std::string exe_dir;  // the program's directory, ending with "/"
-  int menu_mode = 0;
-  int draw_now = 0;
-  int file_given = 0;
+  bool menu_mode = false;
+  bool draw_now = false;
+  bool file_given = false;
   int paper_size = 3;
-  int print_on = 0;      // /PRINT and /DEV: kept, nothing reads them
-  int simple_fonts = 0;  // low memory in menu mode: the font tables use simple fonts
+  bool print_on = false;      // /PRINT and /DEV: kept, nothing reads them
+  bool simple_fonts = false;  // low memory in menu mode: the font tables use simple fonts
 };
 
 extern run_settings settings;

@@ -103,36 +103,36 @@ bool can_start_file_name(char c) {
 
 void apply(qualifier_effect effect, const std::string& typed, argument_outcome& outcome) {
   switch (effect) {
-    case qualifier_effect::trace: settings.trace_on = 1; break;
+    case qualifier_effect::trace: settings.trace_on = true; break;
     case qualifier_effect::debug: outcome.debug_prompt = true; break;
-    case qualifier_effect::print_on: settings.print_on = 1; break;
-    case qualifier_effect::print_off: settings.print_on = 0; break;
-    case qualifier_effect::no_ctrl_d: settings.add_ctrl_d = 0; break;
-    case qualifier_effect::add_ctrl_d: settings.add_ctrl_d = 1; break;
+    case qualifier_effect::print_on: settings.print_on = true; break;
+    case qualifier_effect::print_off: settings.print_on = false; break;
+    case qualifier_effect::no_ctrl_d: settings.add_ctrl_d = false; break;
+    case qualifier_effect::add_ctrl_d: settings.add_ctrl_d = true; break;
     case qualifier_effect::paper_a0: settings.paper_size = 0; break;
     case qualifier_effect::paper_a1: settings.paper_size = 1; break;
     case qualifier_effect::paper_a2: settings.paper_size = 2; break;
     case qualifier_effect::paper_a3: settings.paper_size = 3; break;
     case qualifier_effect::paper_a4: settings.paper_size = 4; break;
-    case qualifier_effect::menu: settings.menu_mode = 1; break;
-    case qualifier_effect::eps: settings.eps_mode = 1; break;
+    case qualifier_effect::menu: settings.menu_mode = true; break;
+    case qualifier_effect::eps: settings.eps_mode = true; break;
     case qualifier_effect::fill_switch:
     case qualifier_effect::font_switch: break;
     case qualifier_effect::no_max_path: settings.max_path = unlimited_max_path; break;
-    case qualifier_effect::color: settings.grey_mode = 0; break;
-    case qualifier_effect::no_color: settings.grey_mode = 1; break;
+    case qualifier_effect::color: settings.grey_mode = false; break;
+    case qualifier_effect::no_color: settings.grey_mode = true; break;
     case qualifier_effect::output: {
       size_t equals = typed.find('=');
       if (equals != std::string::npos) settings.out_name = lower_case(typed.substr(equals + 1));
       break;
     }
-    case qualifier_effect::draw: settings.draw_now = 1; break;
+    case qualifier_effect::draw: settings.draw_now = true; break;
   }
 }
 
 void take_file_name(const std::string& typed, argument_outcome& outcome) {
   outcome.file_name = typed;
-  settings.file_given = 1;
+  settings.file_given = true;
 }
 
 void report_unrecognised(const std::string& upper) {
@@ -180,7 +180,9 @@ void debug_prompts() {
   settings.debug_flags = static_cast<unsigned>(flags) & 0xffffu;
   std::printf("Trace ");
   std::fflush(stdout);
-  read_number(settings.trace_on);
+  int trace = settings.trace_on ? 1 : 0;
+  read_number(trace);
+  settings.trace_on = trace != 0;
 }
 
 void print_usage() {
@@ -234,14 +236,14 @@ int run_batch(argument_outcome& outcome) {
 
 int run_menu(argument_outcome& outcome) {
   std::string name = with_default_extension(outcome.file_name);
-  settings.batch_mode = 0;
+  settings.batch_mode = false;
   install_handlers();
   settings.script_name = name;
   textexpand(source_initial_capacity);
   long long free_bytes = platform_free_memory();
   if (free_bytes >= 0 && free_bytes < menu_low_memory) {
     print_memory_advice();
-    settings.simple_fonts = 1;
+    settings.simple_fonts = true;
     if (!settings.draw_now) read_key();
   }
   if (settings.file_given) load_script(name);
@@ -298,7 +300,7 @@ int vux_main(int argc, char** argv) {
   size_t slash = own_path.rfind('/');
   if (slash == std::string::npos) fatal_exit("Unable to locate files AGRV[0] wrong");
   settings.exe_dir = data_root_for(own_path.substr(0, slash + 1));
-  if (std::getenv("VUX_NOCONTROLD")) settings.add_ctrl_d = 0;
+  if (std::getenv("VUX_NOCONTROLD")) settings.add_ctrl_d = false;
   settings.paper_size = 3;
 
   argument_outcome outcome;

@@ -101,8 +101,8 @@ constexpr double thin_line_width = 0.02;
 // Hatch spacing and line width are given in 1/160 cm.
 constexpr double hatch_unit = 160.0;
 
-bool eps() { return settings.eps_mode != 0; }
-bool in_path() { return g.inpath != 0; }
+bool eps() { return settings.eps_mode; }
+bool in_path() { return g.inpath; }
 bool device_debug() { return (settings.debug_flags & debug_device) != 0; }
 
 void report_write_failure() {
@@ -303,7 +303,7 @@ void d_move(double x, double y) {
 
 void d_line(double x, double y) {
   if (device_debug()) msg_printf("in d_line  g.curx,y  %g %g ", g.curx, g.cury);
-  if (g.xinline == 0) d_move(g.curx, g.cury);
+  if (!g.xinline) d_move(g.curx, g.cury);
   ++dev.segments;
   if (dev.segments > settings.max_path) {
     msg_printf("Warning, complex path, if filling fails then try /nomaxpath \n");
@@ -320,22 +320,22 @@ void d_closepath() { dev.out.put("closepath \n"); }
 void d_reverse() { dev.out.put("reversepath \n"); }
 
 void d_arcto(double x1, double y1, double x2, double y2, double r) {
-  if (g.xinline == 0) d_move(g.curx, g.cury);
+  if (!g.xinline) d_move(g.curx, g.cury);
   dev.out.put_gs({x1, y1, x2, y2, r});
   dev.out.put("arcto ");
   dev.out.put_gs({x2, y2});
   dev.out.put("l \n");
-  g.xinline = 1;
+  g.xinline = true;
 }
 
 void d_arc(double r, double a1, double a2, double cx, double cy) {
   put_arc(r, a1, a2, cx, cy, "arc \n");
-  g.xinline = 1;
+  g.xinline = true;
 }
 
 void d_narc(double r, double a1, double a2, double cx, double cy) {
   put_arc(r, a1, a2, cx, cy, "arcn \n");
-  g.xinline = 1;
+  g.xinline = true;
 }
 
 void d_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
@@ -346,7 +346,7 @@ void d_bezier(double x1, double y1, double x2, double y2, double x3, double y3) 
   }
   dev.out.put_gs({x1, y1, x2, y2, x3, y3});
   dev.out.put("curveto \n");
-  if (!in_path()) g.xinline = 1;
+  if (!in_path()) g.xinline = true;
 }
 
 void d_box_stroke(double x1, double y1, double x2, double y2) {

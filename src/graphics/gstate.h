@@ -34,8 +34,8 @@ struct graphics_record {
   int lcap = 0;
   int ljoin = 0;
   int just = 0x100;
-  int xinline = 0;  // a connected line is started in the device, not yet stroked
-  int inpath = 0;   // path mode: primitives add to one path
+  bool xinline = false;  // a connected line is started in the device, not yet stroked
+  bool inpath = false;   // path mode: primitives add to one path
   char lstyle[max_line_style + 1] = "1";
 };
 

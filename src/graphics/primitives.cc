@@ -15,10 +15,10 @@ void g_rmove(double dx, double dy) { g_move(g.curx + dx, g.cury + dy); }
 
 void g_line(double x, double y) {
   // The device reads the old current point and xinline to start the line.
-  bool started = g.xinline != 0;
+  bool started = g.xinline;
   d_line(x, y);
   if (!started) g_update_bounds(g.curx, g.cury);
-  g.xinline = 1;
+  g.xinline = true;
   g.curx = x;
   g.cury = y;
   g_update_bounds(x, y);
@@ -45,7 +45,7 @@ void g_set_path(int onoff) {
   if (onoff == g.inpath) return;
   g_flush();
   g.inpath = mode;
-  g.xinline = 0;
+  g.xinline = false;
   d_set_path(onoff);
 }
 
@@ -55,7 +55,7 @@ void g_arcto(double x1, double y1, double x2, double y2, double r) {
   d_arcto(x1, y1, x2, y2, r);
   g.curx = x2;
   g.cury = y2;
-  g.xinline = 1;
+  g.xinline = true;
 }
 
 namespace {
@@ -65,9 +65,9 @@ void arc(double r, double a1, double a2, double cx, double cy, void (*device_arc
   polar_xy(r, a1, dx, dy);
   if (!g.inpath) g_move(cx + dx, cy + dy);
   device_arc(r, a1, a2, cx, cy);
-  g.xinline = 1;
+  g.xinline = true;
   if (!g.inpath) g_move(cx, cy);
-  g.xinline = 1;
+  g.xinline = true;
 }
 
 }  // namespace
@@ -78,7 +78,7 @@ void g_narc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a
 void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
   d_bezier(x1, y1, x2, y2, x3, y3);
   if (!g.xinline) {
-    g.xinline = 1;
+    g.xinline = true;
     g_update_bounds(g.curx, g.cury);
   }
   g.curx = x3;
@@ -118,7 +118,7 @@ void g_endclip() { d_grestore(); }
 
 void g_flush() {
   if (g.xinline) d_flush();
-  g.xinline = 0;
+  g.xinline = false;
 }
 
 void g_char(int font, int ch) { d_char(font, ch); }

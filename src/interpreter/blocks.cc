@@ -29,9 +29,9 @@ void begin_path(const int32_t* p, int& cp) {
   path_level& level = blocks.paths[static_cast<size_t>(++blocks.path_depth)];
   level = path_level{};
   g_get_xy(level.x, level.y);
-  level.stroke = p[block + qual::path_stroke - 1];
+  level.stroke = p[block + qual::path_stroke - 1] == 1;
   if (int at = qualifier_operand(p, block, qual::path_fill)) level.fill = operand_carried(operand_number(p, at));
-  level.clip = p[block + qual::path_clip - 1];
+  level.clip = p[block + qual::path_clip - 1] == 1;
   g_set_path(1);
   g_newpath();
 }
@@ -47,8 +47,8 @@ void end_path() {
     g_set_fill(level.fill);
     g_fill();
   }
-  if (level.stroke == 1) g_stroke();
-  if (level.clip == 1) g_clip();
+  if (level.stroke) g_stroke();
+  if (level.clip) g_clip();
   if (d == 0) {
     msg_printf("Too many end path's \n");
     return;
@@ -83,7 +83,7 @@ void begin_box(const int32_t* p, int& cp) {
   if (!level) return;
   if (int at = qualifier_operand(p, block, qual::bbox_add)) level->margin = operand_number(p, at);
   if (int at = qualifier_operand(p, block, qual::bbox_fill)) level->fill = operand_carried(operand_number(p, at));
-  level->nostroke = p[block + qual::bbox_nostroke - 1];
+  level->nostroke = p[block + qual::bbox_nostroke - 1] != 0;
   if (int at = qualifier_operand(p, block, qual::bbox_name)) {
     level->name = operand_string(p, at);
     level->named = true;
@@ -95,7 +95,7 @@ void begin_name(const int32_t* p, int& cp) {
   std::string name = operand_string(p, cp);
   box_level* level = push_box("NAME");
   if (!level) return;
-  level->nostroke = 1;
+  level->nostroke = true;
   level->name = name;
   level->named = true;
 }
@@ -122,7 +122,7 @@ void end_box() {
       g_set_fill(level.fill);
       g_box_fill(x1, y1, x2, y2);
     }
-    if (level.nostroke == 0) g_box_stroke(x1, y1, x2, y2);
+    if (!level.nostroke) g_box_stroke(x1, y1, x2, y2);
     if (level.named) name_register(level.name, x1, y1, x2, y2);
   }
   level = box_level{};

@@ -16,15 +16,15 @@ constexpr int max_box_levels = 9;
 
 struct path_level {
   double x = 0, y = 0;  // the current point at BEGIN PATH
-  int stroke = 0;       // 1: stroke at END PATH
+  bool stroke = false;  // stroke at END PATH
   uint32_t fill = 0;    // 0: no fill
-  int clip = 0;         // 1: clip at END PATH
+  bool clip = false;    // clip at END PATH
 };
 
 struct box_level {
   double margin = 0;  // added on every side of the contents' bounds
   uint32_t fill = 0;  // 0: no fill
-  int nostroke = 0;   // 1: no outline
+  bool nostroke = false;  // no outline
   bool named = false;
   std::string name;
 };

@@ -257,7 +257,7 @@ void compile_end(line_state& l) {
   if (compiler.in_subroutine && compiler.sub_slot > 0)
     sub_set_range(compiler.sub_slot, compiler.sub_line, l.slot);
   var_local_clear();
-  compiler.in_subroutine = 0;
+  compiler.in_subroutine = false;
 }
 
 void compile_sub(line_state& l) {
@@ -265,7 +265,7 @@ void compile_sub(line_state& l) {
     msg_printf("Cannot define a subroutine within a sub ");
     return;
   }
-  compiler.in_subroutine = 1;
+  compiler.in_subroutine = true;
   int slot = sub_define(l.next());
   compiler.sub_slot = slot;
   compiler.sub_line = l.slot;

@@ -15,7 +15,7 @@
 // Compiler state that lives from line to line while one script is compiled.
 struct pass_state {
   int text_block = 0;       // type of the open text block, 0 outside
-  int in_subroutine = 0;    // 1 between SUB and END SUB
+  bool in_subroutine = false;  // between SUB and END SUB
   int sub_slot = 0;         // slot of the subroutine being defined
   int sub_line = 0;         // line number of its SUB line
 };

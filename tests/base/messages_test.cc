@@ -49,7 +49,7 @@ TEST_F(Messages, FirstMessageOfALineEchoesItsSource) {
 }
 
 TEST_F(Messages, TraceKeepsThePrefixButNeverEchoes) {
-  settings.trace_on = 1;
+  settings.trace_on = true;
   msg.line = 3;
   msg_printf("one\n");
   msg.line = 4;

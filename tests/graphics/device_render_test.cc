@@ -210,7 +210,7 @@ TEST_F(Rendered, LandscapePageIsTurnedOntoThePaper) {
 }
 
 TEST_F(Rendered, EpsFileIsDrawnWithinItsBoundingBox) {
-  settings.eps_mode = 1;
+  settings.eps_mode = true;
   open_page(4, 3);
   g_set_fill(0x01FF0000);
   g_box_fill(0, 0, 2, 1.5);

@@ -57,7 +57,7 @@ TEST_F(Device, PostScriptPageHasHeaderPrologSetUpAndTrailer) {
 }
 
 TEST_F(Device, WithoutCtrlDThereIsNoControlCharacter) {
-  settings.add_ctrl_d = 0;
+  settings.add_ctrl_d = false;
   open_page();
   std::string text = close_page();
   EXPECT_EQ(text.find('\x04'), std::string::npos);
@@ -65,7 +65,7 @@ TEST_F(Device, WithoutCtrlDThereIsNoControlCharacter) {
 }
 
 TEST_F(Device, EpsFileHasItsHeaderAndBoundingBoxAndNoTranslation) {
-  settings.eps_mode = 1;
+  settings.eps_mode = true;
   open_page(8, 4);
   std::string text = close_page();
   EXPECT_EQ(text,
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Ops, DeviceText, testing::ValuesIn(op_cases),
                          [](const testing::TestParamInfo<op_case>& test) { return test.param.name; });
 
 TEST_F(Device, GreyModeWritesGreyLevels) {
-  settings.grey_mode = 1;
+  settings.grey_mode = true;
   open_page();
   g_set_color(0x01FF8040);
   EXPECT_EQ(since_mark(), "0.70915 setgray \n");
@@ -276,7 +276,7 @@ TEST_F(Device, TypeString) {
   std::string type;
   g_get_type(type);
   EXPECT_EQ(type, "HARDCOPY, PS, FILLPATH");
-  settings.eps_mode = 1;
+  settings.eps_mode = true;
   g_get_type(type);
   EXPECT_EQ(type, "HARDCOPY, PS, FILLPATH, EPS,");
 }

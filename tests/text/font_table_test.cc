@@ -316,7 +316,7 @@ TEST_F(FontTable, FontDatFieldsAndComments) {
 
 TEST_F(FontTable, SimpleFontsUseTheSimpleFiles) {
   use_font_dir("aa 3 aa.fmt aa.fve\ndd 5\n");
-  settings.simple_fonts = 1;
+  settings.simple_fonts = true;
   font_init();
   EXPECT_EQ(font_table.fonts[3].file_metric, "aa.fmt");
   EXPECT_EQ(font_table.fonts[3].file_vector, "plsr.fve");
