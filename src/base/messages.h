@@ -22,6 +22,13 @@ struct message_state {
 
 extern message_state msg;
 
+// Every later message is about this line (compiled or run).
+inline void msg_line(int line) { msg.line = line; }
+// The line later messages are about.
+inline int msg_current_line() { return msg.line; }
+// fatal_exit has begun.
+inline bool msg_aborting() { return msg.aborting; }
+
 // Source text shown by the "=== " echo for a line number. Empty until the
 // driver installs its own (slot to source) map; null puts the empty one back.
 using msg_echo_source = std::string (*)(int line);

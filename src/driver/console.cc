@@ -60,7 +60,7 @@ int second_key_letter(const raw_key& key) {
 void console_clear_abort() { console.abort_flag = 0; }
 
 void status_line(std::string_view text) {
-  if (msg.aborting) return;
+  if (msg_aborting()) return;
   console.status_shown = true;
   platform_status_write(text);
 }

@@ -120,7 +120,7 @@ bool compile_all(token_list& tokens) {
     std::string source = work;
     int slot = drv.ncompiled + 1;
     remember_source(slot, source);
-    msg.line = line;
+    msg_line(line);
     if (settings.trace_on) msg_printf("Source | %s \n", work.c_str());
     token_split(work, tokens);
     int words = pass(slot, source, tokens, pcode);
@@ -143,7 +143,7 @@ void run_all() {
   int end = 0;
   for (int i = 1; i <= drv.ncompiled; ++i) {
     if (check_abort()) break;
-    msg.line = i;
+    msg_line(i);
     if (settings.trace_on) msg_printf("Trace |%s\n", driver_slot_text(i).c_str());
     if (settings.debug_flags > 0) msg_printf("Call do_pcode[%d] \n", i);
     do_pcode(i, drv.gpcode[i], drv.gplen[i], end);
@@ -152,7 +152,7 @@ void run_all() {
 
 void free_pcode() {
   for (int i = 1; i <= drv.ncompiled; ++i) {
-    msg.line = i;
+    msg_line(i);
     if (drv.gpcode[i]) mem_free(drv.gpcode[i], "gpcode");
     drv.gpcode[i] = nullptr;
   }
@@ -211,7 +211,7 @@ void bigfile_run(const std::string& name) {
   token_list tokens(token_bigfile_capacity, " ");
   std::vector<int32_t> pcode(300, 0);
   std::string read, work;
-  int saved_line = msg.line;
+  int saved_line = msg_current_line();
   ++drv.bigfile_depth;
   while (!file.at_end()) {
     if (!file.read_piece(read, include_line_max)) continue;
@@ -230,7 +230,7 @@ void bigfile_run(const std::string& name) {
     do_pcode(scratch_line, pcode.data(), words, end);
   }
   --drv.bigfile_depth;
-  msg.line = saved_line;
+  msg_line(saved_line);
 }
 
 std::string font_path(const std::string& name) { return settings.exe_dir + "font/" + name; }

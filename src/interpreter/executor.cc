@@ -382,7 +382,7 @@ void executor_reset() {
 
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   start_once();
-  msg.line = line;
+  msg_line(line);
   if (plen == 0 || pcode[0] == 0) return;
   int code = static_cast<int16_t>(pcode[0] & 0xffff);
   int cp = 1;

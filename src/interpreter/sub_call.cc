@@ -58,7 +58,7 @@ void sub_run_reset() { sub_run = sub_run_state{}; }
 
 void sub_call(int slot, eval_stack& stack, int& type) {
   const sub_record* r = sub_get(slot);
-  int caller_line = msg.line;
+  int caller_line = msg_current_line();
   double saved = sub_run.retval;
   bool framed = var_frame_push();
   stack.reserve(3);
@@ -66,7 +66,7 @@ void sub_call(int slot, eval_stack& stack, int& type) {
   if (r && framed) {
     bind_parameters(*r, stack);
     run_body(*r);
-    msg.line = caller_line;
+    msg_line(caller_line);
     if (debug_on()) msg_printf("FINISHED CALL ------\n");
   } else if (r) {
     // No frame for the locals: the recursion is too deep to go on.
@@ -75,7 +75,7 @@ void sub_call(int slot, eval_stack& stack, int& type) {
   stack.push_number(sub_run.retval);
   sub_run.retval = saved;
   var_frame_pop();
-  msg.line = caller_line;
+  msg_line(caller_line);
   if (debug_on()) print_stack(stack, stack.sp);
   type = r ? r->result_type : 0;
 }

@@ -538,13 +538,13 @@ void pass_reset() { compiler = pass_state{}; }
 
 void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok, std::vector<int32_t>& words) {
   static const std::string no_source;
-  line_state l{tokens, no_source, words, msg.line, tok};
+  line_state l{tokens, no_source, words, msg_current_line(), tok};
   qualifiers(l, table);
   tok = l.tok;
 }
 
 int pass(int slot, const std::string& source, token_list& tokens, std::vector<int32_t>& pcode) {
-  msg.line = slot;
+  msg_line(slot);
   pcode.clear();
   line_state l{tokens, source, pcode, slot};
   if (compiler.text_block != 0) {

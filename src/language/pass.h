@@ -27,7 +27,7 @@ void pass_reset();
 
 // Compiles tokens 1..count of one line (source: the line as written) into
 // pcode from word 0 on; pcode ends up exactly as long as the result, which is
-// returned (at least 1). Sets msg.line to slot; every problem is reported.
+// returned (at least 1). Sets the message line (msg_line) to slot; every problem is reported.
 int pass(int slot, const std::string& source, token_list& tokens, std::vector<int32_t>& pcode);
 
 // Parses the qualifiers of table from tokens[tok] on into a block appended to
