@@ -14,6 +14,7 @@
 #include "language/polish.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
+#include "text/text_compile.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void install_hooks() {
   ghooks.mychar = mychar;
   ghooks.cvtfont = cvtfont;
   ghooks.font_char_bbox = font_char_bbox;
+  ghooks.text_reset_active = text_reset_active;
 
   exec_hooks.bigfile_run = bigfile_run;
   program_hooks.line_pcode = line_pcode_of;

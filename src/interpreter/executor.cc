@@ -21,6 +21,7 @@
 #include "language/pcode.h"
 #include "language/variables.h"
 #include "text/font_table.h"
+#include "text/text_compile.h"
 
 run_state run;
 
@@ -315,6 +316,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     case cmd_set: do_set(p, cp, plen); break;
     case cmd_size: do_size(p, cp); break;
     case cmd_dfont: g_dfont(inline_text(p, cp, plen)); break;
+    case cmd_textdef: text_define(inline_text(p, cp, plen)); break;
     case cmd_write: do_write(p, cp, plen); break;
     case cmd_text:
       run.string_buffer = inline_text(p, cp, plen).substr(0, string_buffer_max);
