@@ -158,4 +158,67 @@ TEST_F(TextDraw, TheTextLastMeasuredIsDrawnJustifiedAndThePointKept) {
   EXPECT_EQ(y, 4);
 }
 
+TEST_F(TextDraw, TheWidthOfATextIsTheAdvanceItsDrawingMakes) {
+  open_page();
+  for (const char* text : {"AVAWAY fi", "Hg \\sethei{0.5}x^2", "a\\rule{1}{0.2}b", ""}) {
+    // A size change inside a text stays after it: each call starts at size 1.
+    double dx = -1, dy = -1;
+    g_set_hei(1);
+    text_width(text, dx, dy);
+    double xmin, xmax, ymax, ymin;
+    g_set_hei(1);
+    text_measure(text, xmin, xmax, ymax, ymin);
+    g_set_hei(1);
+    g_move(1, 2);
+    g_text(text, 0, 0x100);
+    double ex, ey;
+    text_end_point(ex, ey);
+    if (*text == 0) {
+      EXPECT_EQ(dx, 0);
+      EXPECT_EQ(dy, 0);
+      continue;
+    }
+    EXPECT_NEAR(ex - (1 - xmin), dx, 1e-9) << text;
+    EXPECT_NEAR(ey - 2, dy, 1e-9) << text;
+  }
+  // Kerning draws A and V closer than their widths.
+  double dx, dy;
+  text_width("AV", dx, dy);
+  EXPECT_LT(dx, font_char_width(rm, 'A') + font_char_width(rm, 'V'));
+}
+
+TEST_F(TextDraw, MeasuringLeavesTheBoundsAndTheEndOfTheLastTextAlone) {
+  open_page();
+  g_move(1, 2);
+  g_text("Hi", 0, 0x100);
+  double ex, ey, xmin, ymin, xmax, ymax;
+  text_end_point(ex, ey);
+  g_get_bounds(xmin, ymin, xmax, ymax);
+  double a, b, c, d;
+  text_measure("Hello world", a, b, c, d);
+  text_width("Hello world", a, b);
+  double ex2, ey2, xmin2, ymin2, xmax2, ymax2;
+  text_end_point(ex2, ey2);
+  g_get_bounds(xmin2, ymin2, xmax2, ymax2);
+  EXPECT_EQ(ex2, ex);
+  EXPECT_EQ(ey2, ey);
+  EXPECT_EQ(xmin2, xmin);
+  EXPECT_EQ(xmax2, xmax);
+  EXPECT_EQ(ymin2, ymin);
+  EXPECT_EQ(ymax2, ymax);
+  EXPECT_GT(xmax, xmin);
+}
+
+TEST_F(TextDraw, AFontChangeInsideATextStaysAfterIt) {
+  open_page();
+  g_set_font(1);
+  g_text("a\\setfont{ss}b\\sethei{0.4}c", 0, 0x100);
+  int font;
+  double hei;
+  g_get_font(font);
+  g_get_hei(hei);
+  EXPECT_EQ(font, cvtfont("ss"));
+  EXPECT_NEAR(hei, 0.4, 1e-6);
+}
+
 }  // namespace

@@ -24,14 +24,15 @@ struct ink_box {
 };
 
 // Pixel (px, py) covers user x from its left edge to one pixel further.
-ink_box ink_of(const rendered_page& page, rgb colour, double x_from = -10, double x_to = 100) {
+ink_box ink_of(const rendered_page& page, rgb colour, double x_from = -10, double x_to = 100,
+               double y_from = -10, double y_to = 100) {
   ink_box box;
   for (int py = 0; py < page.height; ++py)
     for (int px = 0; px < page.width; ++px) {
       if (page.at(px, py) != colour) continue;
       double x = px * cm_per_pixel - portrait_origin_x_cm;
       double y = py * cm_per_pixel - portrait_origin_y_cm;
-      if (x < x_from || x > x_to) continue;
+      if (x < x_from || x > x_to || y < y_from || y > y_to) continue;
       box.any = true;
       box.xmin = std::min(box.xmin, x);
       box.xmax = std::max(box.xmax, x + cm_per_pixel);
@@ -120,6 +121,38 @@ TEST_F(TextRender, ATablesSecondColumnStartsEightOWidthsIn) {
   ASSERT_TRUE(second.any);
   EXPECT_NEAR(second.xmin, 1 - h_left + 8 * o + i_left, pixel_slack);
   EXPECT_NEAR(ink_of(page, black).xmin, 1, pixel_slack);
+}
+
+TEST_F(TextRender, SuperscriptsSitAboveAndSubscriptsBelowTheBaseline) {
+  rendered_page page = run_and_render(
+      "size 12 12\nset hei 1\nset just left\namove 1 7\ntext x^2\namove 1 3\ntext x_2\n");
+  // The digits lie right of the x; the two texts in their own bands of y.
+  double past_x = 1 + font_char_width(1, 'x') + pixel_slack;
+  ink_box high = ink_of(page, black, past_x, 4, 5, 10);
+  ink_box low = ink_of(page, black, past_x, 4, 1, 5);
+  ASSERT_TRUE(high.any);
+  ASSERT_TRUE(low.any);
+  // Raised by 0.8 x 0.7 of the size, lowered by 0.3 x 0.7; set at 0.7 of the size.
+  EXPECT_NEAR(high.ymin, 7 + 0.56, pixel_slack);
+  EXPECT_NEAR(low.ymin, 3 - 0.21, pixel_slack);
+  EXPECT_NEAR(high.ymax - high.ymin, font_ink("2", 0.7).ymax, pixel_slack);
+}
+
+TEST_F(TextRender, ATexLayoutFontAndAPostScriptFontShareALine) {
+  rendered_page page = run_and_render(
+      "size 12 12\nset hei 1\nset just left\namove 1 5\ntext HH\\setfont{texcmr}HH\n");
+  std::string ps = result_.file("fig.ps");
+  EXPECT_EQ(ps.find("/Times-Roman f (H) s") != std::string::npos, true);
+  size_t shows = 0;
+  for (size_t at = ps.find("(H) s"); at != std::string::npos; at = ps.find("(H) s", at + 1)) ++shows;
+  EXPECT_EQ(shows, 2u);  // the TeX-layout H's are drawn from vectors
+  double right_half = 1 + 2 * font_char_width(1, 'H');
+  ink_box times = ink_of(page, black, 0, right_half - pixel_slack);
+  ink_box tex = ink_of(page, black, right_half + pixel_slack);
+  ASSERT_TRUE(tex.any);
+  EXPECT_NEAR(times.ymin, 5, pixel_slack);
+  EXPECT_NEAR(tex.ymin, 5, pixel_slack);  // one baseline
+  EXPECT_GT(tex.width(), font_char_width(1, 'H'));
 }
 
 }  // namespace
