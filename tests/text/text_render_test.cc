@@ -155,4 +155,33 @@ TEST_F(TextRender, ATexLayoutFontAndAPostScriptFontShareALine) {
   EXPECT_GT(tex.width(), font_char_width(1, 'H'));
 }
 
+TEST_F(TextRender, TheTextExampleRunsCleanlyAndRenders) {
+  std::string script = read_file(std::string(VUX_SOURCE_DIR) + "/examples/text.vux");
+  ASSERT_FALSE(script.empty());
+  e2e_result r = run_vux({.args = {"/EPS", "text"}, .files = {{"text.vux", script}}, .stdin_closed = true});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\n Writing output to file (text.eps) \n");
+  rendered_page page = render_postscript(r.dir / "text.eps", true);
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  // The title's red mark; the paragraph's lines inside their 5 cm from x = 1.
+  constexpr double pixel_cm = 2.54 / 72;
+  bool red_mark = false;
+  for (int d = -2; d <= 2; ++d)
+    red_mark = red_mark || page.at(static_cast<int>(7 / pixel_cm) + d, static_cast<int>(8.3 / pixel_cm)) ==
+                               rgb{255, 0, 0};
+  EXPECT_TRUE(red_mark);
+  double xmin = 100, xmax = -100, ymin = 100;
+  for (int py = 0; py < page.height; ++py)
+    for (int px = 0; px < page.width; ++px) {
+      double x = px * pixel_cm, y = py * pixel_cm;
+      if (y > 5.6 || y < 1 || x < 0.7 || x > 6.6 || page.at(px, py) != black) continue;
+      xmin = std::min(xmin, x);
+      xmax = std::max(xmax, x);
+      ymin = std::min(ymin, y);
+    }
+  EXPECT_NEAR(xmin, 1, 0.1);
+  EXPECT_NEAR(xmax, 6, 0.1);  // justified lines end at the margin
+  EXPECT_LT(ymin, 5.2 - 5 * 0.35);
+}
+
 }  // namespace
