@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "graphics/gstate.h"
 #include "text/font_table.h"
+#include "text/text_compile.h"
 #include "text/text_engine.h"
 #include "text/text_pcode.h"
 
@@ -215,12 +216,16 @@ void set_glue(int32_t* items, int count, double natural, double width, double st
   }
   if (debug) {
     msg_printf("=== Result after setting \n");
+    text_pcode_print(items, count);
     msg_printf("===+++++ END OF SET GLUE  =============== \n");
   }
 }
 
 void text_wrap(int32_t* pcode, int length, double width) {
-  if (debugging()) msg_printf("==wrap pcode, ilen = %d \n", length);
+  if (debugging()) {
+    msg_printf("==wrap pcode, ilen = %d \n", length);
+    text_pcode_print(pcode, length);
+  }
   wrap_walk w;
   w.p = pcode;
   w.length = length;
@@ -262,5 +267,8 @@ void text_wrap(int32_t* pcode, int length, double width) {
     i += words;
   }
   finish_walk(w);
-  if (debugging()) msg_printf("wrap pcode ilen=%d \n", length);
+  if (debugging()) {
+    msg_printf("wrap pcode ilen=%d \n", length);
+    text_pcode_print(pcode, length);
+  }
 }
