@@ -583,16 +583,21 @@ void text_subcompile(std::string_view text, std::vector<int32_t>& pcode) {
   std::string buffer;
   text_expand(text, buffer, text_sub_capacity);
   text_compile(buffer, pcode);
+  // The line breaker sets the graphics state's height at each size it meets;
+  // the text around the argument has not been drawn yet, so its height stays.
+  double hei = 0;
+  g_get_hei(hei);
   text_wrap(pcode.data(), static_cast<int>(pcode.size()), no_width_limit);
+  g_set_hei(hei);
 }
 
 void text_reset_active() { text_active_reset(); }
 
 void text_define(std::string_view text) {
   text_init();
-  text_engine.p_fnt = static_cast<int>(g.fontn);
-  text_engine.p_hei = g.hei;
-  text_engine.math_hei = g.hei;
+  g_get_font(text_engine.p_fnt);
+  g_get_hei(text_engine.p_hei);
+  text_engine.math_hei = text_engine.p_hei;
   text_engine.pcode.clear();
   text_compile(text, text_engine.pcode);
 }

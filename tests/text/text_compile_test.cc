@@ -99,6 +99,20 @@ TEST_F(TextCompile, XSquaredRaisesTheTwoThroughSup) {
   EXPECT_EQ(output(), "");
 }
 
+TEST_F(TextCompile, TextdefStartsFromTheGraphicsStateAndLeavesItsHeight) {
+  g_set_font(texcmr);
+  g_set_hei(0.5);
+  text_define("\\sethei{2}a\\sup{b}");
+  pcode_builder b;
+  b.size(0.5).size(2).ch(texcmr, 'a', width(texcmr, 'a', 2)).move(0, 0.8 * 1.4);
+  b.size(1.4).ch(texcmr, 'b', width(texcmr, 'b', 1.4)).move(0, -0.8 * 1.4).size(2);
+  EXPECT_EQ(pcode_listing(text_engine.pcode), pcode_listing(b.words));
+  double hei = 0;
+  g_get_hei(hei);
+  EXPECT_EQ(hei, 0.5);
+  EXPECT_EQ(output(), "");
+}
+
 TEST_F(TextCompile, ARunOfBlanksGivesOneGlue) {
   font_load(rm);
   const font_rec* f = font_record(rm);
