@@ -155,6 +155,18 @@ TEST_F(TextRender, ATexLayoutFontAndAPostScriptFontShareALine) {
   EXPECT_GT(tex.width(), font_char_width(1, 'H'));
 }
 
+TEST_F(TextRender, GreekLettersAndMathSymbolsComeFromTheInstalledDefinitions) {
+  rendered_page page = run_and_render(
+      "size 12 12\nset hei 1\nset just left\namove 1 5\ntext \\alpha\\beta \\sum \\infty\n");
+  std::string ps = result_.file("fig.ps");
+  EXPECT_EQ(ps.find(") s"), std::string::npos);  // all drawn from the TeX vector fonts
+  ink_box ink = ink_of(page, black);
+  ASSERT_TRUE(ink.any);
+  EXPECT_NEAR(ink.xmin, 1, pixel_slack);
+  EXPECT_GT(ink.width(), 3);
+  EXPECT_LT(ink.ymin, 5);  // beta and the sum reach below the baseline
+}
+
 TEST_F(TextRender, TheTextExampleRunsCleanlyAndRenders) {
   std::string script = read_file(std::string(VUX_SOURCE_DIR) + "/examples/text.vux");
   ASSERT_FALSE(script.empty());
