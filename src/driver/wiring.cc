@@ -5,6 +5,7 @@
 #include "driver/driver.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
+#include "interpreter/blocks.h"
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
 #include "interpreter/sub_call.h"
@@ -14,6 +15,9 @@
 #include "language/polish.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
+#include "text/text_compile.h"
+#include "text/text_blocks.h"
+#include "text/text_draw.h"
 
 namespace {
 
@@ -33,6 +37,12 @@ void compile_font_operand(const std::string& token, std::vector<int32_t>& words)
 int cvtfont_of(std::string_view name) { return cvtfont(std::string(name)); }
 void device_type_of(std::string& text) { g_get_type(text); }
 
+text_box text_measure_of(std::string_view text) {
+  text_box box;
+  text_measure(text, box.xmin, box.xmax, box.ymax, box.ymin);
+  return box;
+}
+
 const int32_t* line_pcode_of(int line, int& plen) {
   plen = driver_plen(line);
   return driver_pcode(line);
@@ -49,6 +59,8 @@ void install_hooks() {
   eval_hooks.cvtfont = cvtfont_of;
   eval_hooks.sub_call = sub_call;
   eval_hooks.channel_eof = channel_eof;
+  eval_hooks.text_measure = text_measure_of;
+  eval_hooks.text_end = text_end_point;
 
   ghooks.font_load = font_load;
   ghooks.font_free_memory = font_free_memory;
@@ -57,6 +69,10 @@ void install_hooks() {
   ghooks.mychar = mychar;
   ghooks.cvtfont = cvtfont;
   ghooks.font_char_bbox = font_char_bbox;
+  ghooks.text_reset_active = text_reset_active;
+
+  block_hooks.text_block = text_block_reader;
+  block_hooks.table_block = table_block_reader;
 
   exec_hooks.bigfile_run = bigfile_run;
   program_hooks.line_pcode = line_pcode_of;

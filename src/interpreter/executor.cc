@@ -21,6 +21,8 @@
 #include "language/pcode.h"
 #include "language/variables.h"
 #include "text/font_table.h"
+#include "text/text_compile.h"
+#include "text/text_draw.h"
 
 run_state run;
 
@@ -73,6 +75,12 @@ void start_once() {
 void do_line_to(double x, double y, int arrows) { line_arrow(x, y, arrows, run.can_fillpath); }
 
 int justification_of(const std::string& name) { return cvtjust(name); }
+
+int current_just() {
+  int just = 0;
+  g_get_just(just);
+  return just;
+}
 
 // MOVE, SAVE, JOIN and INPUT: the named-object operations.
 void do_named(int code, const int32_t* p, int& cp) {
@@ -211,6 +219,7 @@ void do_write(const int32_t* p, int& cp, int plen) {
     msg_printf("WRITE line too long, cut to %d characters \n", static_cast<int>(write_line_max));
     run.write_line.resize(write_line_max);
   }
+  g_text(run.write_line, 0, current_just());
   g_move(cx, cy);
 }
 
@@ -313,9 +322,11 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     case cmd_set: do_set(p, cp, plen); break;
     case cmd_size: do_size(p, cp); break;
     case cmd_dfont: g_dfont(inline_text(p, cp, plen)); break;
+    case cmd_textdef: text_define(inline_text(p, cp, plen)); break;
     case cmd_write: do_write(p, cp, plen); break;
     case cmd_text:
       run.string_buffer = inline_text(p, cp, plen).substr(0, string_buffer_max);
+      g_text(run.string_buffer, 0, current_just());
       break;
     case cmd_assign: do_assignment(p, cp); break;
     case cmd_begin: do_begin(line, p, cp); break;

@@ -5,6 +5,7 @@
 #define VUX_TEXT_TEXT_ENGINE_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Words of p-code the engine's buffer holds for one text.
@@ -25,6 +26,8 @@ struct text_engine_state {
   bool measuring = false;  // text_draw collects the ink box and outputs nothing
   double box_xmin = 0, box_xmax = 0, box_ymax = 0, box_ymin = 0;  // last measured
   double end_x = 0, end_y = 0;  // where the last walk ended
+  std::string block_source;     // the text being set, blank lines marked as paragraph ends
+  std::string block_expanded;   // that text after macro expansion
 };
 
 extern text_engine_state text_engine;

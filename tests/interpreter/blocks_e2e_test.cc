@@ -194,8 +194,9 @@ TEST_P(BlockLines, ArePassedOverUpToTheirEnd) {
 
 const skipped_case skipped_cases[] = {
     {"graph", "begin graph\nxaxis min 0\namove 5 9\nend if\nnext\n\nend graph\n"},
-    {"text", "begin text width 3\namove 5 9\nnext\nend text\n"},
-    {"table", "begin table\namove 5 9\nend table\n"},
+    // Text and table lines are typeset at the current point: away from y = 9.
+    {"text", "amove 1 5\nbegin text width 3\namove 5 9\nnext\nend text\n"},
+    {"table", "amove 1 5\nbegin table\namove 5 9\nend table\n"},
     {"key", "begin key\namove 5 9\nend box\nend key\n"},
 };
 

@@ -1,0 +1,103 @@
+// Text through the real binary: the PostScript a TEXT line writes, the
+// measuring functions, text blocks in the flow of a script and bad markup.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness/e2e.h"
+#include "interpreter/script_probe.h"
+#include "text/font_fixture.h"
+#include "text/font_table.h"
+
+namespace {
+
+using values = std::vector<std::string>;
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Font 1's metrics, for the numbers the scripts must produce.
+class TextScripts : public font_fixture {
+ protected:
+  static double width(const std::string& text, double hei = 1) {
+    double w = 0;
+    for (char c : text) w += font_char_width(1, static_cast<unsigned char>(c)) * hei;
+    return w;
+  }
+  static void box(int c, double& x1, double& y1, double& x2, double& y2) {
+    font_char_bbox(1, c, x1, y1, x2, y2);
+  }
+};
+
+TEST_F(TextScripts, ATextLineSelectsItsFontOnceAndShowsEachCharacter) {
+  e2e_result r = run_body("amove 2 3\ntext Hi\namove 5 5\n");
+  EXPECT_EQ(messages(r), "");
+  std::string ps = r.file("fig.ps");
+  // LEFT: the first ink (H's left edge, 0.019 cm in) at the point, on its baseline.
+  EXPECT_NE(ps.find("1.981 3 m \n1.981 3 m \n 1.000000 /Times-Roman f (H) s 2.703 3 m \n(i) s 2 3 m \n"
+                    "5 5 m \n"),
+            std::string::npos)
+      << ps;
+  EXPECT_EQ(count_of(ps, " f "), 1u);
+  EXPECT_EQ(count_of(ps, ") s "), 2u);
+}
+
+TEST_F(TextScripts, WriteDrawsItsItemsAsOneTextAndKeepsThePoint) {
+  e2e_result r = run_body("amove 2 3\nwrite 3 \"cm\"\namove 1 9\n");
+  EXPECT_EQ(messages(r), "");
+  std::string ps = r.file("fig.ps");
+  EXPECT_NE(ps.find("(3) s "), std::string::npos);
+  EXPECT_NE(ps.find("(c) s "), std::string::npos);
+  EXPECT_NE(ps.find("(m) s 2 3 m \n"), std::string::npos) << ps;
+  EXPECT_EQ(probes(r), values{"1"});
+}
+
+TEST_F(TextScripts, MeasuringFunctionsGiveTheInkBoxAndTheEndOfTheLastText) {
+  e2e_result r = run_body(
+      "amove 2 5\ntext Hg\nx = xend()\ny = yend()\nw = twidth(\"Hg\")\nh = theight(\"Hg\")\n"
+      "d = tdepth(\"Hg\")\namove x 9\namove y 9\namove w 9\namove h 9\namove d 9\n");
+  EXPECT_EQ(messages(r), "");
+  values got = probes(r);
+  ASSERT_EQ(got.size(), 5u);
+  double hx1, hy1, hx2, hy2, gx1, gy1, gx2, gy2;
+  box('H', hx1, hy1, hx2, hy2);
+  box('g', gx1, gy1, gx2, gy2);
+  double wh = width("H");
+  EXPECT_NEAR(std::stod(got[0]), 2 - hx1 + width("Hg"), 1e-3);  // the advance from the start
+  EXPECT_EQ(got[1], "5");
+  EXPECT_NEAR(std::stod(got[2]), wh + gx2 - hx1, 1e-3);  // ink width, not the advance
+  EXPECT_NEAR(std::stod(got[3]), std::max(hy2, gy2), 1e-3);
+  EXPECT_NEAR(std::stod(got[4]), gy1, 1e-3);
+  EXPECT_LT(std::stod(got[4]), 0);
+}
+
+TEST_F(TextScripts, TheLineAfterATextBlockRunsOnce) {
+  e2e_result r = run_body("amove 1 5\nbegin text\nab\ncd\nend text\namove 3 9\namove 4 9\n");
+  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(probes(r), (values{"3", "4"}));
+  std::string ps = r.file("fig.ps");
+  EXPECT_NE(ps.find(" 5 m \n(b) s "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 4 m \n(d) s "), std::string::npos) << ps;  // one line down
+}
+
+TEST_F(TextScripts, ATableInALoopIsSetEachTimeAndTheLoopGoesOn) {
+  e2e_result r = run_body("for i = 1 to 2\namove 1 i\nbegin table\na\tb\nend table\namove i 9\nnext i\n");
+  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(probes(r), (values{"1", "2"}));
+  EXPECT_EQ(count_of(r.file("fig.ps"), "(b) s "), 2u);
+}
+
+TEST_F(TextScripts, BadMarkupIsReportedAndTheRunGoesOn) {
+  e2e_result r = run_body("amove 1 5\ntext {a\ntext a}}\ntext \\foo b\namove 3 9\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(messages(r),
+            "=== text a}}\n4: }\n4: Too many end group brackets \n"
+            "=== text \\foo b\n5: Unrecognised control sequence {foo} \n");
+  EXPECT_EQ(probes(r), values{"3"});
+  EXPECT_EQ(count_of(r.file("fig.ps"), "(b) s "), 1u);
+}
+
+}  // namespace
