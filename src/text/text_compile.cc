@@ -321,7 +321,6 @@ struct compiler {
   void control_sequence() {
     ++pos;
     std::string_view name = read_name(text, pos);
-    if (name.empty()) return;
     if (int number = find_primitive(name)) {
       run_primitive(number);
       return;
@@ -416,7 +415,9 @@ struct compiler {
   }
 
   void family(int style) {
-    int f = static_cast<int>(number_of(argument()));
+    double number = number_of(argument());
+    // Any family outside 0 to 15 is family 1.
+    int f = number >= 0 && number < text_families ? static_cast<int>(number) : 1;
     int font = cvtfont(std::string(argument()));
     double size = number_of(argument());
     text_set_family(f, style, font, size);

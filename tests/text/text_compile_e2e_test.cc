@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness/e2e.h"
+#include "harness/render.h"
 
 namespace {
 
@@ -51,6 +52,35 @@ TEST(TextdefRun, TheBuiltVocabularyIsKnown) {
       "textdef \\alpha\\Gamma\\sum\\infty x\\sup{\\ne\\rm\\bf 2_i}\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+}
+
+// Whether any pixel of the user rectangle (cm) of a portrait page is not white.
+bool ink_in(const rendered_page& page, double x0, double x1, double y0, double y1) {
+  constexpr double pixel = 2.54 / 72;
+  for (double x = x0; x <= x1; x += pixel)
+    for (double y = y0; y <= y1; y += pixel)
+      if (!(user_colour(page, x, y) == rgb{255, 255, 255})) return true;
+  return false;
+}
+
+// Greek letters and symbols of the built vocabulary are drawn from the TeX
+// fonts: each leaves ink in its own column, and the gaps between stay white.
+TEST(TextdefRun, GreekLettersAndMathSymbolsAppear) {
+  if (!ghostscript_available()) GTEST_SKIP() << "no Ghostscript";
+  const char* texts[] = {"\\alpha", "\\Gamma", "\\sum", "\\infty", "\\nabla", "\\pm"};
+  std::string script = "size 14 15\nset hei 1\n";
+  for (int i = 0; i < 6; ++i)
+    script += "amove " + std::to_string(1 + 2 * i) + " 1.5\ntext " + texts[i] + "\n";
+  e2e_result r = run_script(script);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  for (int i = 0; i < 6; ++i) {
+    double x = 1 + 2 * i;
+    EXPECT_TRUE(ink_in(page, x, x + 1.2, 0.3, 2.6)) << texts[i];
+    EXPECT_FALSE(ink_in(page, x + 1.45, x + 1.95, 0.3, 2.6)) << texts[i];
+  }
 }
 
 }  // namespace

@@ -265,6 +265,8 @@ TEST_F(TextCompile, BadMarkupIsReportedAndSkipped) {
       {"a@x", "error, not valid character \n"},
       {"\\frac x", "A valid VUX-TEX primitive which isn't implemented yet 7 \n"},
       {"\\underline x", "A valid VUX-TEX primitive which isn't implemented yet 26 \n"},
+      {"\\abcdefghijklmnopqrstux", "Unrecognised control sequence {abcdefghijklmnopqrst} \n"},
+      {"x\\", "Unrecognised control sequence {} \n"},
   };
   for (const auto& c : cases) {
     std::string listing = compile(c.source);
@@ -321,6 +323,11 @@ TEST_F(TextCompile, LayoutParametersAreSetByPrimitives) {
   compile("\\mathcode{a}{$41}\\delcode{b}{66}");
   EXPECT_EQ(text_tables.mathcode['a'], 0x41);
   EXPECT_EQ(text_tables.mathcode['b'], 66);
+  // A family outside 0 to 15 is family 1.
+  text_define("\\ssfont{-3}{texmi}{1}\\ssfont{1e30}{texcmr}{2}\\tfont{15}{texex}{3}");
+  EXPECT_EQ(text_tables.family_font[1 * 4 + 2], texcmr);
+  EXPECT_EQ(text_tables.family_size[1 * 4 + 2], 2);
+  EXPECT_EQ(text_tables.family_font[15 * 4], texex);
   EXPECT_EQ(output(), "");
 }
 
