@@ -39,16 +39,5 @@ int block_next_line(const int32_t*& pcode, int& plen, int& cp, int& line, std::s
 }
 
 void skip_block_lines(int& line) {
-  for (int next = line + 1;; ++next) {
-    int plen = 0;
-    const int32_t* p = program_line(next, plen);
-    if (!p) {
-      line = next - 1;
-      return;
-    }
-    if (is_block_end(p, plen)) {
-      line = next;
-      return;
-    }
-  }
+  for_each_block_line(line, [](int, const int32_t*, int) {});
 }

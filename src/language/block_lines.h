@@ -27,8 +27,27 @@ bool is_block_end(const int32_t* pcode, int plen);
 int block_next_line(const int32_t*& pcode, int& plen, int& cp, int& line, std::string& buffer,
                     token_list& tokens);
 
-// Passes over the lines after line up to the END record of the block that
-// starts there, and leaves line on it; without an END, on the last line.
+// Calls take(n, pcode, plen) for each line n after line up to the END record
+// of the block that starts there, and leaves line on that END; without an
+// END, on the last line of the program.
+template <class F>
+void for_each_block_line(int& line, F take) {
+  for (int next = line + 1;; ++next) {
+    int plen = 0;
+    const int32_t* p = program_line(next, plen);
+    if (!p) {
+      line = next - 1;
+      return;
+    }
+    if (is_block_end(p, plen)) {
+      line = next;
+      return;
+    }
+    take(next, p, plen);
+  }
+}
+
+// Passes over the lines of the block that starts at line, as above.
 void skip_block_lines(int& line);
 
 #endif

@@ -20,24 +20,14 @@ bool debugging() { return (settings.debug_flags & debug_fonts) != 0; }
 // The words before the text of a line inside a block: 5 and the block type.
 constexpr int block_line_header = 2;
 
-// Calls take(text) for every line after line up to the END of its block and
-// leaves line on the END (on the last line when there is none).
+// Calls take(n, p, plen, text) for every line of the block that starts at
+// line and leaves line on its END (on the last line when there is none).
 template <class F>
 void read_block_lines(int& line, F take) {
-  for (int next = line + 1;; ++next) {
-    int plen = 0;
-    const int32_t* p = program_line(next, plen);
-    if (!p) {
-      line = next - 1;
-      return;
-    }
-    if (is_block_end(p, plen)) {
-      line = next;
-      return;
-    }
+  for_each_block_line(line, [&](int n, const int32_t* p, int plen) {
     int pos = block_line_header;
-    take(next, p, plen, pcode_get_text(p, plen, pos));
-  }
+    take(n, p, plen, pcode_get_text(p, plen, pos));
+  });
 }
 
 // Adds a line and its line end to the TEXT block's buffer while they fit;

@@ -9,36 +9,26 @@
 
 #include "language/hooks.h"
 #include "language/pcode.h"
+#include "language/program_fixture.h"
 
 namespace {
 
-std::vector<std::vector<int32_t>> program;  // line n is program[n - 1]
-
-const int32_t* line_of(int line, int& plen) {
-  if (line < 1 || line > static_cast<int>(program.size())) return nullptr;
-  plen = static_cast<int>(program[static_cast<size_t>(line - 1)].size());
-  return program[static_cast<size_t>(line - 1)].data();
-}
-
 std::vector<int32_t> text_line(const std::string& text) {
-  std::vector<int32_t> words = {cmd_begin, block_graph};
-  pcode_put_text(words, text);
-  return words;
+  return program_fixture::text_line(block_graph, text);
 }
 
 class BlockLines : public testing::Test {
  protected:
-  void SetUp() override { program_hooks.line_pcode = line_of; }
+  void SetUp() override { program_fixture::install(); }
   void TearDown() override {
-    program_hooks_reset();
-    program.clear();
+    program_fixture::remove();
   }
 };
 
 TEST_F(BlockLines, DeliversEachLineWithItsTokensAndStopsAtTheEnd) {
-  program = {{cmd_begin, block_graph, 0}, text_line("xaxis min 0 ! note"), {cmd_begin, 0}};
+  program_fixture::lines = {{cmd_begin, block_graph, 0}, text_line("xaxis min 0 ! note"), {cmd_begin, 0}};
   int line = 1, plen = 3, cp = 2;
-  const int32_t* p = program[0].data();
+  const int32_t* p = program_fixture::lines[0].data();
   std::string buffer = "old";
   token_list tokens;
 
@@ -63,9 +53,9 @@ TEST_F(BlockLines, DeliversEachLineWithItsTokensAndStopsAtTheEnd) {
 }
 
 TEST_F(BlockLines, APastTheEndLineReadsAsTheEnd) {
-  program = {{cmd_begin, block_graph, 0}};
+  program_fixture::lines = {{cmd_begin, block_graph, 0}};
   int line = 1, plen = 3, cp = 2;
-  const int32_t* p = program[0].data();
+  const int32_t* p = program_fixture::lines[0].data();
   std::string buffer;
   token_list tokens;
   ASSERT_EQ(block_next_line(p, plen, cp, line, buffer, tokens), 1);
@@ -76,7 +66,7 @@ TEST_F(BlockLines, APastTheEndLineReadsAsTheEnd) {
 }
 
 TEST_F(BlockLines, SkippingLeavesTheLineOnTheEnd) {
-  program = {{cmd_begin, block_table, 0}, text_line("a"), {cmd_begin, 0}, {cmd_amove}};
+  program_fixture::lines = {{cmd_begin, block_table, 0}, text_line("a"), {cmd_begin, 0}, {cmd_amove}};
   int line = 1;
   skip_block_lines(line);
   EXPECT_EQ(line, 3);

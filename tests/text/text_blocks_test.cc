@@ -13,24 +13,15 @@
 #include "graphics/primitives.h"
 #include "language/hooks.h"
 #include "language/pcode.h"
+#include "language/program_fixture.h"
 #include "text/font_wiring.h"
 #include "text/text_draw.h"
 #include "text/text_engine.h"
 
 namespace {
 
-std::vector<std::vector<int32_t>> program;  // line n is program[n - 1]
-
-const int32_t* line_of(int line, int& plen) {
-  if (line < 1 || line > static_cast<int>(program.size())) return nullptr;
-  plen = static_cast<int>(program[static_cast<size_t>(line - 1)].size());
-  return program[static_cast<size_t>(line - 1)].data();
-}
-
 std::vector<int32_t> text_line(const std::string& text) {
-  std::vector<int32_t> words = {cmd_begin, block_table};
-  pcode_put_text(words, text);
-  return words;
+  return program_fixture::text_line(block_table, text);
 }
 
 const std::vector<int32_t> begin_line = {cmd_begin, block_table, 0};
@@ -48,14 +39,13 @@ class TextBlocks : public font_page_test {
     font_page_test::SetUp();
     text_engine_reset();
     text_blocks_reset();
-    program_hooks.line_pcode = line_of;
+    program_fixture::install();
     open_page();
     double dy;
     text_width("o", cw, dy);
   }
   void TearDown() override {
-    program_hooks_reset();
-    program.clear();
+    program_fixture::remove();
     text_blocks_reset();
     text_engine_reset();
     font_page_test::TearDown();
@@ -120,10 +110,10 @@ TEST_F(TextBlocks, AFullTableDropsTheRestOfEachLineWithAMessage) {
 }
 
 TEST_F(TextBlocks, TheTableReaderLeavesTheLineOnItsEnd) {
-  program = {begin_line, text_line("a\tb"), text_line(""), end_line, {cmd_amove}};
+  program_fixture::lines = {begin_line, text_line("a\tb"), text_line(""), end_line, {cmd_amove}};
   int line = 1;
   mark();
-  table_block_reader(line, program[0].data(), 2);
+  table_block_reader(line, program_fixture::lines[0].data(), 2);
   EXPECT_EQ(line, 4);
   EXPECT_EQ(text_blocks.table, cell("a", 0) + cell("b", 8) + "\n\\movexy{0}{0}\n");
   std::string drawn = since_mark();
@@ -132,11 +122,11 @@ TEST_F(TextBlocks, TheTableReaderLeavesTheLineOnItsEnd) {
 }
 
 TEST_F(TextBlocks, TheTextReaderJoinsTheLinesAndLeavesTheLineOnItsEnd) {
-  program = {begin_line, text_line("ab"), text_line("cd"), end_line, {cmd_amove}};
+  program_fixture::lines = {begin_line, text_line("ab"), text_line("cd"), end_line, {cmd_amove}};
   int line = 1;
   g_move(2, 5);
   mark();
-  text_block_reader(line, program[0].data(), 2, 0);
+  text_block_reader(line, program_fixture::lines[0].data(), 2, 0);
   EXPECT_EQ(line, 4);
   EXPECT_EQ(text_blocks.text, "ab\ncd\n");
   std::string drawn = since_mark();
@@ -145,12 +135,12 @@ TEST_F(TextBlocks, TheTextReaderJoinsTheLinesAndLeavesTheLineOnItsEnd) {
 }
 
 TEST_F(TextBlocks, ABlockWithoutAnEndEndsOnTheLastLine) {
-  program = {begin_line, text_line("ab"), text_line("cd")};
+  program_fixture::lines = {begin_line, text_line("ab"), text_line("cd")};
   int line = 1;
-  text_block_reader(line, program[0].data(), 2, 0);
+  text_block_reader(line, program_fixture::lines[0].data(), 2, 0);
   EXPECT_EQ(line, 3);
   line = 1;
-  table_block_reader(line, program[0].data(), 2);
+  table_block_reader(line, program_fixture::lines[0].data(), 2);
   EXPECT_EQ(line, 3);
 }
 
@@ -158,9 +148,9 @@ TEST_F(TextBlocks, ATextBlockIsCutAtItsBufferWithAMessage) {
   msg.line = 2;
   // Blanks: the text compiles to a few items however long it is.
   std::string long_line(1500, ' ');
-  program = {begin_line, text_line(long_line), text_line(long_line), text_line("b"), end_line};
+  program_fixture::lines = {begin_line, text_line(long_line), text_line(long_line), text_line("b"), end_line};
   int line = 1;
-  std::string printed = console_of([&] { text_block_reader(line, program[0].data(), 2, 0); });
+  std::string printed = console_of([&] { text_block_reader(line, program_fixture::lines[0].data(), 2, 0); });
   EXPECT_EQ(line, 5);
   EXPECT_EQ(text_blocks.text.size(), text_block_buffer - 1);
   EXPECT_EQ(text_blocks.text, long_line + "\n" + std::string(text_block_buffer - 1 - 1501, ' '));
