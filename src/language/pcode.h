@@ -434,7 +434,8 @@ constexpr bool block_shapes_valid() {
     if (b.type != i || !slots_packed(b.slots)) return false;
     // Only the text blocks (and exactly they) end with the word 0.
     bool zero_last = false;
-    for (const pcode_slot& s : b.slots) zero_last = s.kind == slot_kind::zero || (zero_last && s.kind == slot_kind::none);
+    for (const pcode_slot& s : b.slots)
+      zero_last = s.kind == slot_kind::zero || (zero_last && s.kind == slot_kind::none);
     if (zero_last != is_text_block(i)) return false;
   }
   return true;

@@ -41,7 +41,8 @@ std::string block_type_name(int32_t type) {
 }
 
 bool variable_index_valid(int32_t index) {
-  return (index >= 0 && index < var_max_globals) || (index >= var_local_base && index < var_local_base + var_max_locals);
+  return (index >= 0 && index < var_max_globals) ||
+         (index >= var_local_base && index < var_local_base + var_max_locals);
 }
 
 std::string variable_text(int32_t index) {
@@ -70,7 +71,8 @@ class block_reader {
     if (w_[at] != expr_block) return failed(why, "expected an expression block, found " + std::to_string(w_[at]));
     if (at + 1 >= count_) return failed(why, "expression without its length");
     int32_t n = w_[at + 1];
-    if (n < 0 || n > count_ - at - 2) return failed(why, "expression length " + std::to_string(n) + " runs past the line");
+    if (n < 0 || n > count_ - at - 2)
+      return failed(why, "expression length " + std::to_string(n) + " runs past the line");
     if (n == 0) {
       // Left by an expression that did not compile: still a well-formed block.
       why = "empty expression";
@@ -131,7 +133,8 @@ class block_reader {
       }
       case expr_number: {
         if (!need(2, item, why)) return false;
-        uint64_t bits = static_cast<uint32_t>(w_[c_]) | (static_cast<uint64_t>(static_cast<uint32_t>(w_[c_ + 1])) << 32);
+        uint64_t bits =
+            static_cast<uint32_t>(w_[c_]) | (static_cast<uint64_t>(static_cast<uint32_t>(w_[c_ + 1])) << 32);
         double v;
         std::memcpy(&v, &bits, sizeof v);
         c_ += 2;
@@ -142,7 +145,8 @@ class block_reader {
       case expr_string_var: {
         if (!need(1, item, why)) return false;
         int32_t index = w_[c_++];
-        if (!variable_index_valid(index)) return failed(why, "variable index " + std::to_string(index) + " out of range");
+        if (!variable_index_valid(index))
+          return failed(why, "variable index " + std::to_string(index) + " out of range");
         add(variable_text(index));
         return true;
       }
@@ -155,8 +159,7 @@ class block_reader {
         c_ += expr_string_words(len);
         return true;
       }
-      default:
-        break;
+      default: break;
     }
     if (item >= op_first && item <= op_last) {
       add(binop_name(binary_op_number(item, item_type_number)));
@@ -265,8 +268,9 @@ class line_walker {
       case slot_kind::string:
       case slot_kind::any: return read_expression(prefix + std::string(kind_label(s.kind)));
       case slot_kind::xy: return read_expression(prefix + "x") && read_expression(prefix + "y");
-      case slot_kind::value: return read_value(prefix + std::string(value_label(static_cast<value_meaning>(s.detail))),
-                                          static_cast<value_meaning>(s.detail));
+      case slot_kind::value:
+        return read_value(prefix + std::string(value_label(static_cast<value_meaning>(s.detail))),
+                          static_cast<value_meaning>(s.detail));
       case slot_kind::code: return read_code(prefix, static_cast<keyword_set>(s.detail));
       case slot_kind::variable: return read_variable(prefix + "variable");
       case slot_kind::word: return read_word(static_cast<word_meaning>(s.detail));
@@ -386,45 +390,25 @@ class line_walker {
     return problem_.empty();
   }
 
+  // An operand a distance slot points at.
+  struct qualifier_target {
+    int at;
+    int slot;
+    const keyword* entry;
+  };
+
   // A qualifier block of the set's length, then the operands its distance
   // slots point at, in the order they were written.
   bool read_qualifiers(qualifier_set set) {
-    const keyword_table table = qualifier_table(set);
     const int words = qualifier_block_words(set);
-    const int block_at = pos_;
-    if (count_ - pos_ < words)
-      return fail(pos_, "qualifier block of " + words_text(words) + " runs past the line");
-    struct target {
-      int at;
-      int slot;
-      const keyword* entry;
-    };
-    std::vector<target> targets;
-    std::string given;
-    for (int slot = 1; slot <= words; ++slot) {
-      const int slot_at = block_at + slot - 1;
-      const int32_t v = w_[slot_at];
-      if (v == 0) continue;
-      const keyword* entry = slot_entry(table, slot, v);
-      if (!entry) return fail(slot_at, "qualifier slot " + std::to_string(slot) + " holds " + std::to_string(v) + ", which none of its qualifiers writes");
-      if (!given.empty()) given += ", ";
-      switch (entry->kind) {
-        case kind_value: given += entry->name; break;
-        case kind_justify: given += std::string(entry->name) + " " + justify_name(v); break;
-        case kind_arrow: given += std::string(entry->name) + " " + std::string(keyword_of_value(arrow_end_table, v)->name); break;
-        default:
-          if (slot_at + v < block_at + words || slot_at + v >= count_)
-            return fail(slot_at, "qualifier slot " + std::to_string(slot) + " points outside the line's operands");
-          targets.push_back({slot_at + v, slot, entry});
-          given += std::string(entry->name) + " at " + std::to_string(slot_at + v);
-          break;
-      }
-    }
-    line(block_at, "qualifiers: " + (given.empty() ? std::string("none") : given));
-    pos_ = block_at + words;
-    std::sort(targets.begin(), targets.end(), [](const target& a, const target& b) { return a.at < b.at; });
+    if (count_ - pos_ < words) return fail(pos_, "qualifier block of " + words_text(words) + " runs past the line");
+    std::vector<qualifier_target> targets;
+    if (!read_qualifier_slots(qualifier_table(set), words, targets)) return false;
+    pos_ += words;
+    std::sort(targets.begin(), targets.end(),
+              [](const qualifier_target& a, const qualifier_target& b) { return a.at < b.at; });
     for (size_t i = 0; i < targets.size(); ++i) {
-      const target& t = targets[i];
+      const qualifier_target& t = targets[i];
       if (i > 0 && targets[i - 1].at == t.at) return fail(t.at, "two qualifier slots point at one operand");
       // Operands left behind by a qualifier given twice: listed, though nothing reads them.
       while (pos_ < t.at)
@@ -432,6 +416,36 @@ class line_walker {
       if (pos_ != t.at) return fail(t.at, std::string(t.entry->name) + " points inside an earlier operand");
       if (!read_qualifier_operand(*t.entry, t.slot)) return false;
     }
+    return true;
+  }
+
+  // Lists the given qualifiers of the block at pos_ and collects where the
+  // distance slots point.
+  bool read_qualifier_slots(keyword_table table, int words, std::vector<qualifier_target>& targets) {
+    std::string given;
+    for (int slot = 1; slot <= words; ++slot) {
+      const int slot_at = pos_ + slot - 1;
+      const int32_t v = w_[slot_at];
+      if (v == 0) continue;
+      const keyword* entry = slot_entry(table, slot, v);
+      if (!entry)
+        return fail(slot_at, "qualifier slot " + std::to_string(slot) + " holds " + std::to_string(v) +
+                                 ", which none of its qualifiers writes");
+      if (!given.empty()) given += ", ";
+      given += entry->name;
+      switch (entry->kind) {
+        case kind_value: break;
+        case kind_justify: given += " " + justify_name(v); break;
+        case kind_arrow: given += " " + std::string(keyword_of_value(arrow_end_table, v)->name); break;
+        default:
+          if (slot_at + v < pos_ + words || slot_at + v >= count_)
+            return fail(slot_at, "qualifier slot " + std::to_string(slot) + " points outside the line's operands");
+          targets.push_back({slot_at + v, slot, entry});
+          given += " at " + std::to_string(slot_at + v);
+          break;
+      }
+    }
+    line(pos_, "qualifiers: " + (given.empty() ? std::string("none") : given));
     return true;
   }
 
@@ -492,7 +506,8 @@ class line_walker {
       if (!read_expression("x") || !read_expression("y")) return false;
     }
     if (!word_left("curve end")) return false;
-    if (w_[pos_] != curve_end) return fail(pos_, "expected a point or the curve's end, found " + std::to_string(w_[pos_]));
+    if (w_[pos_] != curve_end)
+      return fail(pos_, "expected a point or the curve's end, found " + std::to_string(w_[pos_]));
     line(pos_++, "end of the points");
     return true;
   }
@@ -500,7 +515,8 @@ class line_walker {
   bool read_set_items() {
     while (pos_ < count_) {
       int32_t k = w_[pos_] - set_base;
-      if (k < 1 || k >= set_code_count) return fail(pos_, "no SET sub-command has the word " + std::to_string(w_[pos_]));
+      if (k < 1 || k >= set_code_count)
+        return fail(pos_, "no SET sub-command has the word " + std::to_string(w_[pos_]));
       const set_shape& s = set_shapes[k];
       line(pos_++, "set " + std::string(s.name));
       if (!read_slot(s.slot, s.name)) return false;
@@ -537,7 +553,8 @@ class line_walker {
       std::string type;
       if (!item_type(pos_ + 2, type)) return false;
       int32_t index = w_[pos_ + 1];
-      if (!variable_index_valid(index)) return fail(pos_ + 1, "variable index " + std::to_string(index) + " out of range");
+      if (!variable_index_valid(index))
+        return fail(pos_ + 1, "variable index " + std::to_string(index) + " out of range");
       line(pos_, "item " + type + " variable " + variable_text(index));
       pos_ += 3;
     }

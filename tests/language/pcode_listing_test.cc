@@ -83,7 +83,8 @@ TEST_F(Listing, ColoursWithoutANameInHexadecimal) {
 TEST_F(Listing, TextLinesAndTheirEndInsideABlock) {
   EXPECT_EQ(decode(cat({{cmd_begin, block_graph}, text_words("xaxis min 0")})).listing,
             "BEGIN (5), 5 words\n   1  text line of a GRAPH block\n   2  text \"xaxis min 0\"\n");
-  EXPECT_EQ(decode({cmd_begin, block_none}).listing, "BEGIN (5), 2 words\n   1  block type 0: the end of a text block\n");
+  EXPECT_EQ(decode({cmd_begin, block_none}).listing,
+            "BEGIN (5), 2 words\n   1  block type 0: the end of a text block\n");
   // The same words as BEGIN GRAPH: an empty line inside the block reads as one.
   EXPECT_EQ(decode({cmd_begin, block_graph, 0}).listing, "BEGIN (5), 3 words\n   1  block type GRAPH\n   2  0\n");
 }
@@ -125,7 +126,8 @@ std::vector<problem_case> problem_cases() {
       {"item_past_block", {cmd_rotate, 1, 2, 2, 0}, "word 1: number: item 2 runs past its block"},
       {"nested_past_block", {cmd_rotate, 1, 3, 1, 5, 0}, "word 1: number: nested block of 5 words runs past its block"},
       {"item_past_nested_block", cat({{cmd_rotate, 1, 5, 1, 2}, n(1)}), "word 1: number: item 2 runs past its block"},
-      {"string_without_zero", {cmd_rotate, 1, 2, 5, 0x41414141}, "word 1: number: string constant without its ending zero"},
+      {"string_without_zero", {cmd_rotate, 1, 2, 5, 0x41414141},
+       "word 1: number: string constant without its ending zero"},
       {"variable_out_of_range", {cmd_rotate, 1, 2, 3, 150}, "word 1: number: variable index 150 out of range"},
       {"bad_flag_value", cat({{cmd_box}, one, one, {0, 2, 0, 0, 0, 0, 0}}),
        "word 12: qualifier slot 2 holds 2, which none of its qualifiers writes"},
@@ -149,21 +151,25 @@ std::vector<problem_case> problem_cases() {
       {"text_without_zero", {cmd_text, 0x41414141}, "word 1: text without its ending zero"},
       {"words_after_text", {cmd_text, 0, 0}, "word 2: 1 word left after the operands: 0"},
       {"bad_set_word", {cmd_set, set_base + 11}, "word 1: no SET sub-command has the word 511"},
-      {"set_without_operand", {cmd_set, set_base + set_hei}, "word 2: HEI number: expression missing at the end of the line"},
+      {"set_without_operand", {cmd_set, set_base + set_hei},
+       "word 2: HEI number: expression missing at the end of the line"},
       {"bad_join_arrow", cat({{cmd_join}, a, {9}, a}), "word 5: code 9 is no value of its keyword set"},
       {"bad_line_join", {cmd_set, set_base + set_join, 3}, "word 2: JOIN code 3 is no value of its keyword set"},
       {"bad_item_mark", cat({{cmd_write, 48, 1}, one}), "word 1: expected an item mark, found 48"},
-      {"bad_item_type", cat({{cmd_write, pcode_list_item, 3}, one}), "word 2: item type 3 is neither number nor string"},
+      {"bad_item_type", cat({{cmd_write, pcode_list_item, 3}, one}),
+       "word 2: item type 3 is neither number nor string"},
       {"item_without_type", {cmd_fwrite, pcode_list_item}, "word 1: item without its type"},
       {"read_item_type", {cmd_fread, pcode_list_item, 0, 0}, "word 3: item type 0 is neither number nor string"},
       {"read_item_short", {cmd_fread, pcode_list_item, 0}, "word 1: item without its variable and type"},
       {"read_variable", {cmd_freadln, pcode_list_item, 100, 1}, "word 2: variable index 100 out of range"},
-      {"curve_without_end", cat({{cmd_curve, curve_point}, one, one}), "word 12: curve end missing at the end of the line"},
+      {"curve_without_end", cat({{cmd_curve, curve_point}, one, one}),
+       "word 12: curve end missing at the end of the line"},
       {"curve_bad_word", {cmd_curve, 5}, "word 1: expected a point or the curve's end, found 5"},
       {"block_type_range", {cmd_begin, 21}, "word 1: block type 21 out of range"},
       {"begin_graph_without_zero", {cmd_begin, block_graph, 0x41414141},
        "word 2: expected the word 0, found 1094795585"},
-      {"begin_scale_words_left", cat({{cmd_begin, block_scale}, one, one, {0}}), "word 12: 1 word left after the operands: 0"},
+      {"begin_scale_words_left", cat({{cmd_begin, block_scale}, one, one, {0}}),
+       "word 12: 1 word left after the operands: 0"},
       {"fopen_mode", cat({{cmd_fopen}, a, {0, 2}}), "word 6: file mode 2"},
       {"sub_slot", {cmd_sub, sub_max_slots + 1}, "word 1: subroutine slot 100 out of range"},
       {"marker_without_size", {cmd_marker, 8, 1}, "word 3: size missing at the end of the line"},
