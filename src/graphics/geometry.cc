@@ -37,7 +37,7 @@ void bounded_copy(char* dst, const char* src, size_t n) {
   dst[n] = '\0';
 }
 
-void pcode_dump(const int32_t* words) {
+void word_halves_dump(const int32_t* words) {
   if (!(settings.debug_flags & debug_fonts)) return;
   msg_printf("GP> ");
   for (int i = 0; i < 4; ++i) {

@@ -1,5 +1,5 @@
 // Small shared routines: vectors to and from polar form, a bounded string
-// copy and a debugging dump of p-code words.
+// copy and a debugging dump of p-code words in 16-bit halves.
 #ifndef VUX_GRAPHICS_GEOMETRY_H
 #define VUX_GRAPHICS_GEOMETRY_H
 
@@ -16,7 +16,8 @@ void xy_polar(double dx, double dy, double& r, double& angle);
 // Copies at most n characters of src and terminates dst; dst holds n + 1 bytes.
 void bounded_copy(char* dst, const char* src, size_t n);
 
-// With the fonts-and-tables debug bit, prints "GP> " and the next four words.
-void pcode_dump(const int32_t* words);
+// With the fonts-and-tables debug bit, prints "GP> " and the next four words,
+// each as its low and high 16-bit halves in hexadecimal.
+void word_halves_dump(const int32_t* words);
 
 #endif

@@ -76,7 +76,7 @@ void skip_to_else_line(int code, const int32_t* p, int plen) {
   if (code == cmd_else) {
     if (flow.if_depth == 0) flow.to_else = false;
   } else if (code == cmd_end && plen > 1) {
-    if (static_cast<int16_t>(p[1] & 0xffff) != block_if) return;
+    if (end_line_type(p, plen) != block_if) return;
     if (flow.if_depth == 0)
       flow.to_else = false;
     else
@@ -89,7 +89,7 @@ void skip_to_else_line(int code, const int32_t* p, int plen) {
 void skip_to_endif_line(int code, const int32_t* p, int plen) {
   if (debug_on()) msg_printf("SKIP, findendif \n");
   if (code == cmd_end && plen > 1) {
-    int type = static_cast<int16_t>(p[1] & 0xffff);
+    int type = end_line_type(p, plen);
     if (type != block_if) {
       msg_printf("Wrong end %d \n", type);
     } else if (flow.if_depth == 0) {

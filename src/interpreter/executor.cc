@@ -170,16 +170,16 @@ void do_set(const int32_t* p, int& cp, int plen) {
     int k = word - set_base;
     if (settings.debug_flags & debug_do_pcode) msg_printf("set sub command %d \n", k);
     switch (k) {
-      case 1: g_set_hei(operand_number(p, cp)); break;
-      case 2: g_set_font(carried_code16(operand_number(p, cp))); break;
-      case 3: g_set_just(operand_code(p, cp)); break;
-      case 4: g_set_color(static_cast<uint32_t>(operand_carried(operand_number(p, cp)))); break;
-      case 5: g_set_dash_len(operand_number(p, cp)); break;
-      case 6: g_set_line_style(std::to_string(truncate_to_int(operand_number(p, cp)))); break;
-      case 7: g_set_line_width(operand_number(p, cp)); break;
-      case 8: g_set_line_join(operand_code(p, cp)); break;
-      case 9: g_set_line_cap(operand_code(p, cp)); break;
-      case 10: g_set_font_width(operand_number(p, cp)); break;
+      case set_hei: g_set_hei(operand_number(p, cp)); break;
+      case set_font: g_set_font(carried_code16(operand_number(p, cp))); break;
+      case set_justify: g_set_just(operand_code(p, cp)); break;
+      case set_color: g_set_color(static_cast<uint32_t>(operand_carried(operand_number(p, cp)))); break;
+      case set_dashlen: g_set_dash_len(operand_number(p, cp)); break;
+      case set_lstyle: g_set_line_style(std::to_string(truncate_to_int(operand_number(p, cp)))); break;
+      case set_lwidth: g_set_line_width(operand_number(p, cp)); break;
+      case set_join: g_set_line_join(operand_code(p, cp)); break;
+      case set_cap: g_set_line_cap(operand_code(p, cp)); break;
+      case set_fontlwidth: g_set_font_width(operand_number(p, cp)); break;
       default: msg_printf("Not a valid set sub command {%d} i=%d \n", word, cp - 1); break;
     }
   }
@@ -369,7 +369,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     case cmd_region:
       break;
     default:
-      if (code < 0 || code > cmd_fwriteln) msg_printf("Not a recognized command \n");
+      if (code < 0 || code >= command_count) msg_printf("Not a recognized command \n");
       break;
   }
 }

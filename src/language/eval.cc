@@ -14,6 +14,7 @@
 #include "language/marker_table.h"
 #include "language/operands.h"
 #include "language/pass.h"
+#include "language/pcode.h"
 #include "language/polish.h"
 #include "language/subroutines.h"
 #include "language/variables.h"
@@ -35,13 +36,6 @@ void eval_reset() {
 }
 
 namespace {
-
-constexpr std::string_view binop_names[] = {"", "+", "-", "*", "/", "^", "=", "<", "<=", ">", ">=", "<>", "&", "|"};
-
-std::string_view binop_name(int op) {
-  return op >= 1 && op <= binop_count ? binop_names[op] : std::string_view();
-}
-
 
 int32_t to_int_floor(double x) { return truncate_to_int(std::floor(x)); }
 
@@ -117,11 +111,13 @@ void eval_listing(const int32_t* words, int position) {
       size_t len = strnlen(bytes, limit);
       msg_printf("# String constant {%.*s} \n", static_cast<int>(len), bytes);
       c += expr_string_words(len);
-    } else if (p <= 28) {
-      msg_printf("# Binary operator {%.*s} \n", static_cast<int>(binop_name(p - 10).size()), binop_name(p - 10).data());
-    } else if (p <= 48) {
-      msg_printf("# Binary string op {%.*s} \n", static_cast<int>(binop_name(p - 30).size()), binop_name(p - 30).data());
-    } else if (p <= 199) {
+    } else if (p <= listing_number_op_last) {
+      std::string_view name = binop_name(binary_op_number(p, item_type_number));
+      msg_printf("# Binary operator {%.*s} \n", static_cast<int>(name.size()), name.data());
+    } else if (p <= listing_string_op_last) {
+      std::string_view name = binop_name(binary_op_number(p, item_type_string));
+      msg_printf("# Binary string op {%.*s} \n", static_cast<int>(name.size()), name.data());
+    } else if (p <= listing_function_last) {
       std::string_view name = function_name(p - fn_base);
       msg_printf("# Built in function (with salt) {%.*s} \n", static_cast<int>(name.size()), name.data());
     } else {
@@ -270,8 +266,8 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         num[sp] = str[sp] == str[sp + 1];
         type = 1;
         break;
-      case 32: case 33: case 34: case 35: case 37: case 38: case 39: case 40: case 41: case 42:
-      case op_str_last:
+      case op_str_sub: case op_str_mul: case op_str_div: case op_str_pow: case op_str_lt:
+      case op_str_le: case op_str_gt: case op_str_ge: case op_str_ne: case op_str_and: case op_str_or:
         break;  // no defined result: both operands stay
       case op_plus:
         break;

@@ -269,6 +269,47 @@ inline constexpr keyword colour_table[] = {
 };
 static_assert(std::size(colour_table) == 48);
 
+// ---- The tables behind the sets the operand shapes name (pcode.h). ----
+
+constexpr keyword_table qualifier_table(qualifier_set set) {
+  switch (set) {
+    case qualifier_set::line: return line_qualifiers;
+    case qualifier_set::box: return box_qualifiers;
+    case qualifier_set::circle: return circle_qualifiers;
+    case qualifier_set::begin_path: return begin_path_qualifiers;
+    case qualifier_set::begin_box: return begin_box_qualifiers;
+    case qualifier_set::begin_text: return begin_text_qualifiers;
+    case qualifier_set::for_loop: return for_qualifiers;
+    case qualifier_set::pie: return pie_qualifiers;
+    case qualifier_set::size: return size_qualifiers;
+    case qualifier_set::end: return block_type_table;
+  }
+  return {};
+}
+
+constexpr keyword_table keyword_set_table(keyword_set set) {
+  switch (set) {
+    case keyword_set::justify: return justify_table;
+    case keyword_set::join_arrow: return join_arrow_table;
+    case keyword_set::line_join: return line_join_table;
+    case keyword_set::line_cap: return line_cap_table;
+  }
+  return {};
+}
+
+// The compiler writes one word per entry of a qualifier table: the block
+// lengths the readers skip must agree.
+constexpr bool qualifier_blocks_agree() {
+  for (int i = 0; i < qualifier_set_count; ++i) {
+    auto set = static_cast<qualifier_set>(i);
+    keyword_table table = qualifier_table(set);
+    if (table.empty() || table.size() != static_cast<size_t>(qualifier_block_words(set))) return false;
+    if (!qualifier_table_valid(table)) return false;
+  }
+  return true;
+}
+static_assert(qualifier_blocks_agree());
+
 // ---- Lookups. ----
 
 // The entry called name, or nullptr (no report).

@@ -83,11 +83,11 @@ TEST_F(Geometry, BoundedCopyCutsAndTerminates) {
   EXPECT_STREQ(dst, "");
 }
 
-TEST_F(Geometry, PcodeDumpOnlyUnderTheTablesDebugBit) {
+TEST_F(Geometry, WordHalvesDumpOnlyUnderTheTablesDebugBit) {
   const int32_t words[] = {0x00010002, 0x12345678, -1, 7, 99};
-  EXPECT_EQ(console_of([&] { pcode_dump(words); }), "");
+  EXPECT_EQ(console_of([&] { word_halves_dump(words); }), "");
   settings.debug_flags = debug_fonts;
-  EXPECT_EQ(console_of([&] { pcode_dump(words); }), "0: GP> 2 1  5678 1234  ffff ffff  7 0  \n");
+  EXPECT_EQ(console_of([&] { word_halves_dump(words); }), "0: GP> 2 1  5678 1234  ffff ffff  7 0  \n");
 }
 
 }  // namespace

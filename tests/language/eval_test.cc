@@ -400,4 +400,20 @@ TEST_F(Eval, DebugListingNamesEveryKindOfItem) {
   EXPECT_EQ(output(), "0: Expecting expression, v=9 \n");
 }
 
+TEST_F(Eval, DebugListingBandsEndAt28And48AndBelowTheSubroutines) {
+  words code = block({23, 28, 29, 43, 48, 49, 115, 199, 200});
+  eval_listing(code.data(), 0);
+  EXPECT_EQ(output(),
+            "0: Expression length 9 current point 0 \n"
+            "0: Code=23 # Binary operator {|} \n"
+            "0: Code=28 # Binary operator {} \n"
+            "0: Code=29 # Binary string op {} \n"
+            "0: Code=43 # Binary string op {|} \n"
+            "0: Code=48 # Binary string op {} \n"
+            "0: Code=49 # Built in function (with salt) {} \n"
+            "0: Code=115 # Built in function (with salt) {EOF} \n"
+            "0: Code=199 # Built in function (with salt) {} \n"
+            "0: Code=200 # User defined function 0 \n");
+}
+
 }  // namespace

@@ -15,13 +15,24 @@
 #include "language/keywords.h"
 #include "language/marker_table.h"
 #include "language/pcode.h"
+#include "language/pcode_listing.h"
 #include "language/polish.h"
 #include "language/subroutines.h"
 #include "language/variables.h"
 
+#include "expression_helpers.h"
+
 namespace {
 
-using words = std::vector<int32_t>;
+// The words of a compiled line; a failing comparison shows them decoded.
+struct words : std::vector<int32_t> {
+  using std::vector<int32_t>::vector;
+};
+
+void PrintTo(const words& w, std::ostream* os) {
+  *os << "{" << pcode_words_text(w.data(), static_cast<int>(w.size())) << "}\n"
+      << pcode_listing(w.data(), static_cast<int>(w.size()));
+}
 
 words cat(std::initializer_list<words> parts) {
   words out;
@@ -72,6 +83,8 @@ void record_include(const std::string& name) { included.push_back(name); }
 class Compiler : public testing::Test {
  protected:
   void SetUp() override {
+    // Standard output is captured: failures must reach the console another way.
+    expr_test::install_failure_listener();
     program_reset();
     markers_reset();
     echo_lines.clear();
@@ -284,19 +297,63 @@ TEST_P(Layout, CompilesToTheWords) {
   captured_ = true;
   testing::internal::CaptureStdout();
   words got = compile(c.line);
-  EXPECT_EQ(pcode_words_text(got.data(), static_cast<int>(got.size())),
-            pcode_words_text(c.expected.data(), static_cast<int>(c.expected.size())));
-  EXPECT_EQ(output(), c.messages);
+  // Taken first: a failure report would land in the captured output.
+  std::string messages = output();
+  EXPECT_EQ(got, c.expected);
+  EXPECT_EQ(messages, c.messages);
+}
+
+// The compiled line fits its command's operand shape: every slot valid, and
+// the walk through the shape takes exactly the line's words.
+TEST_P(Layout, DecodesCleanlyUnderItsShape) {
+  const pcode_case& c = GetParam();
+  for (const std::string& line : c.before) compile(line);
+  words got = compile(c.line);
+  pcode_decoding d = pcode_decode(got.data(), static_cast<int>(got.size()));
+  EXPECT_TRUE(d.clean()) << d.problem << "\n" << d.listing;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Layout, testing::ValuesIn(layout_cases()),
                          [](const testing::TestParamInfo<pcode_case>& test) { return test.param.name; });
+
+TEST_F(Compiler, CompiledLinesListByName) {
+  words box = compile("box x+1 2*y just cc fill red name \"b\"");
+  words set = compile("set lwidth -0.1 color cvtrgb(1,0,x)");
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(pcode_listing(box.data(), static_cast<int>(box.size())),
+            "BOX (7), 30 words\n"
+            "   1  x [X 1 +]\n"
+            "   9  y [2 Y *]\n"
+            "  17  qualifiers: JUSTIFY CC 0x11, FILL at 24, NAME at 26\n"
+            "  24  FILL colour RED\n"
+            "  26  NAME string [\"b\"]\n");
+  EXPECT_EQ(pcode_listing(set.data(), static_cast<int>(set.size())),
+            "SET (41), 26 words\n"
+            "   1  set LWIDTH\n"
+            "   2  LWIDTH number [0.1 u-]\n"
+            "   8  set COLOR\n"
+            "   9  COLOR colour [(1) (0) (X) CVTRGB]\n");
+}
 
 TEST(LayoutCoverage, EveryCommandCodeIsCompiledByACase) {
   std::vector<bool> seen(command_count, false);
   for (const pcode_case& c : layout_cases()) seen[static_cast<size_t>(c.expected[0])] = true;
   seen[cmd_bang] = true;  // the tokenizer ends a line at "!": see BangVerb
   for (int code = 0; code < command_count; ++code) EXPECT_TRUE(seen[static_cast<size_t>(code)]) << code;
+}
+
+// Every line cut short is decoded from its own words only: each cut is an
+// allocation of its own, so the sanitizer sees any read past it.
+TEST(LayoutCuts, DecodeWithinTheirWords) {
+  for (const pcode_case& c : layout_cases()) {
+    for (size_t n = 0; n <= c.expected.size(); ++n) {
+      std::vector<int32_t> cut(c.expected.begin(), c.expected.begin() + static_cast<std::ptrdiff_t>(n));
+      pcode_decoding d = pcode_decode(cut.data(), static_cast<int>(n));
+      if (n == 0) {
+        EXPECT_FALSE(d.clean()) << c.name;
+      }
+    }
+  }
 }
 
 TEST_F(Compiler, BangVerbFromAHandMadeTokenList) {
@@ -679,6 +736,7 @@ TEST_F(Compiler, EveryVerbSurvivesMissingAndStrayOperands) {
       words got = compile(line);
       ++slot;
       ASSERT_FALSE(got.empty()) << line;
+      pcode_decode(got.data(), static_cast<int>(got.size()));  // however faulty, read within its words
       EXPECT_EQ(msg.line, slot);
     }
   }
