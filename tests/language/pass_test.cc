@@ -9,6 +9,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "harness/capture.h"
 #include "language/marker_table.h"
 #include "language/eval.h"
 #include "language/hooks.h"
@@ -83,10 +84,10 @@ class Compiler : public testing::Test {
     echo_lines.clear();
     included.clear();
     msg_set_echo_source(echo_line);
-    testing::internal::CaptureStdout();
+    console.start();
   }
   void TearDown() override {
-    output();
+    console.stop();
     msg_set_echo_source(nullptr);
     msg_reset();
   }
@@ -103,13 +104,9 @@ class Compiler : public testing::Test {
     EXPECT_GE(n, 1);
     return pcode;
   }
-  std::string output() {
-    if (!captured_) return {};
-    std::fflush(stdout);
-    captured_ = false;
-    return testing::internal::GetCapturedStdout();
-  }
-  bool captured_ = true;
+  // What was printed since the test began or the last call.
+  std::string output() { return console.take(); }
+  stdout_capture console;
 };
 
 // ---- Word lists of compiled lines ----
@@ -286,10 +283,7 @@ class Layout : public Compiler, public testing::WithParamInterface<pcode_case> {
 TEST_P(Layout, CompilesToTheWords) {
   const pcode_case& c = GetParam();
   for (const std::string& line : c.before) compile(line);
-  std::string before = output();
-  EXPECT_EQ(before, "") << "the lines before the case report nothing";
-  captured_ = true;
-  testing::internal::CaptureStdout();
+  EXPECT_EQ(output(), "") << "the lines before the case report nothing";
   words got = compile(c.line);
   EXPECT_EQ(pcode_words_text(got.data(), static_cast<int>(got.size())),
             pcode_words_text(c.expected.data(), static_cast<int>(c.expected.size())));
