@@ -21,7 +21,9 @@ class SourceBuffer : public testing::Test {
     source_reset();
     textexpand(source_initial_capacity);
   }
-  void TearDown() override { source_reset(); }
+  void TearDown() override {
+    source_reset();
+  }
   std::string write(const std::string& name, const std::string& text) { return folder.write(name, text); }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
