@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "harness/capture.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ TEST(Memory, StrdupCopiesTheText) {
 TEST(Memory, LargeRequestsAreReportedAndServed) {
   settings_reset();
   msg_reset();
-  testing::internal::CaptureStdout();
-  void* quiet = mem_alloc(40000);
-  void* loud = mem_alloc(40001);
-  void* loud_z = mem_zalloc(40001);
-  std::fflush(stdout);
-  std::string out = testing::internal::GetCapturedStdout();
+  void *quiet = nullptr, *loud = nullptr, *loud_z = nullptr;
+  std::string out = capture_stdout([&] {
+    quiet = mem_alloc(40000);
+    loud = mem_alloc(40001);
+    loud_z = mem_zalloc(40001);
+  });
   EXPECT_EQ(out, "0:  allocating a lot of memory 40001 \n0: (z) allocating a lot of memory 40001 \n");
   mem_free(quiet, "t");
   mem_free(loud, "t");
@@ -76,12 +76,6 @@ TEST(Memory, ContainersAllocateThroughIt) {
 TEST(MemoryDeath, ZeroSizeRequestsEndTheProgram) {
   EXPECT_EXIT(mem_alloc(0), testing::ExitedWithCode(1), "");
   EXPECT_EXIT(mem_zalloc(0), testing::ExitedWithCode(1), "");
-}
-
-// The child's standard output goes to its standard error, where EXPECT_EXIT looks.
-void stdout_to_stderr() {
-  std::fflush(stdout);
-  dup2(2, 1);
 }
 
 TEST(MemoryDeath, FreeingABlockThatIsNotOursNamesTheTag) {

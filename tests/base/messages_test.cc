@@ -10,6 +10,8 @@
 #include <string>
 
 #include "base/settings.h"
+#include "harness/capture.h"
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -24,20 +26,16 @@ class Messages : public testing::Test {
     settings_reset();
     msg_reset();
     msg_set_echo_source(numbered_line);
-    testing::internal::CaptureStdout();
+    console.start();
   }
   void TearDown() override {
-    output();
+    console.stop();
     msg_set_echo_source(nullptr);
     msg_reset();
   }
-  std::string output() {
-    if (!captured_) return {};
-    std::fflush(stdout);
-    captured_ = false;
-    return testing::internal::GetCapturedStdout();
-  }
-  bool captured_ = true;
+  // What was printed since the test began or the last call.
+  std::string output() { return console.take(); }
+  stdout_capture console;
 };
 
 TEST_F(Messages, FirstMessageOfALineEchoesItsSource) {
@@ -104,24 +102,14 @@ TEST_F(Messages, EchoSourceCanBeReplacedByTheDriver) {
 // fatal_exit ends the process, so it runs in a death-test child that sends its
 // standard output to a file the parent reads afterwards.
 std::string fatal_output(const char* text) {
-  static int runs = 0;
-  std::string path = testing::TempDir() + "fatal_exit_out_" + std::to_string(getpid()) + "_" +
-                     std::to_string(++runs) + ".txt";
-  std::remove(path.c_str());
+  temp_dir folder;
+  const std::string path = folder.path("stdout.txt");
   auto run = [&] {
     if (!std::freopen(path.c_str(), "w", stdout)) _exit(3);
     fatal_exit(text);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(1), "");
-  FILE* f = std::fopen(path.c_str(), "r");
-  std::string out;
-  if (f) {
-    int c;
-    while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<char>(c));
-    std::fclose(f);
-  }
-  std::remove(path.c_str());
-  return out;
+  return read_file(path);
 }
 
 TEST(FatalExit, PrintsTheAbortingTextsAndExitsWithOne) {

@@ -80,7 +80,6 @@ TEST(CurveLimit, TwentyEightVectorsAreTakenWhole) {
   EXPECT_EQ(count_of(drawing(r.file("fig.ps")), "curveto"), 26u);
 }
 
-// A portrait page keeps its user origin at this margin on the rendered page.
 TEST(CurvePage, InkLiesAlongTheCurve) {
   // One segment from (2, 5) to (6, 5) with control points (3, 6) and (5, 6):
   // its middle is at (4, 5.75), above the chord.

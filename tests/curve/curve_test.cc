@@ -41,7 +41,7 @@ TEST_F(Curve, ReadsUpToTheClosingWordAndEndsOnTheLastCurvePoint) {
   g_move(0, 0);
   std::vector<int32_t> words = curve_words({{1, 0}, {1, 0}, {1, 0}, {1, 0}});
   int cp = 0;
-  std::string console = console_of([&] { curve_command(words.data(), cp, static_cast<int>(words.size())); });
+  std::string console = capture_stdout([&] { curve_command(words.data(), cp, static_cast<int>(words.size())); });
   EXPECT_EQ(console, "");
   EXPECT_EQ(words[static_cast<size_t>(cp)], curve_end);
   double x, y;
@@ -58,7 +58,7 @@ TEST_F(Curve, TheTwentyNinthVectorIsLeftUnread) {
   std::vector<std::pair<double, double>> vectors(40, {0.5, 0.25});
   std::vector<int32_t> words = curve_words(vectors);
   int cp = 0;
-  std::string console = console_of([&] { curve_command(words.data(), cp, static_cast<int>(words.size())); });
+  std::string console = capture_stdout([&] { curve_command(words.data(), cp, static_cast<int>(words.size())); });
   EXPECT_EQ(console, "0: Too many param in curve\n");
   // Every item is as long as the first: cp stops on the marker of item 29.
   std::vector<int32_t> one = curve_words({{0.5, 0.25}});

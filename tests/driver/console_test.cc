@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "base/messages.h"
+#include "harness/capture.h"
 
 namespace {
 
@@ -16,8 +15,7 @@ TEST(Handlers, AnInterruptSetsTheAbortFlagAndTheRunStops) {
   auto run = [] {
     install_handlers();
     console_clear_abort();
-    std::fflush(stdout);
-    dup2(2, 1);
+    stdout_to_stderr();
     std::raise(SIGINT);
     std::fprintf(stderr, "check_abort %d\n", check_abort());
     std::exit(check_abort() == 1 ? 7 : 8);
@@ -28,8 +26,7 @@ TEST(Handlers, AnInterruptSetsTheAbortFlagAndTheRunStops) {
 TEST(Handlers, FatalSignalsEndThroughFatalExit) {
   auto run = [] {
     install_handlers();
-    std::fflush(stdout);
-    dup2(2, 1);
+    stdout_to_stderr();
     std::raise(SIGTERM);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(1),
@@ -39,8 +36,7 @@ TEST(Handlers, FatalSignalsEndThroughFatalExit) {
 TEST(Handlers, AFloatingPointErrorNamesItsKind) {
   auto run = [] {
     install_handlers();
-    std::fflush(stdout);
-    dup2(2, 1);
+    stdout_to_stderr();
     std::raise(SIGFPE);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(1),

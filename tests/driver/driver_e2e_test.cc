@@ -116,8 +116,8 @@ TEST(Demo, TheDemoFigureRunsCleanlyAndRenders) {
   rendered_page page = render_postscript(r.dir / "demo.eps", true);
   EXPECT_TRUE(page.ok) << page.gs_output;
   // The red source box and the blue target box.
-  EXPECT_EQ(page.at_cm(3, 6.5), (rgb{255, 0, 0}));
-  EXPECT_EQ(page.at_cm(11, 6.5).b, 255);
+  EXPECT_EQ(eps_user_colour(page, 3, 6.5), rgb::red);
+  EXPECT_EQ(eps_user_colour(page, 11, 6.5).b, 255);
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
+#include "harness/capture.h"
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -19,24 +19,18 @@ class SourceBuffer : public testing::Test {
   void SetUp() override {
     program_reset();
     textexpand(source_initial_capacity);
-    dir_ = fs::path(testing::TempDir()) / ("vux_source_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
   }
   void TearDown() override {
     program_reset();
-    fs::remove_all(dir_);
   }
-  std::string write(const std::string& name, const std::string& text) {
-    fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
+  std::string write(const std::string& name, const std::string& text) { return folder.write(name, text); }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     for (int i = 1; i <= src.count; ++i) out.emplace_back(line_text(i));
     return out;
   }
-  fs::path dir_;
+  temp_dir folder;
+  const fs::path& dir_ = folder.dir();
 };
 
 using lines_t = std::vector<std::string>;
@@ -75,20 +69,14 @@ TEST_F(SourceBuffer, EmptyAndMissingFilesGiveTheDefaultScript) {
   EXPECT_EQ(lines(), (lines_t{"size 24 18", ""}));
   source_reset();
   textexpand(source_initial_capacity);
-  testing::internal::CaptureStderr();
-  load_script((dir_ / "missing.vux").string());
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = capture_stderr([&] { load_script((dir_ / "missing.vux").string()); });
   EXPECT_EQ(lines(), (lines_t{"size 24 18", ""}));
   EXPECT_EQ(err, "Input file does not exist (" + (dir_ / "missing.vux").string() + ") \n");
 }
 
 TEST_F(SourceBuffer, ADirectoryIsReportedAsAnOpenFailure) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  load_script(dir_.string());
-  std::fflush(stdout);
-  std::string out = testing::internal::GetCapturedStdout();
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string out;
+  std::string err = capture_stderr([&] { out = capture_stdout([&] { load_script(dir_.string()); }); });
   EXPECT_NE(out.find("0: Unable to open input file {" + dir_.string() + "} \n"), std::string::npos);
   EXPECT_NE(err.find("Reason: Is a directory\n"), std::string::npos);
   EXPECT_NE(err.find("Press return to continue\n"), std::string::npos);

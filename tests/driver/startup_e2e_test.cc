@@ -1,8 +1,6 @@
 // The real binary, started the way a user starts it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "harness/e2e.h"
@@ -120,7 +118,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(InstalledTree, FindsItsDataInShareVux) {
-  fs::path root = fs::path(testing::TempDir()) / ("vux_installed_" + std::to_string(getpid()));
+  temp_dir tree;
+  const fs::path& root = tree.dir();
   fs::create_directories(root / "bin");
   fs::create_directories(root / "share/vux");
   fs::copy_file(VUX_BINARY, root / "bin/vux", fs::copy_options::overwrite_existing);
@@ -132,11 +131,11 @@ TEST(InstalledTree, FindsItsDataInShareVux) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
   EXPECT_NE(r.file("fig.ps").find("curveto"), std::string::npos);
-  fs::remove_all(root);
 }
 
 TEST(InstalledTree, WithoutFontDataTheRunGoesOnWithoutFonts) {
-  fs::path root = fs::path(testing::TempDir()) / ("vux_bare_" + std::to_string(getpid()));
+  temp_dir tree;
+  const fs::path& root = tree.dir();
   fs::create_directories(root / "bin");
   fs::copy_file(VUX_BINARY, root / "bin/vux", fs::copy_options::overwrite_existing);
   e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", "size 10 12\namove 2 2\n"}},
@@ -148,7 +147,6 @@ TEST(InstalledTree, WithoutFontDataTheRunGoesOnWithoutFonts) {
       << r.out;
   EXPECT_EQ(r.err, "KVUX V3.3b,  Compiling...\nKVUX V3.3b,  Running...\nReason : No such file or directory\n");
   EXPECT_TRUE(r.has_file("fig.ps"));
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "base/settings.h"
+#include "harness/capture.h"
 
 namespace {
 
@@ -25,10 +24,7 @@ TEST_P(ReadArguments, SetsTheSettingsAndReportsTheRest) {
   const arguments_case& c = GetParam();
   settings_reset();
   argument_outcome outcome;
-  testing::internal::CaptureStdout();
-  read_arguments(c.args, outcome);
-  std::fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), c.reported);
+  EXPECT_EQ(capture_stdout([&] { read_arguments(c.args, outcome); }), c.reported);
   EXPECT_EQ(outcome.file_name, c.file_name);
   if (c.check) c.check(outcome);
 }

@@ -11,15 +11,6 @@
 
 namespace {
 
-constexpr rgb white{255, 255, 255};
-constexpr rgb black{0, 0, 0};
-constexpr rgb red{255, 0, 0};
-constexpr rgb blue{0, 0, 255};
-
-// User (0, 0) of a PostScript page lies here on the paper, in cm.
-constexpr double origin_x = 1.5;
-constexpr double origin_y = 1.01;
-
 class Rendered : public page_test {
  protected:
   void SetUp() override {
@@ -33,9 +24,7 @@ class Rendered : public page_test {
     return page;
   }
   // The pixel under a user point of an unturned PostScript page.
-  static rgb user(const rendered_page& page, double x, double y) {
-    return page.at_cm(origin_x + x, origin_y + y);
-  }
+  static rgb user(const rendered_page& page, double x, double y) { return user_colour(page, x, y); }
 };
 
 TEST_F(Rendered, DefaultPageOutline) {
@@ -43,13 +32,13 @@ TEST_F(Rendered, DefaultPageOutline) {
   g_set_line_width(0.2);
   g_box_stroke(0, 0, 10, 10);
   rendered_page page = render();
-  EXPECT_EQ(user(page, 0, 5), black);
-  EXPECT_EQ(user(page, 10, 5), black);
-  EXPECT_EQ(user(page, 5, 0), black);
-  EXPECT_EQ(user(page, 5, 10), black);
-  EXPECT_EQ(user(page, 5, 5), white);
-  EXPECT_EQ(user(page, 0.3, 0.3), white);
-  EXPECT_EQ(user(page, 10.3, 10.3), white);
+  EXPECT_EQ(user(page, 0, 5), rgb::black);
+  EXPECT_EQ(user(page, 10, 5), rgb::black);
+  EXPECT_EQ(user(page, 5, 0), rgb::black);
+  EXPECT_EQ(user(page, 5, 10), rgb::black);
+  EXPECT_EQ(user(page, 5, 5), rgb::white);
+  EXPECT_EQ(user(page, 0.3, 0.3), rgb::white);
+  EXPECT_EQ(user(page, 10.3, 10.3), rgb::white);
 }
 
 TEST_F(Rendered, RedBoxWithABlackOutline) {
@@ -60,12 +49,12 @@ TEST_F(Rendered, RedBoxWithABlackOutline) {
   g_set_line_width(0.1);
   g_box_stroke(2, 2, 5, 4);
   rendered_page page = render();
-  EXPECT_EQ(user(page, 3.5, 3), red);
-  EXPECT_EQ(user(page, 2.2, 2.2), red);
-  EXPECT_EQ(user(page, 2, 3), black);
-  EXPECT_EQ(user(page, 5.3, 3), white);
-  EXPECT_EQ(user(page, 3.5, 4.3), white);
-  EXPECT_EQ(user(page, 1.7, 3), white);
+  EXPECT_EQ(user(page, 3.5, 3), rgb::red);
+  EXPECT_EQ(user(page, 2.2, 2.2), rgb::red);
+  EXPECT_EQ(user(page, 2, 3), rgb::black);
+  EXPECT_EQ(user(page, 5.3, 3), rgb::white);
+  EXPECT_EQ(user(page, 3.5, 4.3), rgb::white);
+  EXPECT_EQ(user(page, 1.7, 3), rgb::white);
 }
 
 TEST_F(Rendered, CircleIsCentredAtTheCurrentPoint) {
@@ -74,13 +63,13 @@ TEST_F(Rendered, CircleIsCentredAtTheCurrentPoint) {
   g_set_fill(0x010000FF);
   g_circle_fill(1);
   rendered_page page = render();
-  EXPECT_EQ(user(page, 4, 5), blue);
-  EXPECT_EQ(user(page, 4.65, 5), blue);
-  EXPECT_EQ(user(page, 3.35, 5), blue);
-  EXPECT_EQ(user(page, 4, 5.65), blue);
-  EXPECT_EQ(user(page, 4, 4.35), blue);
-  EXPECT_EQ(user(page, 5.3, 5), white);
-  EXPECT_EQ(user(page, 4.8, 5.8), white);
+  EXPECT_EQ(user(page, 4, 5), rgb::blue);
+  EXPECT_EQ(user(page, 4.65, 5), rgb::blue);
+  EXPECT_EQ(user(page, 3.35, 5), rgb::blue);
+  EXPECT_EQ(user(page, 4, 5.65), rgb::blue);
+  EXPECT_EQ(user(page, 4, 4.35), rgb::blue);
+  EXPECT_EQ(user(page, 5.3, 5), rgb::white);
+  EXPECT_EQ(user(page, 4.8, 5.8), rgb::white);
 }
 
 TEST_F(Rendered, RotationTurnsTheAxesAboutTheCurrentPoint) {
@@ -91,10 +80,10 @@ TEST_F(Rendered, RotationTurnsTheAxesAboutTheCurrentPoint) {
   // Along the turned x axis, two units long and half a unit wide.
   g_box_fill(2, 2, 4, 2.5);
   rendered_page page = render();
-  EXPECT_EQ(user(page, 1.75, 3), red);
-  EXPECT_EQ(user(page, 1.75, 2.2), red);
-  EXPECT_EQ(user(page, 3, 2.25), white);
-  EXPECT_EQ(user(page, 2.25, 3), white);
+  EXPECT_EQ(user(page, 1.75, 3), rgb::red);
+  EXPECT_EQ(user(page, 1.75, 2.2), rgb::red);
+  EXPECT_EQ(user(page, 3, 2.25), rgb::white);
+  EXPECT_EQ(user(page, 2.25, 3), rgb::white);
 }
 
 TEST_F(Rendered, ScaleAfterRotationStretchesAlongTheTurnedAxis) {
@@ -106,9 +95,9 @@ TEST_F(Rendered, ScaleAfterRotationStretchesAlongTheTurnedAxis) {
   g_box_fill(2, 2, 4, 2.5);
   rendered_page page = render();
   // Four units up the page now, still half a unit wide.
-  EXPECT_EQ(user(page, 1.75, 5.5), blue);
-  EXPECT_EQ(user(page, 1.75, 6.3), white);
-  EXPECT_EQ(user(page, 2.2, 3), white);
+  EXPECT_EQ(user(page, 1.75, 5.5), rgb::blue);
+  EXPECT_EQ(user(page, 1.75, 6.3), rgb::white);
+  EXPECT_EQ(user(page, 2.2, 3), rgb::white);
 }
 
 TEST_F(Rendered, ArcToRoundsACorner) {
@@ -118,10 +107,10 @@ TEST_F(Rendered, ArcToRoundsACorner) {
   g_arcto(5, 1, 5, 5, 1);
   g_flush();
   rendered_page page = render();
-  EXPECT_EQ(user(page, 3, 1), black);
-  EXPECT_EQ(user(page, 5, 3), black);
+  EXPECT_EQ(user(page, 3, 1), rgb::black);
+  EXPECT_EQ(user(page, 5, 3), rgb::black);
   // The corner itself is cut off by the arc of radius 1.
-  EXPECT_EQ(user(page, 5, 1), white);
+  EXPECT_EQ(user(page, 5, 1), rgb::white);
 }
 
 TEST_F(Rendered, DashedLines) {
@@ -132,9 +121,9 @@ TEST_F(Rendered, DashedLines) {
   g_move(1, 1);
   g_line(9, 1);
   rendered_page page = render();
-  EXPECT_EQ(user(page, 1.25, 1), black);
-  EXPECT_EQ(user(page, 1.75, 1), white);
-  EXPECT_EQ(user(page, 2.25, 1), black);
+  EXPECT_EQ(user(page, 1.25, 1), rgb::black);
+  EXPECT_EQ(user(page, 1.75, 1), rgb::white);
+  EXPECT_EQ(user(page, 2.25, 1), rgb::black);
 }
 
 TEST_F(Rendered, HatchFillDrawsBlackLinesInsideThePath) {
@@ -144,8 +133,8 @@ TEST_F(Rendered, HatchFillDrawsBlackLinesInsideThePath) {
   rendered_page page = render();
   int dark = 0, outside = 0;
   for (double x = 2.05; x < 6; x += 0.05)
-    for (double y = 2.05; y < 6; y += 0.5) dark += user(page, x, y) != white;
-  for (double x = 6.2; x < 9; x += 0.05) outside += user(page, x, 4) != white;
+    for (double y = 2.05; y < 6; y += 0.5) dark += user(page, x, y) != rgb::white;
+  for (double x = 6.2; x < 9; x += 0.05) outside += user(page, x, 4) != rgb::white;
   EXPECT_GT(dark, 20);
   EXPECT_EQ(outside, 0);
 }
@@ -163,8 +152,8 @@ TEST_F(Rendered, PathModeFillAndStroke) {
   g_stroke();
   g_set_path(0);
   rendered_page page = render();
-  EXPECT_EQ(user(page, 3.5, 1.5), red);
-  EXPECT_EQ(user(page, 1.5, 3.5), white);
+  EXPECT_EQ(user(page, 3.5, 1.5), rgb::red);
+  EXPECT_EQ(user(page, 1.5, 3.5), rgb::white);
 }
 
 TEST_F(Rendered, ClippedDrawing) {
@@ -181,9 +170,9 @@ TEST_F(Rendered, ClippedDrawing) {
   g_set_fill(0x01FF0000);
   g_box_fill(7, 7, 8, 8);
   rendered_page page = render();
-  EXPECT_EQ(user(page, 2, 2), blue);
-  EXPECT_EQ(user(page, 4, 4), white);
-  EXPECT_EQ(user(page, 7.5, 7.5), red);
+  EXPECT_EQ(user(page, 2, 2), rgb::blue);
+  EXPECT_EQ(user(page, 4, 4), rgb::white);
+  EXPECT_EQ(user(page, 7.5, 7.5), rgb::red);
 }
 
 TEST_F(Rendered, TextInAPostScriptFont) {
@@ -195,7 +184,7 @@ TEST_F(Rendered, TextInAPostScriptFont) {
   g_char(1, ' ');
   rendered_page page = render();
   int dark = 0;
-  for (double x = 1; x < 3; x += 0.1) dark += user(page, x, 1.5) != white;
+  for (double x = 1; x < 3; x += 0.1) dark += user(page, x, 1.5) != rgb::white;
   EXPECT_GT(dark, 3);
 }
 
@@ -204,9 +193,9 @@ TEST_F(Rendered, LandscapePageIsTurnedOntoThePaper) {
   g_set_fill(0x01FF0000);
   g_box_fill(1, 1, 2, 2);
   rendered_page page = render();
-  // User (x, y) lies at (origin_x + 8 - y, origin_y + x) on the paper.
-  EXPECT_EQ(page.at_cm(origin_x + 6.5, origin_y + 1.5), red);
-  EXPECT_EQ(page.at_cm(origin_x + 1.5, origin_y + 1.5), white);
+  // User (x, y) lies where an unturned page has user (8 - y, x).
+  EXPECT_EQ(user(page, 8 - 1.5, 1.5), rgb::red);
+  EXPECT_EQ(user(page, 8 - 6.5, 1.5), rgb::white);
 }
 
 TEST_F(Rendered, EpsFileIsDrawnWithinItsBoundingBox) {
@@ -217,9 +206,8 @@ TEST_F(Rendered, EpsFileIsDrawnWithinItsBoundingBox) {
   rendered_page page = render(true);
   EXPECT_EQ(page.width, 115);
   EXPECT_EQ(page.height, 87);
-  // The crop starts at (-1, -1) points.
-  EXPECT_EQ(page.at(1 + 28, 1 + 21), red);
-  EXPECT_EQ(page.at(1 + 85, 1 + 21), white);
+  EXPECT_EQ(eps_user_colour(page, 1, 0.75), rgb::red);
+  EXPECT_EQ(eps_user_colour(page, 3, 0.75), rgb::white);
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/page_fixture.h"
 #include "graphics/primitives.h"
-#include "harness/e2e.h"
 
 namespace {
 
@@ -106,13 +103,13 @@ TEST_F(Device, UnwritableOutputEndsWithStatusTwo) {
 TEST_F(Device, FailedWritesAreReportedAndTheRunGoesOn) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   settings.out_name = "/dev/full";
-  testing::internal::CaptureStderr();
-  console_of([] {
-    g_open(10, 10);
-    for (int i = 0; i < 5000; ++i) g_line(i % 7, i % 5);
-    g_close();
+  std::string err = capture_stderr([] {
+    capture_stdout([] {
+      g_open(10, 10);
+      for (int i = 0; i < 5000; ++i) g_line(i % 7, i % 5);
+      g_close();
+    });
   });
-  std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("=========Unable to write to output file No space left on device\n", 0), 0u) << err;
 }
 
@@ -239,7 +236,7 @@ TEST_F(Device, SegmentLimitWarnsOnceAndRestartsThePath) {
   open_page();
   g_move(0, 0);
   mark();
-  std::string shown = console_of([] {
+  std::string shown = capture_stdout([] {
     for (int i = 1; i <= 9; ++i) g_line(i, 0);
   });
   std::string text = since_mark();
@@ -256,7 +253,7 @@ TEST_F(Device, SegmentLimitWarnsOnceAndRestartsThePath) {
 TEST_F(Device, SegmentWarningText) {
   settings.max_path = 3;
   open_page();
-  EXPECT_EQ(console_of([] {
+  EXPECT_EQ(capture_stdout([] {
               g_line(1, 0);
               g_line(2, 0);
             }),
@@ -305,8 +302,7 @@ class DeviceFont : public page_test {
     ghooks.mychar = font_calls::vector_char;
   }
   void write_psfont(const std::string& text) {
-    fs::create_directories(dir / "exe" / "font");
-    std::ofstream(dir / "exe" / "font" / "psfont.dat") << text;
+    folder.write("exe/font/psfont.dat", text);
   }
 };
 
@@ -352,7 +348,7 @@ TEST_F(DeviceFont, AfterAClipBlockTheFontIsWrittenAgain) {
 TEST_F(DeviceFont, ZeroSizeIsReportedAndNothingDrawn) {
   open_page();
   g_set_hei(0.000001);
-  std::string shown = console_of([] { g_char(3, 'a'); });
+  std::string shown = capture_stdout([] { g_char(3, 'a'); });
   EXPECT_EQ(since_mark(), "");
   EXPECT_EQ(shown, "0: Font size is zero, error ********* \n");
 }
@@ -390,7 +386,7 @@ TEST_F(DeviceFont, TheTableHoldsSeventyPairs) {
 
 TEST_F(DeviceFont, DebugPrintsEachComparison) {
   settings.debug_flags = debug_device;
-  EXPECT_EQ(console_of([] { d_find_ps_font("RMI"); }),
+  EXPECT_EQ(capture_stdout([] { d_find_ps_font("RMI"); }),
             "0: font match  {RMI} {PSTR} \n0: font match  {RMI} {PSTI} \n0: font match  {RMI} {PSTB} \n"
             "0: font match  {RMI} {PSTBI} \n0: font match  {RMI} {RM} \n0: font match  {RMI} {RMI} \n");
 }
@@ -403,7 +399,7 @@ TEST_F(Device, LineDebugShowsTheCurrentPoint) {
   open_page();
   settings.debug_flags = debug_device;
   g_move(1.5, 2);
-  EXPECT_EQ(console_of([] {
+  EXPECT_EQ(capture_stdout([] {
               g_line(3, 3);
               msg_emit("\n");
             }),

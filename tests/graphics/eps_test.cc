@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "graphics/gstate.h"
 #include "graphics/page_fixture.h"
 #include "graphics/primitives.h"
@@ -14,13 +12,11 @@ namespace {
 class Eps : public page_test {
  protected:
   std::string write_eps(const std::string& text, const std::string& file = "pic.eps") {
-    std::string path = (dir / file).string();
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return folder.write(file, text);
   }
   // Includes the file and returns what was printed on the console.
   static std::string include(const std::string& path, double width, double height = 0) {
-    return console_of([&] { g_postscript(path, width, height); });
+    return capture_stdout([&] { g_postscript(path, width, height); });
   }
 };
 
@@ -184,9 +180,8 @@ TEST_F(Eps, MissingFileIsReportedWithTheSystemsReason) {
   open_page();
   mark();
   std::string missing = (dir / "none.eps").string();
-  testing::internal::CaptureStderr();
-  std::string shown = include(missing, 5);
-  std::string reason = testing::internal::GetCapturedStderr();
+  std::string shown;
+  std::string reason = capture_stderr([&] { shown = include(missing, 5); });
   EXPECT_EQ(shown, "0: Unable to open input file {" + missing + "} \n");
   EXPECT_EQ(reason, "Reason: No such file or directory\n");
   EXPECT_EQ(since_mark(), "");
@@ -195,9 +190,8 @@ TEST_F(Eps, MissingFileIsReportedWithTheSystemsReason) {
 TEST_F(Eps, FolderIsNotAFile) {
   open_page();
   mark();
-  testing::internal::CaptureStderr();
-  std::string shown = include(dir.string(), 5);
-  std::string reason = testing::internal::GetCapturedStderr();
+  std::string shown;
+  std::string reason = capture_stderr([&] { shown = include(dir.string(), 5); });
   EXPECT_EQ(shown, "0: Unable to open input file {" + dir.string() + "} \n");
   EXPECT_EQ(reason, "Reason: Is a directory\n");
   EXPECT_EQ(since_mark(), "");
@@ -230,13 +224,6 @@ TEST(EpsBoundingBox, LinesAreSplitAtBlanksColonsAndTabs) {
 
 // ---- What Ghostscript draws
 
-constexpr rgb white{255, 255, 255};
-constexpr rgb red{255, 0, 0};
-constexpr rgb blue{0, 0, 255};
-// User (0, 0) of a PostScript page lies here on the paper, in cm.
-constexpr double origin_x = 1.5;
-constexpr double origin_y = 1.01;
-
 TEST_F(Eps, RenderedPictureFillsItsPlaceAndTheFigureGoesOn) {
   if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
   open_page();
@@ -258,17 +245,17 @@ TEST_F(Eps, RenderedPictureFillsItsPlaceAndTheFigureGoesOn) {
   close_page();
   rendered_page page = render_postscript(output);
   ASSERT_TRUE(page.ok) << page.gs_output;
-  auto user = [&](double x, double y) { return page.at_cm(origin_x + x, origin_y + y); };
+  auto user = [&](double x, double y) { return user_colour(page, x, y); };
   // 5 cm wide from (2, 3), so 2.5 cm high.
-  EXPECT_EQ(user(2.1, 3.1), red);
-  EXPECT_EQ(user(6.9, 5.4), red);
-  EXPECT_EQ(user(4.5, 4.25), red);
-  EXPECT_EQ(user(1.9, 4.25), white);
-  EXPECT_EQ(user(7.1, 4.25), white);
-  EXPECT_EQ(user(4.5, 2.9), white);
-  EXPECT_EQ(user(4.5, 5.6), white);
-  for (double x = 1.2; x < 9; x += 0.05) ASSERT_EQ(user(x, 7), blue) << x;
-  EXPECT_EQ(user(5, 7.15), white);
+  EXPECT_EQ(user(2.1, 3.1), rgb::red);
+  EXPECT_EQ(user(6.9, 5.4), rgb::red);
+  EXPECT_EQ(user(4.5, 4.25), rgb::red);
+  EXPECT_EQ(user(1.9, 4.25), rgb::white);
+  EXPECT_EQ(user(7.1, 4.25), rgb::white);
+  EXPECT_EQ(user(4.5, 2.9), rgb::white);
+  EXPECT_EQ(user(4.5, 5.6), rgb::white);
+  for (double x = 1.2; x < 9; x += 0.05) ASSERT_EQ(user(x, 7), rgb::blue) << x;
+  EXPECT_EQ(user(5, 7.15), rgb::white);
 }
 
 }  // namespace

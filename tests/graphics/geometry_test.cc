@@ -7,16 +7,9 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "harness/capture.h"
 
 namespace {
-
-template <class F>
-std::string console_of(F f) {
-  testing::internal::CaptureStdout();
-  f();
-  std::fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
 
 class Geometry : public testing::Test {
  protected:
@@ -55,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Vectors, XyPolar,
 
 TEST_F(Geometry, ZeroVectorIsReportedAndLeavesTheOutputs) {
   double r = 7, angle = 8;
-  EXPECT_EQ(console_of([&] { xy_polar(0, 0, r, angle); }), "0: Cannot work out angle of zero length vector\n");
+  EXPECT_EQ(capture_stdout([&] { xy_polar(0, 0, r, angle); }), "0: Cannot work out angle of zero length vector\n");
   EXPECT_EQ(r, 7);
   EXPECT_EQ(angle, 8);
 }
@@ -85,9 +78,9 @@ TEST_F(Geometry, BoundedCopyCutsAndTerminates) {
 
 TEST_F(Geometry, WordHalvesDumpOnlyUnderTheTablesDebugBit) {
   const int32_t words[] = {0x00010002, 0x12345678, -1, 7, 99};
-  EXPECT_EQ(console_of([&] { word_halves_dump(words); }), "");
+  EXPECT_EQ(capture_stdout([&] { word_halves_dump(words); }), "");
   settings.debug_flags = debug_fonts;
-  EXPECT_EQ(console_of([&] { word_halves_dump(words); }), "0: GP> 2 1  5678 1234  ffff ffff  7 0  \n");
+  EXPECT_EQ(capture_stdout([&] { word_halves_dump(words); }), "0: GP> 2 1  5678 1234  ffff ffff  7 0  \n");
 }
 
 }  // namespace

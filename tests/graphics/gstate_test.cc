@@ -130,7 +130,7 @@ TEST_F(GraphicsState, FlatMatrixIsReported) {
   gmatrix flat = {{{1, 1, 0}, {1, 1, 0}, {0, 0, 1}}};
   g_set_matrix(flat);
   double x = 7, y = 8;
-  EXPECT_EQ(console_of([&] { g_undev(1, 1, x, y); }), "0: Image matrix FLAT, a 1D world, giving up \n");
+  EXPECT_EQ(capture_stdout([&] { g_undev(1, 1, x, y); }), "0: Image matrix FLAT, a 1D world, giving up \n");
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 8);
 }
@@ -179,7 +179,7 @@ TEST_F(GraphicsState, IgnoredSettings) {
   g_set_hei(0.7);
   g_set_dash_len(0.2);
   mark();
-  std::string shown = console_of([] {
+  std::string shown = capture_stdout([] {
     g_set_color(0);
     g_set_line_width(-1);
     g_set_hei(0);
@@ -204,7 +204,7 @@ TEST_F(GraphicsState, IgnoredSettings) {
 
 TEST_F(GraphicsState, InvalidCapAndJoinAreReportedAndStillUsed) {
   open_page();
-  std::string shown = console_of([] {
+  std::string shown = capture_stdout([] {
     g_set_line_cap(3);
     g_set_line_join(-1);
   });
@@ -248,7 +248,7 @@ TEST_F(GraphicsState, TheSameMatrixIsWrittenOnlyOnce) {
 
 TEST_F(GraphicsState, NinetyNineSavesRefuseTheLastAndRestoreTheNinetyEighth) {
   open_page();
-  std::string shown = console_of([] {
+  std::string shown = capture_stdout([] {
     for (int i = 1; i <= 99; ++i) {
       g_set_hei(i);
       g_gsave();
@@ -268,7 +268,7 @@ TEST_F(GraphicsState, NinetyNineSavesRefuseTheLastAndRestoreTheNinetyEighth) {
 TEST_F(GraphicsState, RestoreAtTheTopIsRefused) {
   open_page();
   g_set_hei(3);
-  EXPECT_EQ(console_of([] { g_grestore(); }), "0: Attempt to GRESTORE at top of stack\n");
+  EXPECT_EQ(capture_stdout([] { g_grestore(); }), "0: Attempt to GRESTORE at top of stack\n");
   EXPECT_EQ(g.hei, 3);
   EXPECT_EQ(since_mark(), "");
 }

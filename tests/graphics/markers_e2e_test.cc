@@ -88,7 +88,6 @@ TEST(PlotterCommand, FontsOneToEightAreDrawnFromThePlotterFont) {
 
 // ---- A sheet of every built-in marker, seven to a row, checked by pixels.
 
-constexpr double points_per_cm = 72 / 2.54;
 constexpr double cell = 2.0;  // cm around each marker point
 constexpr int per_row = 7;
 
@@ -101,7 +100,7 @@ ink_box ink_in(const rendered_page& page, int x1, int y1, int x2, int y2) {
   ink_box box;
   for (int x = x1; x <= x2; ++x) {
     for (int y = y1; y <= y2; ++y) {
-      if (page.at(x, y) == rgb{255, 255, 255}) continue;
+      if (page.at(x, y) == rgb::white) continue;
       ++box.count;
       box.x1 = std::min(box.x1, x);
       box.y1 = std::min(box.y1, y);
@@ -111,8 +110,6 @@ ink_box ink_in(const rendered_page& page, int x1, int y1, int x2, int y2) {
   }
   return box;
 }
-
-int pixel(double user_cm, double margin) { return static_cast<int>(std::floor((user_cm + margin) * points_per_cm)); }
 
 TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
   if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
@@ -134,7 +131,7 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
   for (size_t n = 0; n < points.size(); ++n) {
     const std::string name(builtin_markers()[n].name);
     auto [x, y] = points[n];
-    int cx = pixel(x, portrait_origin_x_cm), cy = pixel(y, portrait_origin_y_cm);
+    int cx = user_pixel_x(x), cy = user_pixel_y(y);
     int half = static_cast<int>(cell / 2 * points_per_cm);
     ink_box inside = ink_in(page, cx - half + 2, cy - half + 2, cx + half - 2, cy + half - 2);
     ink_box whole = ink_in(page, cx - half, cy - half, cx + half, cy + half);
@@ -172,7 +169,7 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
     int n = 0;
     while (builtin_markers()[static_cast<size_t>(n)].name != p.name) ++n;
     auto [x, y] = points[static_cast<size_t>(n)];
-    int px = pixel(x + p.dx, portrait_origin_x_cm), py = pixel(y + p.dy, portrait_origin_y_cm);
+    int px = user_pixel_x(x + p.dx), py = user_pixel_y(y + p.dy);
     bool inked = ink_in(page, px - 1, py - 1, px + 1, py + 1).count > 0;
     EXPECT_EQ(inked, p.inked) << p.name << " at " << p.dx << " " << p.dy;
   }
@@ -186,19 +183,18 @@ TEST(MarkerSheet, FilledMarkersTakeTheDrawingColourAndWhiteOnesStayWhiteInside) 
   ASSERT_EQ(r.status, 0);
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  auto at = [&](double x, double y) { return page.at(pixel(x, portrait_origin_x_cm), pixel(y, portrait_origin_y_cm)); };
-  constexpr rgb white{255, 255, 255}, blue{0, 0, 255}, red{255, 0, 0};
+  auto at = [&](double x, double y) { return user_colour(page, x, y); };
   // The white square covers the middle of the blue circle drawn before it.
-  EXPECT_EQ(at(3, 3), white);
-  EXPECT_EQ(at(7, 3), white);
-  EXPECT_EQ(at(3, 3 + 0.9), blue) << "the circle pokes out above the square";
-  EXPECT_EQ(at(3 + 0.5, 3 + 0.5), white) << "inside the square's corner";
+  EXPECT_EQ(at(3, 3), rgb::white);
+  EXPECT_EQ(at(7, 3), rgb::white);
+  EXPECT_EQ(at(3, 3 + 0.9), rgb::blue) << "the circle pokes out above the square";
+  EXPECT_EQ(at(3 + 0.5, 3 + 0.5), rgb::white) << "inside the square's corner";
   bool outline = false;
-  for (int dx = -1; dx <= 1; ++dx) outline |= page.at(pixel(7 + 0.7, portrait_origin_x_cm) + dx, pixel(3, portrait_origin_y_cm)) == blue;
+  for (int dx = -1; dx <= 1; ++dx) outline |= page.at(user_pixel_x(7 + 0.7) + dx, user_pixel_y(3)) == rgb::blue;
   EXPECT_TRUE(outline) << "the white square's outline is blue";
-  EXPECT_EQ(at(5, 8), red);
-  EXPECT_EQ(at(5, 8 + 0.8), red);
-  EXPECT_EQ(at(5 + 0.5, 8 + 0.8), white);
+  EXPECT_EQ(at(5, 8), rgb::red);
+  EXPECT_EQ(at(5, 8 + 0.8), rgb::red);
+  EXPECT_EQ(at(5 + 0.5, 8 + 0.8), rgb::white);
 }
 
 }  // namespace

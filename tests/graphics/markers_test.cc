@@ -84,7 +84,7 @@ TEST_F(Markers, EveryBuiltInLeavesThePointAndTheHeightAndReportsNothing) {
   open_page();
   g_set_hei(0.7);
   g_move(4, 5);
-  std::string shown = console_of([] {
+  std::string shown = capture_stdout([] {
     for (int n = 1; n <= 41; ++n) g_marker(n, 0.4);
   });
   EXPECT_EQ(shown, "");
@@ -140,13 +140,13 @@ TEST_F(Markers, ASubroutineMarkerCallsItsSubroutineWithSizeAndValue) {
   g_defmarker_sub("BLOB", "DRAWBLOB");
   open_page();
   g_move(2, 2);
-  std::string shown = console_of([] { g_marker_value(-1, 0.5, 7); });
+  std::string shown = capture_stdout([] { g_marker_value(-1, 0.5, 7); });
   EXPECT_EQ(shown, "0: You MUST define the sub before defining the marker\n");
   EXPECT_TRUE(sub_calls.empty());
   sub_define("OTHER");
   int slot = sub_define("DRAWBLOB");
   int sp = value_stack.sp;
-  shown = console_of([] {
+  shown = capture_stdout([] {
     g_marker_value(-1, 0.5, 7);
     g_marker(-1, 0.25);
   });
@@ -165,7 +165,7 @@ TEST_F(Markers, WithoutTheRunTimeCallASubroutineMarkerDrawsNothing) {
   open_page();
   g_move(2, 2);
   mark();
-  EXPECT_EQ(console_of([] { g_marker(-1, 1); }), "");
+  EXPECT_EQ(capture_stdout([] { g_marker(-1, 1); }), "");
   EXPECT_EQ(since_mark(), "2 2 m \n");
 }
 
@@ -174,7 +174,7 @@ TEST_F(Markers, AMarkerOfSizeZeroDrawsNothing) {
   g_set_hei(0.5);
   g_move(2, 3);
   mark();
-  std::string shown = console_of([] { g_marker(cvtmarker("FCIRCLE"), 0); });
+  std::string shown = capture_stdout([] { g_marker(cvtmarker("FCIRCLE"), 0); });
   EXPECT_EQ(shown, "0: ========================************ HEIGHT SET TO ZERO\n");
   EXPECT_EQ(since_mark(), "");
   double hei;
@@ -187,7 +187,7 @@ TEST_F(Markers, NumbersOfNoMarkerAreReported) {
   g_defmarker_sub("BLOB", "DRAWBLOB");
   open_page();
   mark();
-  std::string shown = console_of([] {
+  std::string shown = capture_stdout([] {
     for (int n : {0, 42, -2, 70000}) g_marker(n, 1);
   });
   EXPECT_EQ(shown,

@@ -1,40 +1,29 @@
 #include "graphics/page_fixture.h"
 
-#include <stdlib.h>
-
-#include <cstdio>
-
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
-#include "harness/e2e.h"
 
 namespace fs = std::filesystem;
 
 void page_test::SetUp() {
   program_reset();
-  std::string pattern = (fs::temp_directory_path() / "vux-gfx-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  ASSERT_NE(made, nullptr);
-  dir = made;
   settings.script_name = (dir / "fig.vux").string();
   settings.exe_dir = (dir / "exe").string() + "/";
   output = dir / "fig.ps";
 }
 
 void page_test::TearDown() {
-  if (gcore.opened) console_of([] { g_close(); });
+  if (gcore.opened) capture_stdout([] { g_close(); });
   program_reset();
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
 }
 
 void page_test::open_page(double width, double height) {
   if (settings.eps_mode) output = dir / "fig.eps";
-  open_console = console_of([&] { g_open(width, height); });
+  open_console = capture_stdout([&] { g_open(width, height); });
   mark();
 }
 
@@ -50,7 +39,7 @@ std::string page_test::since_mark() {
 }
 
 std::string page_test::close_page() {
-  console_of([] { g_close(); });
+  capture_stdout([] { g_close(); });
   return read_file(output);
 }
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "harness/capture.h"
+#include "harness/temp_dir.h"
 
 class page_test : public testing::Test {
  protected:
@@ -23,18 +25,11 @@ class page_test : public testing::Test {
   void mark();
   // Closes the page and returns the whole output file.
   std::string close_page();
-  // Runs f and returns what it printed on the console.
-  template <class F>
-  static std::string console_of(F f) {
-    testing::internal::CaptureStdout();
-    f();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-  }
   // What g_open printed.
   std::string open_console;
 
-  std::filesystem::path dir;
+  temp_dir folder;
+  const std::filesystem::path& dir = folder.dir();
   std::filesystem::path output;  // the file the device writes
 
  private:

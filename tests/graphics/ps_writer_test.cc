@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "harness/e2e.h"
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -106,9 +105,8 @@ TEST(PsNumber, FixedFormMatchesPrintf) {
 
 class PsWriter : public testing::Test {
  protected:
-  // ctest runs tests as parallel processes: each gets a file of its own.
-  std::string path = testing::TempDir() + "ps_writer_test_" + std::to_string(getpid()) + ".ps";
-  void TearDown() override { std::remove(path.c_str()); }
+  temp_dir folder;
+  std::string path = folder.path("out.ps");
 };
 
 TEST_F(PsWriter, WritesNumbersAndTextThroughOneBuffer) {

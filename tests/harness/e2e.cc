@@ -6,24 +6,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path make_temp_dir() {
-  std::string pattern = (fs::temp_directory_path() / "vux-e2e-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  return made ? fs::path(made) : fs::path();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<std::string> environment_for(const e2e_run& run) {
   std::vector<std::string> env;
@@ -59,38 +46,12 @@ void keep_outputs(const e2e_result& result) {
 
 }  // namespace
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool e2e_result::has_file(const std::string& name) const { return fs::exists(dir / name); }
 std::string e2e_result::file(const std::string& name) const { return read_file(dir / name); }
 
-e2e_result::e2e_result(e2e_result&& other) noexcept { *this = std::move(other); }
-
-e2e_result& e2e_result::operator=(e2e_result&& other) noexcept {
-  status = other.status;
-  out = std::move(other.out);
-  err = std::move(other.err);
-  dir = std::move(other.dir);
-  written = std::move(other.written);
-  other.dir.clear();
-  return *this;
-}
-
-e2e_result::~e2e_result() {
-  if (!dir.empty()) {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-  }
-}
-
 e2e_result run_vux(const e2e_run& run) {
   e2e_result result;
-  result.dir = make_temp_dir();
+  result.dir = result.folder.dir();
   const fs::path io = result.dir / ".io";
   fs::create_directories(io);
   for (const auto& [name, text] : run.files) write_file(result.dir / name, text);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/temp_dir.h"
+
 struct e2e_run {
   std::vector<std::string> args;
   std::map<std::string, std::string> files;  // written into the folder first
@@ -21,22 +23,15 @@ struct e2e_result {
   int status = -1;            // exit status, or 128 + signal
   std::string out;            // standard output
   std::string err;            // standard error
-  std::filesystem::path dir;  // the folder the program ran in (removed with the result)
+  temp_dir folder;            // the folder the program ran in, removed with the result
+  std::filesystem::path dir;  // its path
 
   bool has_file(const std::string& name) const;
   std::string file(const std::string& name) const;
   // Files in the folder after the run, minus those the test wrote.
   std::vector<std::string> written;
-
-  e2e_result() = default;
-  e2e_result(e2e_result&&) noexcept;
-  e2e_result& operator=(e2e_result&&) noexcept;
-  ~e2e_result();
 };
 
 e2e_result run_vux(const e2e_run& run);
-
-// Reads a whole file; empty when it cannot be read.
-std::string read_file(const std::filesystem::path& path);
 
 #endif

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "harness/e2e.h"
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,6 +38,9 @@ bool read_png(const fs::path& path, rendered_page& page) {
   return ok;
 }
 
+// The pixel a distance from the lower left corner of the page lies in.
+int pixel_of_cm(double cm) { return static_cast<int>(std::floor(cm * points_per_cm)); }
+
 std::string quoted(const std::string& text) {
   std::string q = "'";
   for (char c : text) {
@@ -59,23 +60,26 @@ rgb rendered_page::at(int x, int y) const {
 }
 
 rgb rendered_page::at_cm(double x_cm, double y_cm) const {
-  constexpr double points_per_cm = 72.0 / 2.54;
-  return at(static_cast<int>(std::floor(x_cm * points_per_cm)),
-            static_cast<int>(std::floor(y_cm * points_per_cm)));
+  return at(pixel_of_cm(x_cm), pixel_of_cm(y_cm));
 }
 
+int user_pixel_x(double x_cm) { return pixel_of_cm(x_cm + portrait_origin_x_cm); }
+int user_pixel_y(double y_cm) { return pixel_of_cm(y_cm + portrait_origin_y_cm); }
+
 rgb user_colour(const rendered_page& page, double x_cm, double y_cm) {
-  return page.at_cm(x_cm + portrait_origin_x_cm, y_cm + portrait_origin_y_cm);
+  return page.at(user_pixel_x(x_cm), user_pixel_y(y_cm));
 }
 
 bool user_ink_near(const rendered_page& page, double x_cm, double y_cm, int radius) {
-  constexpr double points_per_cm = 72.0 / 2.54;
-  int cx = static_cast<int>((x_cm + portrait_origin_x_cm) * points_per_cm);
-  int cy = static_cast<int>((y_cm + portrait_origin_y_cm) * points_per_cm);
+  int cx = user_pixel_x(x_cm), cy = user_pixel_y(y_cm);
   for (int dx = -radius; dx <= radius; ++dx)
     for (int dy = -radius; dy <= radius; ++dy)
-      if (page.at(cx + dx, cy + dy) != rgb{255, 255, 255}) return true;
+      if (page.at(cx + dx, cy + dy) != rgb::white) return true;
   return false;
+}
+
+rgb eps_user_colour(const rendered_page& page, double x_cm, double y_cm) {
+  return page.at(pixel_of_cm(x_cm) + eps_origin_points, pixel_of_cm(y_cm) + eps_origin_points);
 }
 
 bool ghostscript_available() {

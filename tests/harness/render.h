@@ -10,7 +10,17 @@
 struct rgb {
   uint8_t r = 0, g = 0, b = 0;
   bool operator==(const rgb&) const = default;
+
+  // The colours pixel checks look for.
+  static const rgb white, black, red, blue;
 };
+constexpr rgb rgb::white{255, 255, 255};
+constexpr rgb rgb::black{0, 0, 0};
+constexpr rgb rgb::red{255, 0, 0};
+constexpr rgb rgb::blue{0, 0, 255};
+
+// Pages are rendered at 72 dpi, one pixel a point.
+constexpr double points_per_cm = 72.0 / 2.54;
 
 struct rendered_page {
   bool ok = false;         // Ghostscript succeeded and printed no error text
@@ -30,12 +40,24 @@ struct rendered_page {
 constexpr double portrait_origin_x_cm = 1.5;
 constexpr double portrait_origin_y_cm = 1.01;
 
+// The pixel column and row under user x and y, in cm, of a portrait
+// PostScript page.
+int user_pixel_x(double x_cm);
+int user_pixel_y(double y_cm);
+
 // The pixel under user point (x, y), in cm, of a portrait PostScript page.
 rgb user_colour(const rendered_page& page, double x_cm, double y_cm);
 
 // True when a pixel within radius pixels of user point (x, y) of a portrait
 // PostScript page is not white.
 bool user_ink_near(const rendered_page& page, double x_cm, double y_cm, int radius = 2);
+
+// An EPS page cropped to its bounding box, which starts at -1 -1, has user
+// (0, 0) this many points in from its lower left corner.
+constexpr int eps_origin_points = 1;
+
+// The pixel under user point (x, y), in cm, of a cropped EPS page.
+rgb eps_user_colour(const rendered_page& page, double x_cm, double y_cm);
 
 // Renders file at 72 dpi (one pixel a point). EPS files are cropped to their
 // bounding box when eps_crop is set.

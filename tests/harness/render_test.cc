@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <fstream>
 #include <string>
+
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -15,23 +14,10 @@ namespace fs = std::filesystem;
 // its own, removed when the test ends, whatever its outcome.
 class Render : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vux-render-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!dir_.empty()) fs::remove_all(dir_, ignored);
-  }
-  fs::path write_temp(const std::string& name, const std::string& text) const {
-    fs::path path = dir_ / name;
-    std::ofstream(path) << text;
-    return path;
-  }
+  fs::path write_temp(const std::string& name, const std::string& text) const { return folder_.write(name, text); }
 
  private:
-  fs::path dir_;
+  temp_dir folder_;
 };
 
 TEST_F(Render, ReadsBackThePixelsOfAPage) {
@@ -39,9 +25,9 @@ TEST_F(Render, ReadsBackThePixelsOfAPage) {
                            "%!PS\n1 0 0 setrgbcolor 72 72 72 72 rectfill showpage\n");
   rendered_page page = render_postscript(ps);
   ASSERT_TRUE(page.ok) << page.gs_output;
-  EXPECT_EQ(page.at(100, 100), (rgb{255, 0, 0}));
-  EXPECT_EQ(page.at(10, 10), (rgb{255, 255, 255}));
-  EXPECT_EQ(page.at_cm(3.5, 3.5), (rgb{255, 0, 0}));
+  EXPECT_EQ(page.at(100, 100), rgb::red);
+  EXPECT_EQ(page.at(10, 10), rgb::white);
+  EXPECT_EQ(page.at_cm(3.5, 3.5), rgb::red);
 }
 
 TEST_F(Render, FailsOnAPostScriptError) {
@@ -58,7 +44,7 @@ TEST_F(Render, CropsAnEpsFileToItsBoundingBox) {
   ASSERT_TRUE(page.ok) << page.gs_output;
   EXPECT_EQ(page.width, 50);
   EXPECT_EQ(page.height, 20);
-  EXPECT_EQ(page.at(25, 10), (rgb{0, 0, 255}));
+  EXPECT_EQ(page.at(25, 10), rgb::blue);
 }
 
 }  // namespace

@@ -9,9 +9,6 @@ namespace {
 
 using values = std::vector<std::string>;
 
-// A portrait page has its user origin at this point of the rendered page.
-const rgb white{255, 255, 255}, red{255, 0, 0}, blue{0, 0, 255};
-
 rendered_page render(const e2e_result& r) {
   rendered_page page = render_postscript(r.dir / "fig.ps");
   EXPECT_TRUE(page.ok) << page.gs_output;
@@ -55,9 +52,9 @@ TEST(BoxBlock, AFilledBoxIsPaintedAfterItsContents) {
   e2e_result r = run_body("amove 2 2\nbegin box add 0.5 fill red\nbox 1 1 fill blue\naline 3 3\nend box\n");
   rendered_page page = render(r);
   // The fill of the block covers the blue box drawn inside it.
-  EXPECT_EQ(user_colour(page, 2.5, 2.2), red);
-  EXPECT_EQ(user_colour(page, 1.7, 1.7), red);
-  EXPECT_EQ(user_colour(page, 1.2, 1.2), white);
+  EXPECT_EQ(user_colour(page, 2.5, 2.2), rgb::red);
+  EXPECT_EQ(user_colour(page, 1.7, 1.7), rgb::red);
+  EXPECT_EQ(user_colour(page, 1.2, 1.2), rgb::white);
 }
 
 TEST(BoxBlock, AnEmptyBoxDrawsNothingAndClosesItsLevel) {
@@ -105,7 +102,7 @@ TEST(PathBlock, StrokeAndFillAtEndPathAndBackToTheStartPoint) {
   EXPECT_NE(ps.find("gsave \nstroke \ngrestore \n"), std::string::npos) << ps;
   EXPECT_NE(ps.find("1 1 m \n1 0 l \n"), std::string::npos) << ps;
   rendered_page page = render(r);
-  EXPECT_EQ(user_colour(page, 2, 2), red);
+  EXPECT_EQ(user_colour(page, 2, 2), rgb::red);
   EXPECT_TRUE(user_ink_near(page, 3, 2));
   EXPECT_TRUE(user_ink_near(page, 1, 0.5));
 }
@@ -133,13 +130,13 @@ TEST(ClipBlock, OnlyTheClippedRegionIsPaintedAndTheClipEnds) {
       "amove 0 0\nbox 6 6 fill blue nostroke\nend clip\namove 0 7\nbox 2 2 fill red nostroke\n");
   EXPECT_EQ(messages(r), "");
   rendered_page page = render(r);
-  EXPECT_EQ(user_colour(page, 2.5, 2.5), blue);
-  EXPECT_EQ(user_colour(page, 1.2, 3.8), blue);
-  EXPECT_EQ(user_colour(page, 0.5, 0.5), white);
-  EXPECT_EQ(user_colour(page, 5, 5), white);
-  EXPECT_EQ(user_colour(page, 2.5, 4.5), white);
+  EXPECT_EQ(user_colour(page, 2.5, 2.5), rgb::blue);
+  EXPECT_EQ(user_colour(page, 1.2, 3.8), rgb::blue);
+  EXPECT_EQ(user_colour(page, 0.5, 0.5), rgb::white);
+  EXPECT_EQ(user_colour(page, 5, 5), rgb::white);
+  EXPECT_EQ(user_colour(page, 2.5, 4.5), rgb::white);
   // After END CLIP the whole page can be painted again.
-  EXPECT_EQ(user_colour(page, 1, 8), red);
+  EXPECT_EQ(user_colour(page, 1, 8), rgb::red);
 }
 
 // ---- Transform blocks ----

@@ -81,7 +81,7 @@ class interpreter_run : public page_test {
       script.push_back(pcode);
     }
     pass_end();
-    return console_of([] {
+    return capture_stdout([] {
       int end = 0;
       for (int i = 1; i < static_cast<int>(script.size()); ++i)
         do_pcode(i, script[static_cast<size_t>(i)].data(), static_cast<int>(script[static_cast<size_t>(i)].size()), end);
@@ -168,7 +168,7 @@ TEST_F(interpreter_run, ACallWithoutArgumentsNeverReadsBelowTheStack) {
   value_stack.numbers[0] = 42;  // the spare below the bottom must not be read
   value_stack.sp = 0;
   int type = 1;
-  std::string out = console_of([&] { sub_call(slot, value_stack, type); });
+  std::string out = capture_stdout([&] { sub_call(slot, value_stack, type); });
   EXPECT_NE(out.find(": parameters in sub_call, not enough **\n"), std::string::npos) << out;
   EXPECT_EQ(value_stack.sp, 1);
   EXPECT_DOUBLE_EQ(value_stack.numbers[1], 1);

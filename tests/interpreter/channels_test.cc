@@ -4,12 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -17,8 +13,8 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
-#include "harness/e2e.h"
-#include "language/expression_helpers.h"
+#include "harness/capture.h"
+#include "harness/temp_dir.h"
 #include "language/pcode.h"
 #include "language/polish.h"
 #include "language/variables.h"
@@ -30,42 +26,21 @@ namespace {
 class Channels : public testing::Test {
  protected:
   void SetUp() override {
-    // Standard output is captured: failures are repeated on standard error.
-    expr_test::install_failure_listener();
     program_reset();
-    std::string pattern = (fs::temp_directory_path() / "vux-chan-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    testing::internal::CaptureStdout();
+    console.start();
   }
   void TearDown() override {
-    stop_capture();
+    console.stop();
     program_reset();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
   }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  std::string make(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / name, std::ios::binary) << text;
-    return path(name);
-  }
+  std::string path(const std::string& name) const { return folder.path(name); }
+  std::string make(const std::string& name, const std::string& text) const { return folder.write(name, text); }
   // Messages printed since the last call.
-  std::string output() {
-    if (!capturing_) return {};
-    std::fflush(stdout);
-    std::string text = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
-    return text;
-  }
-  void stop_capture() {
-    if (!capturing_) return;
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    capturing_ = false;
-  }
+  std::string output() { return console.take(); }
 
-  fs::path dir;
-  bool capturing_ = true;
+  temp_dir folder;
+  const fs::path& dir = folder.dir();
+  stdout_capture console;
 };
 
 // Messages come with the prefix of line 0.

@@ -55,8 +55,7 @@ TEST(RoadOfOneScript, EpsOutputHasTheEpsHeaderAndNoControlD) {
   EXPECT_EQ(eps.find("Flipping"), std::string::npos);
   rendered_page page = render_postscript(r.dir / "fig.eps", true);
   ASSERT_TRUE(page.ok) << page.gs_output;
-  // Cropped at -1 -1: one pixel of margin below and to the left.
-  EXPECT_EQ(page.at_cm(3.5, 3.0 + 1 / 28.35), (rgb{255, 0, 0}));
+  EXPECT_EQ(eps_user_colour(page, 3.5, 3), rgb::red);
 }
 
 rendered_page render(const e2e_result& r) {
@@ -68,17 +67,17 @@ rendered_page render(const e2e_result& r) {
 TEST(DrawnPages, AFilledBoxWithItsOutline) {
   e2e_result r = run_script("size 10 12\namove 2 2\nbox 3 2 fill red\n");
   rendered_page page = render(r);
-  EXPECT_EQ(user_colour(page, 3.5, 3), (rgb{255, 0, 0}));
-  EXPECT_EQ(user_colour(page, 6, 3), (rgb{255, 255, 255}));
-  EXPECT_EQ(user_colour(page, 2, 3), (rgb{0, 0, 0}));
+  EXPECT_EQ(user_colour(page, 3.5, 3), rgb::red);
+  EXPECT_EQ(user_colour(page, 6, 3), rgb::white);
+  EXPECT_EQ(user_colour(page, 2, 3), rgb::black);
 }
 
 TEST(DrawnPages, ACircleIsCentredAtTheCurrentPoint) {
   e2e_result r = run_script("size 10 12\namove 5 5\ncircle 1 fill blue\nrline 2 0\n");
   rendered_page page = render(r);
   for (auto [x, y] : {std::pair{5.0, 5.3}, {5.6, 5.3}, {4.4, 5.3}, {5.0, 5.7}, {5.0, 4.3}})
-    EXPECT_EQ(user_colour(page, x, y), (rgb{0, 0, 255})) << x << " " << y;
-  EXPECT_EQ(user_colour(page, 5.0, 6.3), (rgb{255, 255, 255}));
+    EXPECT_EQ(user_colour(page, x, y), rgb::blue) << x << " " << y;
+  EXPECT_EQ(user_colour(page, 5.0, 6.3), rgb::white);
   // The current point is still the centre: the line starts there.
   EXPECT_TRUE(user_ink_near(page, 6.5, 5.0));
 }

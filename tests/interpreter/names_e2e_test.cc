@@ -25,8 +25,8 @@ TEST(JoinLines, AnArrowBetweenTwoBoxesMeetsTheirEdgesWithAFilledHead) {
   EXPECT_NE(ps.find("4.5076 0.5 l \nstroke \n"), std::string::npos);
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  EXPECT_EQ(user_colour(page, 4.85, 0.5), (rgb{0, 0, 0}));    // inside the head
-  EXPECT_EQ(user_colour(page, 3.5, 0.8), (rgb{255, 255, 255}));
+  EXPECT_EQ(user_colour(page, 4.85, 0.5), rgb::black);    // inside the head
+  EXPECT_EQ(user_colour(page, 3.5, 0.8), rgb::white);
 }
 
 TEST(JoinLines, CornersNamedBySuffixes) {
@@ -58,8 +58,8 @@ TEST(Arrows, ALineWithAHeadAtItsEnd) {
   e2e_result r = run_script("size 10 12\namove 1 5\naline 4 5 arrow end\n");
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  EXPECT_EQ(user_colour(page, 3.85, 5), (rgb{0, 0, 0}));
-  EXPECT_EQ(user_colour(page, 3.85, 5.3), (rgb{255, 255, 255}));
+  EXPECT_EQ(user_colour(page, 3.85, 5), rgb::black);
+  EXPECT_EQ(user_colour(page, 3.85, 5.3), rgb::white);
 }
 
 const std::string eps_file =
@@ -72,10 +72,10 @@ TEST(IncludedEps, IsPlacedAtTheCurrentPointScaledToTheWidth) {
   ASSERT_EQ(r.status, 0);
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  EXPECT_EQ(user_colour(page, 2.2, 3.2), (rgb{255, 0, 0}));
-  EXPECT_EQ(user_colour(page, 6.8, 5.3), (rgb{255, 0, 0}));
-  EXPECT_EQ(user_colour(page, 7.3, 4), (rgb{255, 255, 255}));
-  EXPECT_EQ(user_colour(page, 4, 5.8), (rgb{255, 255, 255}));
+  EXPECT_EQ(user_colour(page, 2.2, 3.2), rgb::red);
+  EXPECT_EQ(user_colour(page, 6.8, 5.3), rgb::red);
+  EXPECT_EQ(user_colour(page, 7.3, 4), rgb::white);
+  EXPECT_EQ(user_colour(page, 4, 5.8), rgb::white);
 }
 
 TEST(IncludedEps, AnInvalidFileIsReportedAndLeavesNothing) {

@@ -52,7 +52,7 @@ class Names : public page_test {
     mark();
   }
   static std::string join(const std::string& a, int type, const std::string& b, bool can_fillpath = true) {
-    return console_of([&] { name_join(a, type, b, test_cvtjust, can_fillpath); });
+    return capture_stdout([&] { name_join(a, type, b, test_cvtjust, can_fillpath); });
   }
   static plane_point current_point() {
     plane_point p;
@@ -77,9 +77,9 @@ TEST_F(Names, NamesAreStoredInUpperCaseAndLookedUpExactly) {
   ASSERT_EQ(names.count, 1);
   EXPECT_EQ(names.entries[0].name, "BOX1");
   name_box box;
-  EXPECT_EQ(console_of([&] { EXPECT_TRUE(name_lookup("BOX1", box)); }), "");
+  EXPECT_EQ(capture_stdout([&] { EXPECT_TRUE(name_lookup("BOX1", box)); }), "");
   expect_box(box, 0, 1, 2, 3);
-  EXPECT_EQ(console_of([&] { EXPECT_FALSE(name_lookup("box1", box)); }), "0: Name not defined {box1} \n");
+  EXPECT_EQ(capture_stdout([&] { EXPECT_FALSE(name_lookup("box1", box)); }), "0: Name not defined {box1} \n");
 }
 
 TEST_F(Names, ANameRegisteredAgainGetsTheNewBox) {
@@ -94,17 +94,17 @@ TEST_F(Names, ANameRegisteredAgainGetsTheNewBox) {
 
 TEST_F(Names, AFortiethNameIsRefusedButKnownNamesStillChange) {
   open_page();
-  std::string shown = console_of([] {
+  std::string shown = capture_stdout([] {
     for (int i = 0; i < max_names; ++i) name_register("N" + std::to_string(i), i, 0, i + 1, 1);
   });
   EXPECT_EQ(shown, "");
   EXPECT_EQ(names.count, 39);
-  EXPECT_EQ(console_of([] { name_register("EXTRA", 0, 0, 1, 1); }),
+  EXPECT_EQ(capture_stdout([] { name_register("EXTRA", 0, 0, 1, 1); }),
             "0: Too many names in vux file, reuse them\n");
   EXPECT_EQ(names.count, 39);
   name_box box;
-  EXPECT_EQ(console_of([&] { EXPECT_FALSE(name_lookup("EXTRA", box)); }), "0: Name not defined {EXTRA} \n");
-  EXPECT_EQ(console_of([] { name_register("n5", 8, 8, 9, 9); }), "");
+  EXPECT_EQ(capture_stdout([&] { EXPECT_FALSE(name_lookup("EXTRA", box)); }), "0: Name not defined {EXTRA} \n");
+  EXPECT_EQ(capture_stdout([] { name_register("n5", 8, 8, 9, 9); }), "");
   ASSERT_TRUE(name_lookup("N5", box));
   expect_box(box, 8, 8, 9, 9);
 }
@@ -143,7 +143,7 @@ TEST_F(Names, SaveNamesThePointAndMoveGoesBackToIt) {
   g_move(3, 3);
   name_save("p");
   g_move(7, 1);
-  EXPECT_EQ(console_of([] { name_move("P"); }), "");
+  EXPECT_EQ(capture_stdout([] { name_move("P"); }), "");
   plane_point p = current_point();
   EXPECT_NEAR(p.x, 3, 1e-9);
   EXPECT_NEAR(p.y, 3, 1e-9);
@@ -152,12 +152,12 @@ TEST_F(Names, SaveNamesThePointAndMoveGoesBackToIt) {
 TEST_F(Names, MoveGoesToTheLowerLeftCornerAndStaysForAnUnknownName) {
   open_page();
   name_register("BOX", 4, 5, 2, 1);
-  EXPECT_EQ(console_of([] { name_move("BOX"); }), "");
+  EXPECT_EQ(capture_stdout([] { name_move("BOX"); }), "");
   plane_point p = current_point();
   EXPECT_NEAR(p.x, 2, 1e-9);
   EXPECT_NEAR(p.y, 1, 1e-9);
   mark();
-  EXPECT_EQ(console_of([] { name_move("NONE"); }), "0: Name not defined {NONE} \n");
+  EXPECT_EQ(capture_stdout([] { name_move("NONE"); }), "0: Name not defined {NONE} \n");
   EXPECT_EQ(since_mark(), "");
   p = current_point();
   EXPECT_NEAR(p.x, 2, 1e-9);
@@ -224,7 +224,7 @@ TEST(JoinEdge, TheLineFromTheOtherPointEndsOnTheEdge) {
 
 TEST_F(Names, BothEndsAtOnePlaceLeaveThePointAndAreReported) {
   plane_point p{1, 0.5};
-  std::string shown = console_of([&] { join_edge(just_box_edge, p, {1, 0.5}, {0, 0, 2, 1}); });
+  std::string shown = capture_stdout([&] { join_edge(just_box_edge, p, {1, 0.5}, {0, 0, 2, 1}); });
   EXPECT_EQ(shown, "0: Cannot work out angle of zero length vector\n");
   EXPECT_EQ(p.x, 1);
   EXPECT_EQ(p.y, 0.5);
@@ -401,7 +401,7 @@ TEST_F(Names, ArrowedLineHasFilledHeadsInTheLineColour) {
   g_set_color(0x01FF0000);
   g_move(1, 1);
   mark();
-  EXPECT_EQ(console_of([] { line_arrow(4, 1, arrow_start | arrow_end, true); }), "");
+  EXPECT_EQ(capture_stdout([] { line_arrow(4, 1, arrow_start | arrow_end, true); }), "");
   EXPECT_EQ(since_mark(), arrowed_line);
   uint32_t fill;
   g_get_fill(fill);
@@ -426,7 +426,7 @@ TEST_F(Names, LineWithoutArrowBitsIsAPlainLine) {
 TEST_F(Names, ZeroLengthArrowIsReported) {
   open_page();
   g_move(1, 1);
-  std::string shown = console_of([] { line_arrow(1, 1, arrow_end, true); });
+  std::string shown = capture_stdout([] { line_arrow(1, 1, arrow_end, true); });
   EXPECT_EQ(shown,
             "0: Cannot work out angle of zero length vector\n"
             "0: Cannot work out angle of zero length vector\n");
@@ -445,19 +445,16 @@ TEST_F(Names, RenderedArrowHeadIsFilled) {
   close_page();
   rendered_page page = render_postscript(output);
   ASSERT_TRUE(page.ok) << page.gs_output;
-  // User (0, 0) lies at (1.5, 1.01) cm on the paper.
-  auto user = [&](double x, double y) { return page.at_cm(1.5 + x, 1.01 + y); };
-  constexpr rgb red{255, 0, 0};
-  constexpr rgb white{255, 255, 255};
-  EXPECT_EQ(user(3, 5), red);     // the shaft
-  EXPECT_EQ(user(3, 5.2), white);  // beside the shaft
+  auto user = [&](double x, double y) { return user_colour(page, x, y); };
+  EXPECT_EQ(user(3, 5), rgb::red);     // the shaft
+  EXPECT_EQ(user(3, 5.2), rgb::white);  // beside the shaft
   // Inside the head, 0.3 cm wide on each side at x = 6.3, and well away from
   // both the shaft and the sides: filled, not two strokes.
-  EXPECT_EQ(user(6.3, 5.17), red);
-  EXPECT_EQ(user(6.3, 4.83), red);
-  EXPECT_EQ(user(7, 5.09), red);
-  EXPECT_EQ(user(6.3, 5.45), white);  // outside the head
-  EXPECT_EQ(user(8.2, 5), white);     // beyond the tip
+  EXPECT_EQ(user(6.3, 5.17), rgb::red);
+  EXPECT_EQ(user(6.3, 4.83), rgb::red);
+  EXPECT_EQ(user(7, 5.09), rgb::red);
+  EXPECT_EQ(user(6.3, 5.45), rgb::white);  // outside the head
+  EXPECT_EQ(user(8.2, 5), rgb::white);     // beyond the tip
 }
 
 }  // namespace

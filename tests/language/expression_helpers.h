@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -15,6 +14,7 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
+#include "harness/capture.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/polish.h"
@@ -53,50 +53,19 @@ inline words block(const words& items) {
   return w;
 }
 
-// Standard output is captured while a test runs, which would swallow the
-// failures gtest prints there; this listener repeats them on standard error.
-class failures_to_stderr : public testing::EmptyTestEventListener {
-  void OnTestPartResult(const testing::TestPartResult& r) override {
-    if (r.failed())
-      std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
-                   r.message());
-  }
-};
-
-inline void install_failure_listener() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  testing::UnitTest::GetInstance()->listeners().Append(new failures_to_stderr);
-}
-
 // Every test starts with no variables, subroutines, messages, hooks or debug.
 class ExpressionTest : public testing::Test {
  protected:
   void SetUp() override {
-    install_failure_listener();
     program_reset();
-    testing::internal::CaptureStdout();
-    capturing_ = true;
+    console.start();
   }
   void TearDown() override {
-    stop_capture();
+    console.stop();
     program_reset();
   }
   // What was written to standard output since the last call.
-  std::string output() {
-    if (!capturing_) return {};
-    std::fflush(stdout);
-    std::string out = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
-    return out;
-  }
-  void stop_capture() {
-    if (!capturing_) return;
-    std::fflush(stdout);
-    testing::internal::GetCapturedStdout();
-    capturing_ = false;
-  }
+  std::string output() { return console.take(); }
 
   struct compiled {
     words code;  // the block, exactly as long as polish made it
@@ -126,7 +95,7 @@ class ExpressionTest : public testing::Test {
   }
   static value evaluate(std::string_view text, int expected = 1) { return run(compile(text, expected).code); }
 
-  bool capturing_ = false;
+  stdout_capture console;
 };
 
 }  // namespace expr_test

@@ -7,6 +7,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "harness/capture.h"
 #include "language/pass.h"
 
 namespace {
@@ -16,19 +17,15 @@ class Keywords : public testing::Test {
   void SetUp() override {
     settings_reset();
     msg_reset();
-    testing::internal::CaptureStdout();
+    console.start();
   }
   void TearDown() override {
-    output();
+    console.stop();
     msg_reset();
   }
-  std::string output() {
-    if (!captured_) return {};
-    std::fflush(stdout);
-    captured_ = false;
-    return testing::internal::GetCapturedStdout();
-  }
-  bool captured_ = true;
+  // What was printed since the test began or the last call.
+  std::string output() { return console.take(); }
+  stdout_capture console;
 };
 
 token_list tokens_of(std::initializer_list<const char*> words) {
@@ -130,8 +127,6 @@ TEST_F(Keywords, TokenPastTheLineReadsAsEmpty) {
 TEST_F(Keywords, MatchListsOneNameALine) {
   EXPECT_EQ(keyword_match(arrow_end_table, "BOTH"), 3);
   EXPECT_EQ(output(), "");
-  captured_ = true;
-  testing::internal::CaptureStdout();
   EXPECT_EQ(keyword_match(arrow_end_table, "NONE"), 0);
   EXPECT_EQ(output(), "0: Found {NONE} expecting one of: \n0: \t\tSTART \n0: \t\tEND \n0: \t\tBOTH \n");
 }
@@ -147,8 +142,6 @@ TEST_F(Keywords, CvtjustUsesTheJustificationTable) {
   EXPECT_EQ(cvtjust("CENTRE"), 0x110);
   EXPECT_EQ(cvtjust("RC"), 0x21);
   EXPECT_EQ(output(), "");
-  captured_ = true;
-  testing::internal::CaptureStdout();
   EXPECT_EQ(cvtjust("MIDDLE"), 0);
   std::string out = output();
   EXPECT_EQ(out.find("0: Found {MIDDLE} expecting one of: \n0: \t\tLEFT \n"), 0u) << out;

@@ -5,6 +5,7 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
+#include "harness/capture.h"
 #include "language/pass.h"
 
 namespace {
@@ -14,19 +15,15 @@ class MarkerTable : public testing::Test {
   void SetUp() override {
     program_reset();
     markers_reset();
-    testing::internal::CaptureStdout();
+    console.start();
   }
   void TearDown() override {
-    output();
+    console.stop();
     program_reset();
   }
-  std::string output() {
-    if (!captured_) return {};
-    std::fflush(stdout);
-    captured_ = false;
-    return testing::internal::GetCapturedStdout();
-  }
-  bool captured_ = true;
+  // What was printed since the test began or the last call.
+  std::string output() { return console.take(); }
+  stdout_capture console;
 };
 
 TEST_F(MarkerTable, BuiltInsAreRegisteredInOrder) {
@@ -74,8 +71,6 @@ TEST_F(MarkerTable, SixtySecondFontMarkerIsRefused) {
   for (int i = 42; i <= 61; ++i) g_defmarker("M" + std::to_string(i), "RM", 1, 0, 0, 1, true);
   EXPECT_EQ(markers.fonts.size(), 61u);
   EXPECT_EQ(output(), "");
-  captured_ = true;
-  testing::internal::CaptureStdout();
   g_defmarker("ONE_TOO_MANY", "RM", 1, 0, 0, 1, true);
   EXPECT_EQ(markers.fonts.size(), 61u);
   EXPECT_EQ(output(), "0: Too many markers defined \n");
@@ -85,8 +80,6 @@ TEST_F(MarkerTable, ThirtyFirstSubroutineMarkerIsRefused) {
   for (int i = 1; i <= max_sub_markers; ++i) g_defmarker_sub("S" + std::to_string(i), "SUB");
   g_defmarker_sub("S1", "OTHER");  // a replacement still works at the limit
   EXPECT_EQ(output(), "");
-  captured_ = true;
-  testing::internal::CaptureStdout();
   g_defmarker_sub("S31", "SUB");
   EXPECT_EQ(markers.subs.size(), 30u);
   EXPECT_EQ(output(), "0: Too many subroutine markers defined \n");

@@ -10,6 +10,8 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
+#include "harness/capture.h"
+#include "language/marker_table.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/keywords.h"
@@ -83,17 +85,15 @@ void record_include(const std::string& name) { included.push_back(name); }
 class Compiler : public testing::Test {
  protected:
   void SetUp() override {
-    // Standard output is captured: failures must reach the console another way.
-    expr_test::install_failure_listener();
     program_reset();
     markers_reset();
     echo_lines.clear();
     included.clear();
     msg_set_echo_source(echo_line);
-    testing::internal::CaptureStdout();
+    console.start();
   }
   void TearDown() override {
-    output();
+    console.stop();
     program_reset();
   }
   // Compiles the next line into the next slot; its p-code.
@@ -109,13 +109,9 @@ class Compiler : public testing::Test {
     EXPECT_GE(n, 1);
     return pcode;
   }
-  std::string output() {
-    if (!captured_) return {};
-    std::fflush(stdout);
-    captured_ = false;
-    return testing::internal::GetCapturedStdout();
-  }
-  bool captured_ = true;
+  // What was printed since the test began or the last call.
+  std::string output() { return console.take(); }
+  stdout_capture console;
 };
 
 // ---- Word lists of compiled lines ----
@@ -292,10 +288,7 @@ class Layout : public Compiler, public testing::WithParamInterface<pcode_case> {
 TEST_P(Layout, CompilesToTheWords) {
   const pcode_case& c = GetParam();
   for (const std::string& line : c.before) compile(line);
-  std::string before = output();
-  EXPECT_EQ(before, "") << "the lines before the case report nothing";
-  captured_ = true;
-  testing::internal::CaptureStdout();
+  EXPECT_EQ(output(), "") << "the lines before the case report nothing";
   words got = compile(c.line);
   // Taken first: a failure report would land in the captured output.
   std::string messages = output();

@@ -6,6 +6,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "harness/capture.h"
 
 namespace {
 
@@ -47,17 +48,11 @@ TEST(PcodeListing, WordsAsDecimals) {
 TEST(PcodeListing, DumpPrintsSixWordsALine) {
   settings_reset();
   msg_reset();
-  testing::internal::CaptureStdout();
   const int32_t w[] = {1, 2, 3, 4, 5, 6, 7};
-  pcode_dump(w, 7);
-  std::fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(capture_stdout([&] { pcode_dump(w, 7); }),
             "0: pcode of ALINE, 7 words\n0:     0: 1 2 3 4 5 6\n0:     6: 7\n");
-  testing::internal::CaptureStdout();
   const int32_t empty[] = {0};
-  pcode_dump(empty, 1);
-  std::fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "0: pcode of empty line, 1 words\n0:     0: 0\n");
+  EXPECT_EQ(capture_stdout([&] { pcode_dump(empty, 1); }), "0: pcode of empty line, 1 words\n0:     0: 0\n");
   msg_reset();
 }
 

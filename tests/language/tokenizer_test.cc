@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "base/messages.h"
 #include "base/settings.h"
+#include "harness/capture.h"
 
 namespace {
 
@@ -93,10 +92,7 @@ TEST(TokenSplit, ReportsEveryTokenPast280AndStopsAtTheListEnd) {
   std::string line;
   for (int i = 0; i < 600; ++i) line += "x ";
   token_list list;
-  testing::internal::CaptureStdout();
-  token_split(line, list);
-  std::fflush(stdout);
-  std::string out = testing::internal::GetCapturedStdout();
+  std::string out = capture_stdout([&] { token_split(line, list); });
   EXPECT_EQ(list.count, token_driver_capacity - 1);
   // One report for each token from the 281st to the last one stored.
   EXPECT_EQ(msg.count, token_driver_capacity - 1 - token_report_limit);

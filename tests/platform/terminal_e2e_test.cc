@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -59,41 +60,38 @@ terminal_run run_on_terminal(const fs::path& dir, const std::string& keys, const
   return result;
 }
 
-fs::path script_dir(const std::string& name, const std::string& script) {
-  fs::path dir = fs::path(testing::TempDir()) / (name + std::to_string(getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "fig.vux") << script;
-  return dir;
+// A folder of its own holding the script as fig.vux.
+temp_dir script_dir(const std::string& script) {
+  temp_dir folder;
+  folder.write("fig.vux", script);
+  return folder;
 }
 
 TEST(Terminal, EscapeStopsCompilingAndTheTerminalIsRestored) {
-  fs::path dir = script_dir("vux_tty_escape_", "size 10 12\namove 1 1\naline 2 2\n");
-  terminal_run r = run_on_terminal(dir, "\x1b");
+  temp_dir folder = script_dir("size 10 12\namove 1 1\naline 2 2\n");
+  terminal_run r = run_on_terminal(folder.dir(), "\x1b");
   EXPECT_EQ(r.status, 0) << r.screen;
   // Stopped after the first compiled line: nothing ran, no page was written.
-  EXPECT_FALSE(fs::exists(dir / "fig.ps")) << r.screen;
+  EXPECT_FALSE(fs::exists(folder.path("fig.ps"))) << r.screen;
   EXPECT_TRUE(r.lflag_after & ICANON);
   EXPECT_TRUE(r.lflag_after & ECHO);
-  fs::remove_all(dir);
 }
 
 TEST(Terminal, AKeyOtherThanEscapeLetsTheRunGoOn) {
-  fs::path dir = script_dir("vux_tty_other_", "size 10 12\namove 1 1\naline 2 2\n");
-  terminal_run r = run_on_terminal(dir, "q");
+  temp_dir folder = script_dir("size 10 12\namove 1 1\naline 2 2\n");
+  terminal_run r = run_on_terminal(folder.dir(), "q");
   EXPECT_EQ(r.status, 0) << r.screen;
-  EXPECT_TRUE(fs::exists(dir / "fig.ps")) << r.screen;
+  EXPECT_TRUE(fs::exists(folder.path("fig.ps"))) << r.screen;
   EXPECT_TRUE(r.lflag_after & ICANON);
-  fs::remove_all(dir);
 }
 
 TEST(Terminal, MessagesTakeTheStatusLineOffAndItComesBackBelowThem) {
-  fs::path dir = script_dir("vux_tty_status_", "size 10 12\nfoo\n");
-  terminal_run r = run_on_terminal(dir, "y", "Abort (Y/N)");
+  temp_dir folder = script_dir("size 10 12\nfoo\n");
+  terminal_run r = run_on_terminal(folder.dir(), "y", "Abort (Y/N)");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.screen.find("\rKVUX V3.3b,  Compiling...\x1b[K\r\x1b[K=== foo\r\n\rKVUX V3.3b,  Compiling...\x1b[K"),
             std::string::npos)
       << r.screen;
-  fs::remove_all(dir);
 }
 
 }  // namespace

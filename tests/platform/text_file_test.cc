@@ -1,11 +1,11 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
+
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -13,15 +13,7 @@ namespace fs = std::filesystem;
 
 class TextFile : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("vux_text_file_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return (dir_ / name).string();
-  }
+  std::string write(const std::string& name, const std::string& bytes) { return folder.write(name, bytes); }
   std::vector<std::string> pieces(const std::string& path, size_t max) {
     text_reader in;
     EXPECT_TRUE(in.open(path));
@@ -31,7 +23,8 @@ class TextFile : public testing::Test {
     EXPECT_TRUE(in.at_end());
     return out;
   }
-  fs::path dir_;
+  temp_dir folder;
+  const fs::path& dir_ = folder.dir();
 };
 
 using pieces_t = std::vector<std::string>;

@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,15 +14,10 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
+#include "harness/capture.h"
+#include "harness/temp_dir.h"
 #include "text/font_table.h"
-
-// The folder holding the committed font/ and exe/ data.
-inline const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
-
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+#include "text/font_wiring.h"
 
 // Captures standard output for the test and shows it when the test fails.
 class font_fixture : public testing::Test {
@@ -33,37 +25,26 @@ class font_fixture : public testing::Test {
   void SetUp() override {
     program_reset();
     settings.exe_dir = data_dir;
-    testing::internal::CaptureStdout();
+    console.start();
   }
   void TearDown() override {
-    std::string rest = output();
+    std::string rest = console.stop();
     if (HasFailure()) std::fputs(rest.c_str(), stdout);
     program_reset();
     mem_set_release_cache(nullptr);
-    if (!temp_.empty()) std::filesystem::remove_all(temp_);
   }
-  std::string output() {
-    if (!captured_) return {};
-    std::fflush(stdout);
-    captured_ = false;
-    return testing::internal::GetCapturedStdout();
-  }
+  // What was printed since the test began or the last call.
+  std::string output() { return console.take(); }
   // A font directory of its own: font.dat and copies of named committed files.
   void use_font_dir(const std::string& font_dat, const std::vector<std::string>& copies = {}) {
-    // Kept short: messages naming files in it are cut at 80 characters.
-    char pattern[] = "/tmp/vf_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    temp_ = pattern;
-    std::filesystem::create_directory(temp_ / "font");
-    write_file(temp_ / "font" / "font.dat", font_dat);
-    for (const std::string& name : copies)
-      std::filesystem::copy_file(data_dir + "font/" + name, temp_ / "font" / name);
-    settings.exe_dir = temp_.string() + "/";
+    folder.write("font/font.dat", font_dat);
+    for (const std::string& name : copies) std::filesystem::copy_file(data_dir + "font/" + name, font_dir() / name);
+    settings.exe_dir = folder.dir().string() + "/";
   }
-  std::filesystem::path font_dir() const { return temp_ / "font"; }
+  std::filesystem::path font_dir() const { return folder.path("font"); }
 
-  std::filesystem::path temp_;
-  bool captured_ = true;
+  temp_dir folder;
+  stdout_capture console;
 };
 
 #endif

@@ -4,15 +4,11 @@
 
 #include "text/font_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "base/messages.h"
@@ -24,13 +20,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 class FontTable : public font_fixture {};
 
@@ -327,9 +316,9 @@ TEST_F(FontTable, SimpleFontsUseTheSimpleFiles) {
 TEST_F(FontTable, MissingFontDatIsReportedAndLeavesTheTableEmpty) {
   use_font_dir("");
   fs::remove(font_dir() / "font.dat");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(cvtfont("RM"), 1);
-  std::string err = testing::internal::GetCapturedStderr();
+  int font = 0;
+  std::string err = capture_stderr([&] { font = cvtfont("RM"); });
+  EXPECT_EQ(font, 1);
   EXPECT_EQ(output(), "0: Unable to open font.dat file {" + (font_dir() / "font.dat").string() +
                           "} \n0: Invalid font name {RM}, NFNT 0 expecting one of: \n");
   EXPECT_EQ(err, "Reason : No such file or directory\n");
@@ -417,8 +406,6 @@ TEST_F(FontTable, DamagedMetricFilesAreReportedNotTrusted) {
     font_unload(1);
     output();
     msg_reset();
-    testing::internal::CaptureStdout();
-    captured_ = true;
     font_load(1);
     double k;
     font_kern(1, 'f', 'a', k);
@@ -555,9 +542,8 @@ TEST(FontData, RegeneratingReproducesTheCommittedBytes) {
     if (!fs::exists(source)) GTEST_SKIP() << source << " is not installed";
   }
   if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0) GTEST_SKIP() << "no fontTools";
-  char pattern[] = "/tmp/vux_mkfonts_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  fs::path out = pattern;
+  temp_dir generated;
+  const fs::path& out = generated.dir();
   std::string command = "/usr/bin/python3 " + std::string(VUX_SOURCE_DIR) + "/tools/mkfonts.py " + out.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   fs::path committed = data_dir + "font";
@@ -574,7 +560,6 @@ TEST(FontData, RegeneratingReproducesTheCommittedBytes) {
     EXPECT_TRUE(fs::exists(out / name)) << name << " is not generated";
   }
   EXPECT_GT(compared, 50);
-  fs::remove_all(out);
 }
 
 }  // namespace

@@ -58,10 +58,7 @@ TEST_F(BuiltInittex, HoldsTheFamiliesGreekLettersSymbolsAndMacros) {
 
 TEST_F(BuiltInittex, ReadsBackToTheSameBytes) {
   ASSERT_TRUE(text_ini_read(built_ini.string()));
-  char pattern[] = "/tmp/vini_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  temp_ = pattern;
-  std::string copy = temp_.string() + "/inittex.ini";
+  std::string copy = folder.path("inittex.ini").string();
   ASSERT_TRUE(text_ini_write(copy));
   EXPECT_EQ(read_file(copy), read_file(built_ini));
   EXPECT_EQ(output(), "");

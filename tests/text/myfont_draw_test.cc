@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,13 +13,12 @@
 #include "graphics/page_fixture.h"
 #include "graphics/primitives.h"
 #include "text/font_table.h"
+#include "text/font_wiring.h"
 #include "text/myfont.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
 
 // A vector file with the given characters (code, p-code), offset 0 empty.
 std::string vector_file(const std::vector<std::pair<int, std::vector<unsigned char>>>& chars) {
@@ -50,12 +48,12 @@ class VectorDrawing : public page_test {
  protected:
   void SetUp() override {
     page_test::SetUp();
-    fs::path fonts = dir / "exe" / "font";
-    fs::create_directories(fonts);
-    std::ofstream(fonts / "font.dat") << "TST 3 vuxmark.fmt tst.fve\nODD 5 pstr.fmt tst.fve\n";
-    fs::copy_file(data_dir + "font/vuxmark.fmt", fonts / "vuxmark.fmt");
-    fs::copy_file(data_dir + "font/pstr.fmt", fonts / "pstr.fmt");
-    std::ofstream(fonts / "tst.fve", std::ios::binary) << vector_file({{'A', glyph_a}, {'B', glyph_b}});
+    folder.write("exe/font/font.dat", "TST 3 vuxmark.fmt tst.fve\nODD 5 pstr.fmt tst.fve\n");
+    folder.write("exe/font/tst.fve", vector_file({{'A', glyph_a}, {'B', glyph_b}}));
+    for (const char* name : {"vuxmark.fmt", "pstr.fmt"})
+      fs::copy_file(data_dir + "font/" + name, folder.path("exe/font") / name);
+    // Not font_load: this font.dat has no font 1, the fallback of a font
+    // without metrics, so loading such a font would end the run.
     ghooks.font_get_encoding = font_get_encoding;
     ghooks.font_get_name = font_get_name;
     ghooks.mychar = mychar;
@@ -141,7 +139,7 @@ TEST_F(VectorDrawing, AnUnknownOperationEndsTheCharacter) {
   g_set_hei(1000);
   g_move(0, 0);
   mark();
-  std::string shown = console_of([] { g_char(3, 'B'); });
+  std::string shown = capture_stdout([] { g_char(3, 'B'); });
   EXPECT_EQ(shown, "0: Error in mychar pcode 9 \n");
   std::string text = since_mark();
   EXPECT_NE(text.find("10 -10 moveto \n"), std::string::npos) << text;
@@ -153,7 +151,7 @@ TEST_F(VectorDrawing, TheFontLineWidthIsUsedWhileDrawing) {
   g_set_font_width(0.05);
   g_set_line_width(0.1);
   mark();
-  console_of([] { g_char(3, 'B'); });
+  capture_stdout([] { g_char(3, 'B'); });
   std::string text = since_mark();
   EXPECT_EQ(text.rfind("0.05 setlinewidth \n1 setlinejoin \n", 0), 0u) << text;
   EXPECT_NE(text.find("0.1 setlinewidth \n"), std::string::npos);

@@ -16,13 +16,11 @@
 #include "graphics/primitives.h"
 #include "harness/render.h"
 #include "text/font_table.h"
+#include "text/font_wiring.h"
 #include "text/myfont.h"
 
 namespace {
 
-const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
-
-constexpr double points_per_cm = 72 / 2.54;
 constexpr double height = 0.5;  // text height of the sheet
 constexpr double cell_w = 1.2, cell_h = 1.5;
 constexpr double top = 24;
@@ -32,18 +30,13 @@ struct pixel_box {
   bool contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
-int pixel(double user_cm, double margin) { return static_cast<int>(std::floor((user_cm + margin) * points_per_cm)); }
-
 class VectorSheet : public page_test {
  protected:
   void SetUp() override {
     page_test::SetUp();
     if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
     settings.exe_dir = data_dir;
-    ghooks.font_load = font_load;
-    ghooks.font_get_encoding = font_get_encoding;
-    ghooks.font_get_name = font_get_name;
-    ghooks.mychar = mychar;
+    wire_font_hooks();
   }
   void TearDown() override {
     page_test::TearDown();
@@ -70,8 +63,8 @@ TEST_F(VectorSheet, EveryCharacterOfEveryVectorFontInksItsOwnBox) {
       g_char(font, c);
       double x1, y1, x2, y2;
       font_char_bbox(font, c, x1, y1, x2, y2);
-      drawn.push_back({c, {pixel(x + x1 * height, portrait_origin_x_cm) - 1, pixel(y + y1 * height, portrait_origin_y_cm) - 1,
-                           pixel(x + x2 * height, portrait_origin_x_cm) + 1, pixel(y + y2 * height, portrait_origin_y_cm) + 1}});
+      drawn.push_back({c, {user_pixel_x(x + x1 * height) - 1, user_pixel_y(y + y1 * height) - 1,
+                           user_pixel_x(x + x2 * height) + 1, user_pixel_y(y + y2 * height) + 1}});
     }
     ASSERT_GE(drawn.size(), 12u) << name;
     close_page();
@@ -81,7 +74,7 @@ TEST_F(VectorSheet, EveryCharacterOfEveryVectorFontInksItsOwnBox) {
     int strays = 0;
     for (int px = 0; px < page.width; ++px) {
       for (int py = 0; py < page.height; ++py) {
-        if (page.at(px, py) == rgb{255, 255, 255}) continue;
+        if (page.at(px, py) == rgb::white) continue;
         bool owned = false;
         for (size_t i = 0; i < drawn.size(); ++i) {
           if (!drawn[i].second.contains(px, py)) continue;

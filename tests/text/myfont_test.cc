@@ -4,13 +4,9 @@
 
 #include "text/font_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -282,8 +278,6 @@ TEST_F(VectorFont, DamagedVectorFilesGiveMessagesNotCrashes) {
     myfont_reset();
     output();
     msg_reset();
-    testing::internal::CaptureStdout();
-    captured_ = true;
     size_t length;
     const unsigned char* p = myfont_pcode(1, c.ch, length);
     EXPECT_EQ(std::vector<unsigned char>(p, p + length), c.pcode) << c.what;

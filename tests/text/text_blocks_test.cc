@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
+#include "harness/capture.h"
 #include "language/hooks.h"
 #include "language/pcode.h"
 #include "language/program_fixture.h"
@@ -97,7 +98,7 @@ TEST_F(TextBlocks, AFullTableDropsTheRestOfEachLineWithAMessage) {
   msg.line = 4;
   std::string out(3001, 'x');
   std::string before = out;
-  std::string printed = console_of([&] {
+  std::string printed = capture_stdout([&] {
     EXPECT_FALSE(table_layout_line("a\tb", cw, out));
     EXPECT_FALSE(table_layout_line("c", cw, out));
     EXPECT_TRUE(table_layout_line("", cw, out));
@@ -150,7 +151,7 @@ TEST_F(TextBlocks, ATextBlockIsCutAtItsBufferWithAMessage) {
   std::string long_line(1500, ' ');
   program_fixture::lines = {begin_line, text_line(long_line), text_line(long_line), text_line("b"), end_line};
   int line = 1;
-  std::string printed = console_of([&] { text_block_reader(line, program_fixture::lines[0].data(), 2, 0); });
+  std::string printed = capture_stdout([&] { text_block_reader(line, program_fixture::lines[0].data(), 2, 0); });
   EXPECT_EQ(line, 5);
   EXPECT_EQ(text_blocks.text.size(), text_block_buffer - 1);
   EXPECT_EQ(text_blocks.text, long_line + "\n" + std::string(text_block_buffer - 1 - 1501, ' '));

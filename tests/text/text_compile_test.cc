@@ -32,9 +32,7 @@ class TextCompile : public font_fixture {
     std::string init = output();
     ASSERT_EQ(init, "0: Could not open inittex.ini file \n");
     msg_reset();
-    testing::internal::CaptureStdout();
-    captured_ = true;
-    msg.line = 1;
+    msg_line(1);
     text_engine.p_fnt = rm;
     text_engine.p_hei = 1;
     text_engine.math_hei = 1;
@@ -273,9 +271,7 @@ TEST_F(TextCompile, BadMarkupIsReportedAndSkipped) {
     EXPECT_NE(listing.find("char x 1"), std::string::npos) << c.source;
     EXPECT_EQ(output(), first_message(c.message)) << c.source;
     msg_reset();
-    msg.line = 1;
-    testing::internal::CaptureStdout();
-    captured_ = true;
+    msg_line(1);
   }
 }
 
@@ -414,9 +410,7 @@ TEST_F(TextCompile, ExpansionBuffersAreNeverOverrun) {
   EXPECT_EQ(buffer, std::string(7999, 'a'));
   EXPECT_EQ(output(), first_message("Text too long, cut to 7999 characters \n"));
   msg_reset();
-  msg.line = 1;
-  testing::internal::CaptureStdout();
-  captured_ = true;
+  msg_line(1);
   text_define("\\def\\w{0123456789012345678901234567890123456789}");
   std::string source;
   for (int i = 0; i < 30; ++i) source += "\\w";
@@ -458,10 +452,7 @@ TEST_F(TextCompile, IniFileReadsBackToTheSameTables) {
               "\\def\\rm{\\setfont{rm}}\\def\\two#1#2{#2#1}\\chardef{@}{\\alpha}");
   for (int i = 0; i < 40; ++i) text_add_macro("k" + std::to_string(i), "body " + std::to_string(i), i % 9);
   const text_tables_state before = text_tables;
-  char pattern[] = "/tmp/vini_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  temp_ = pattern;
-  std::string path = temp_.string() + "/inittex.ini";
+  std::string path = folder.path("inittex.ini").string();
   ASSERT_TRUE(text_ini_write(path));
   text_tables_reset();
   for (int& c : text_tables.family_font) c = 77;
@@ -499,10 +490,7 @@ TEST_F(TextCompile, IniFileLayoutIsLittleEndianWithLengthPrefixedStrings) {
   text_add_macro("ab", "xy", 2);
   text_add_mathchar("q", 0x1350);
   text_tables.active['@'] = "z";
-  char pattern[] = "/tmp/vini_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  temp_ = pattern;
-  std::string path = temp_.string() + "/inittex.ini";
+  std::string path = folder.path("inittex.ini").string();
   ASSERT_TRUE(text_ini_write(path));
   std::string bytes = read_file(path);
   std::string expected;
@@ -546,10 +534,7 @@ TEST_F(TextCompile, IniFileProblemsAreReported) {
   EXPECT_FALSE(text_ini_write("/nonexistent/inittex.ini"));
   std::string expected = first_message("Could not open inittex.ini file \n") + "1: Could not open inittex.ini file \n";
   // A long name and body are cut to 79 characters; a short file is read as far as it goes.
-  char pattern[] = "/tmp/vini_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  temp_ = pattern;
-  std::string path = temp_.string() + "/inittex.ini";
+  std::string path = folder.path("inittex.ini").string();
   text_add_macro(std::string(90, 'n'), std::string(85, 'b'), 0);
   ASSERT_TRUE(text_ini_write(path));
   text_tables_reset();

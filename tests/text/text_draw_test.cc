@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
+#include "harness/capture.h"
 #include "text/font_table.h"
 #include "text/font_wiring.h"
 #include "text/text_engine.h"
@@ -115,7 +116,7 @@ TEST_F(TextDraw, UnknownCodesAreReportedAndZeroWordsPassedOver) {
   msg.line = 5;
   pcode_builder b;
   b.raw(0).code(33).ch(rm, 'x', 0.3);
-  std::string out = console_of([&] { draw(b); });
+  std::string out = capture_stdout([&] { draw(b); });
   EXPECT_EQ(out, "=== \n5: dud3 pcode in text pcode 33 1 \n");
 }
 
