@@ -8,6 +8,7 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "interpreter/executor.h"
+#include "interpreter/write_line.h"
 #include "language/eval.h"
 #include "language/operands.h"
 #include "language/pcode.h"
@@ -176,27 +177,11 @@ void write_items(const int32_t* p, int& cp, int plen, bool end_line) {
     msg_printf("FWRITE requires at least one parameter\n");
     return;
   }
-  run.write_line.clear();
   cp += 2;  // the channel's marker and type
   int n = channel_number(operand_number(p, cp, plen));
   int mode = channel_at(n).mode;
   if (mode == fopen_read) msg_printf("You cannot WRITE from a file open for READ {#%d %d} \n", n, mode);
-  while (cp < plen) {
-    int32_t marker = p[cp++];
-    if (marker != pcode_list_item) msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
-    int type = operand_code(p, cp, plen);
-    if (type == item_type_string) {
-      run.write_line += operand_string(p, cp, plen);
-    } else {
-      char number[40];
-      std::snprintf(number, sizeof number, "%g ", operand_number(p, cp, plen));
-      run.write_line += number;
-    }
-  }
-  if (run.write_line.size() > write_line_max) {
-    msg_printf("FWRITE line too long, cut to %d characters \n", static_cast<int>(write_line_max));
-    run.write_line.resize(write_line_max);
-  }
+  assemble_write_line(p, cp, plen, "FWRITE", run.write_line);
   if (end_line) run.write_line += '\n';
   channel_write(n, run.write_line);
 }

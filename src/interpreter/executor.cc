@@ -16,6 +16,7 @@
 #include "interpreter/names.h"
 #include "language/operands.h"
 #include "interpreter/sub_call.h"
+#include "interpreter/write_line.h"
 #include "language/eval.h"
 #include "language/pass.h"
 #include "language/pcode.h"
@@ -197,28 +198,11 @@ void do_size(const int32_t* p, int& cp) {
   }
 }
 
-// Assembles the items of a WRITE line: numbers as "%g ", strings unchanged.
+// WRITE: the line is assembled, and the current point is where it was before.
 void do_write(const int32_t* p, int& cp, int plen) {
   double cx, cy;
   g_get_xy(cx, cy);
-  run.write_line.clear();
-  while (cp < plen) {
-    int32_t marker = p[cp++];
-    if (marker != pcode_list_item)
-      msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
-    int type = p[cp++];
-    if (type == 2) {
-      run.write_line += operand_string(p, cp);
-    } else {
-      char number[32];
-      std::snprintf(number, sizeof number, "%g ", operand_number(p, cp));
-      run.write_line += number;
-    }
-  }
-  if (run.write_line.size() > write_line_max) {
-    msg_printf("WRITE line too long, cut to %d characters \n", static_cast<int>(write_line_max));
-    run.write_line.resize(write_line_max);
-  }
+  assemble_write_line(p, cp, plen, "WRITE", run.write_line);
   g_text(run.write_line, 0, current_just());
   g_move(cx, cy);
 }

@@ -1,22 +1,17 @@
 #include "language/eval.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 
+#include "base/carried.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "language/functions.h"
 #include "language/hooks.h"
-#include "language/marker_table.h"
-#include "language/operands.h"
-#include "language/pass.h"
 #include "language/pcode.h"
 #include "language/polish.h"
-#include "language/subroutines.h"
 #include "language/variables.h"
 
 eval_stack value_stack;
@@ -33,40 +28,10 @@ void eval_reset() {
   value_stack.sp = 0;
   for (double& d : value_stack.numbers) d = 0;
   for (std::string& s : value_stack.strings) s.clear();
+  rare_functions_reset();
 }
 
 namespace {
-
-int32_t to_int_floor(double x) { return truncate_to_int(std::floor(x)); }
-
-// A colour component: the low byte of the floor of fraction x 255.
-uint32_t component(double fraction) { return static_cast<uint32_t>(to_int_floor(fraction * 255)) & 0xFF; }
-
-int32_t solid_colour(double r, double g, double b) {
-  return static_cast<int32_t>((1u << 24) | (component(r) << 16) | (component(g) << 8) | component(b));
-}
-
-// printf's "%g" (precision 6) and, with blank, a trailing blank.
-void format_g(double x, std::string& out, bool blank) {
-  char buffer[40];
-  std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer - 1, x, std::chars_format::general, 6);
-  if (blank) *r.ptr++ = ' ';
-  out.assign(buffer, r.ptr);
-}
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-// The C library's date text: "Www Mmm dd hh:mm:ss yyyy\n".
-std::string_view date_text() {
-  std::time_t now = std::time(nullptr);
-  const char* text = std::ctime(&now);
-  return text ? std::string_view(text) : std::string_view();
-}
 
 void debug_words(const int32_t* words, int position) {
   int limit = 10;
@@ -127,6 +92,18 @@ void eval_listing(const int32_t* words, int position) {
 }
 
 namespace {
+
+void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) {
+  msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item, static_cast<int>(at - words));
+}
+
+// A user subroutine call or a built-in the loop leaves out. Kept out of
+// line: the loop keeps more of its state in registers.
+[[gnu::noinline]] rare_result other_item(int32_t item, eval_stack& st, int& type) {
+  if (item <= sub_base) return eval_rare_function(item, st, type);
+  eval_hooks.sub_call(item - sub_base, st, type);
+  return rare_result::done;
+}
 
 // The whole evaluation, compiled twice so that the loop without debug output
 // carries no test for it.
@@ -191,19 +168,31 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
     str[sp].assign(t.data(), t.size());
   };
 
+  // An item whose operand words would run past the block's end is not run,
+  // and ends the block.
+  auto cut_off = [&](int32_t item) {
+    report_unrecognised(item, pc - 1, words);
+    pc = end;
+  };
+
+  // The loop runs operators, values and the common maths itself; calls and
+  // the other built-ins see the stack through st.
   while (pc < end) {
     const int32_t item = *pc++;
     if constexpr (debug) msg_printf(" c=%d ", item);
-    // An item whose operand words run past the block's end is not run.
-    if (item >= expr_block && item <= expr_string_var && end - pc < (item == expr_number ? 2 : 1)) {
-      msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item, static_cast<int>(pc - 1 - words));
-      break;
-    }
     switch (item) {
       case expr_block:
+        if (pc == end) {
+          cut_off(item);
+          break;
+        }
         ++pc;  // a nested block runs in place
         break;
       case expr_number: {
+        if (end - pc < 2) {
+          cut_off(item);
+          break;
+        }
         uint64_t bits = static_cast<uint32_t>(pc[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(pc[1])) << 32);
         pc += 2;
         double v;
@@ -214,6 +203,10 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         break;
       }
       case expr_variable: {
+        if (pc == end) {
+          cut_off(item);
+          break;
+        }
         int index = *pc++;
         double v = var_get(index);
         push(v);
@@ -222,6 +215,10 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         break;
       }
       case expr_string_var: {
+        if (pc == end) {
+          cut_off(item);
+          break;
+        }
         int index = *pc++;
         push_text({});
         var_get_str(index, str[sp]);
@@ -291,188 +288,14 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       case fn_word(fn_val): case fn_word(fn_width): case fn_word(fn_xmax):
       case fn_word(fn_xmin): case fn_word(fn_ymax): case fn_word(fn_ymin):
         break;  // the argument stays as the result
-      case fn_word(fn_date): {
-        std::string_view d = date_text();
-        std::string t(d.substr(0, std::min<size_t>(11, d.size())));
-        if (d.size() > 20) t += d.substr(20, 4);
-        push_text(t);
-        type = 2;
-        break;
-      }
-      case fn_word(fn_time): {
-        std::string_view d = date_text();
-        push_text(d.size() > 11 ? d.substr(11, 9) : std::string_view());
-        type = 2;
-        break;
-      }
-      case fn_word(fn_device): {
-        std::string t;
+      default: [[unlikely]] {
         sync();
-        eval_hooks.device_type(t);
+        const rare_result r = other_item(item, st, type);
         reload();
-        push_text(t);
-        type = 2;
+        if (r == rare_result::underflow) goto underflow;
+        if (r == rare_result::unknown) report_unrecognised(item, pc - 1, words);
         break;
       }
-      case fn_word(fn_chr): {
-        char c = static_cast<char>(truncate_to_int(num[sp]));
-        str[sp].assign(c ? 1 : 0, c);
-        type = 2;
-        break;
-      }
-      case fn_word(fn_left): {
-        if (sp < 1) goto underflow;
-        --sp;
-        int count = truncate_to_int(num[sp + 1]);
-        std::string& s = str[sp];
-        if (count < 0) count = 0;
-        if (static_cast<size_t>(count) < s.size()) s.resize(static_cast<size_t>(count));
-        type = 2;
-        break;
-      }
-      case fn_word(fn_right): {
-        if (sp < 1) goto underflow;
-        --sp;
-        int from = truncate_to_int(num[sp + 1]);
-        std::string& s = str[sp];
-        if (from < 1) from = 1;
-        if (static_cast<size_t>(from) - 1 >= s.size()) s.clear();
-        else s.erase(0, static_cast<size_t>(from) - 1);
-        type = 2;
-        break;
-      }
-      case fn_word(fn_seg): {
-        if (sp < 2) goto underflow;
-        sp -= 2;
-        int a = truncate_to_int(num[sp + 1]);
-        int b = truncate_to_int(num[sp + 2]);
-        std::string& s = str[sp];
-        if (a < 1) a = 1;
-        if (b > static_cast<int>(s.size())) b = static_cast<int>(s.size());
-        if (b < a) s.clear();
-        else s = s.substr(static_cast<size_t>(a) - 1, static_cast<size_t>(b - a + 1));
-        type = 2;
-        break;
-      }
-      case fn_word(fn_len):
-        num[sp] = static_cast<double>(str[sp].size());
-        type = 1;
-        break;
-      case fn_word(fn_pos): {
-        if (sp < 2) goto underflow;
-        sp -= 2;
-        int from = truncate_to_int(num[sp + 2]);
-        if (from < 1) from = 1;
-        const std::string& s = str[sp];
-        size_t at = static_cast<size_t>(from) - 1 <= s.size() ? s.find(str[sp + 1], static_cast<size_t>(from) - 1)
-                                                               : std::string::npos;
-        num[sp] = at == std::string::npos ? 0 : static_cast<double>(at + 1);
-        type = 1;
-        break;
-      }
-      case fn_word(fn_num):
-        format_g(num[sp], str[sp], true);
-        type = 2;
-        break;
-      case fn_word(fn_num1):
-        format_g(num[sp], str[sp], false);
-        type = 2;
-        break;
-      case fn_word(fn_cvtgrey):
-        num[sp] = carried(solid_colour(num[sp], num[sp], num[sp]));
-        break;
-      case fn_word(fn_cvtrgb):
-        if (sp < 2) goto underflow;
-        sp -= 2;
-        num[sp] = carried(solid_colour(num[sp], num[sp + 1], num[sp + 2]));
-        break;
-      case fn_word(fn_cvtint):
-        num[sp] = carried(to_int_floor(num[sp]));
-        type = 1;
-        break;
-      case fn_word(fn_cvtcolor): {
-        std::string name = upper(str[sp]);
-        if (name.find('$') != std::string::npos) {
-          msg_printf("Error in color name {%s} \n", name.c_str());
-        } else {
-          sync();
-          int32_t colour = cvtcolor(name);
-          reload();
-          num[sp] = carried(colour);
-        }
-        type = 1;
-        break;
-      }
-      case fn_word(fn_cvtmarker): {
-        std::string name = upper(str[sp]);
-        sync();
-        int32_t marker = cvtmarker(name);
-        reload();
-        num[sp] = carried(marker);
-        type = 1;
-        break;
-      }
-      case fn_word(fn_cvtfont): {
-        std::string name = upper(str[sp]);
-        sync();
-        int32_t font = eval_hooks.cvtfont(name);
-        reload();
-        num[sp] = carried(font);
-        type = 1;
-        break;
-      }
-      case fn_word(fn_eof): {
-        int channel = truncate_to_int(num[sp]);
-        sync();
-        int flag = eval_hooks.channel_eof(channel);
-        reload();
-        num[sp] = flag;
-        break;
-      }
-      case fn_word(fn_twidth): case fn_word(fn_theight): case fn_word(fn_tdepth): {
-        std::string t = str[sp];
-        sync();
-        text_box box = eval_hooks.text_measure(t);
-        reload();
-        num[sp] = item == fn_word(fn_twidth) ? box.xmax - box.xmin
-                  : item == fn_word(fn_theight) ? box.ymax
-                                                 : box.ymin;
-        type = 1;
-        break;
-      }
-      case fn_word(fn_xend): case fn_word(fn_yend): {
-        double x = 0, y = 0;
-        eval_hooks.text_end(x, y);
-        push(item == fn_word(fn_xend) ? x : y);
-        type = 1;
-        break;
-      }
-      case fn_word(fn_xpos): case fn_word(fn_ypos): {
-        double x = 0, y = 0;
-        eval_hooks.get_xy(x, y);
-        push(item == fn_word(fn_xpos) ? x : y);
-        type = 1;
-        break;
-      }
-      case fn_word(fn_xg):
-        num[sp] = eval_hooks.graph_x(num[sp]);
-        type = 1;
-        break;
-      case fn_word(fn_yg):
-        num[sp] = eval_hooks.graph_y(num[sp]);
-        type = 1;
-        break;
-      default:
-        if (item > sub_base) {
-          int slot = item - sub_base;
-          sync();
-          eval_hooks.sub_call(slot, st, type);
-          reload();
-        } else {
-          msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item,
-                     static_cast<int>(pc - 1 - words));
-        }
-        break;
     }
   }
 

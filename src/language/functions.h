@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 enum function_code : int16_t {
@@ -81,5 +82,28 @@ static_assert(builtin_functions_sorted(), "function_find searches by halving");
 const builtin_function& function_find(std::string_view name);
 // The first entry of a code ("" for codes without one), for listings.
 std::string_view function_name(int code);
+
+struct eval_stack;  // language/eval.h
+
+// What eval_rare_function made of an item word.
+enum class rare_result {
+  done,       // the function ran
+  underflow,  // its arguments would reach below position 0: nothing changed
+  unknown,    // the word is not one of these functions
+};
+
+// Runs a built-in that the evaluator's loop leaves to this call: the string,
+// date, conversion and hook functions (operators and the common maths stay in
+// the loop). The arguments lie at stack.sp and below; the result takes their
+// place and type is set as the function sets it. A hook may evaluate again,
+// so the stack may have moved afterwards.
+rare_result eval_rare_function(int32_t item, eval_stack& stack, int& type);
+
+// Appends x as printf's "%g" prints it and, with blank, a blank after it
+// (NUM$, NUM1$ and the numbers of WRITE lines).
+void append_g(double x, std::string& out, bool blank);
+
+// Forgets the scratch texts of the function calls (tests; never while evaluating).
+void rare_functions_reset();
 
 #endif

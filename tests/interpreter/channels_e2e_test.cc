@@ -166,4 +166,13 @@ TEST(ScriptChannels, AFileLeftOpenIsCompleteAtTheEnd) {
   EXPECT_EQ(r.file("out.txt"), "kept\n");
 }
 
+TEST(ScriptChannels, ASubroutineThatWritesInsideAnItemLeavesTheLineWhole) {
+  e2e_result r = run_script(
+      "fopen \"log.txt\" g write\nfopen \"out.txt\" o write\n"
+      "sub f x\nfwriteln g \"log\" x\nreturn x*2\nend sub\nfwriteln o \"a\" f(3) \"b\"\n");
+  EXPECT_EQ(r.out, writing);
+  EXPECT_EQ(r.file("out.txt"), "a6 b\n");
+  EXPECT_EQ(r.file("log.txt"), "log3 \n");
+}
+
 }  // namespace

@@ -244,6 +244,16 @@ TEST_F(Eval, ItemsCutOffByTheBlockEndAreNotRun) {
   EXPECT_EQ(pos, 2);
 }
 
+TEST_F(Eval, EveryItemCutOffByTheBlockEndEndsTheBlock) {
+  const words cut_items[] = {{expr_block}, {expr_number, 0}, {expr_variable}, {expr_string_var}};
+  for (const words& cut : cut_items) {
+    value v = run(block(cat({n(5), cut})));
+    EXPECT_EQ(v.number, 5);
+    EXPECT_EQ(output(), "0: Unrecognised pcode exp prim " + std::to_string(cut[0]) + " at position=5 \n");
+    EXPECT_EQ(value_stack.sp, 0);
+  }
+}
+
 TEST_F(Eval, NotAnExpression) {
   words code = {9, 0};
   int pos = 0;
