@@ -89,8 +89,23 @@ int read_key() {
   }
 }
 
+namespace {
+
+// True when the terminal is due to be polled again.
+bool escape_poll_due() {
+  if (--console.calls_to_clock > 0) return false;
+  console.calls_to_clock = escape_clock_stride;
+  auto now = std::chrono::steady_clock::now();
+  if (now - console.last_poll < escape_poll_interval) return false;
+  console.last_poll = now;
+  return true;
+}
+
+}  // namespace
+
 int check_abort() {
   if (console.abort_flag) return 1;
+  if (!platform_stdin_is_terminal() || !escape_poll_due()) return 0;
   if (!platform_escape_waiting()) return 0;
   console.abort_flag = 1;
   return 1;

@@ -3,12 +3,21 @@
 #ifndef VUX_DRIVER_CONSOLE_H
 #define VUX_DRIVER_CONSOLE_H
 
+#include <chrono>
 #include <csignal>
 #include <string_view>
+
+// A terminal is polled for Escape at most this often: a poll is a system call,
+// and lines run far faster than anyone presses a key.
+constexpr std::chrono::milliseconds escape_poll_interval{5};
+// Calls of check_abort between two looks at the clock.
+constexpr int escape_clock_stride = 64;
 
 struct console_state {
   volatile sig_atomic_t abort_flag = 0;  // the user asked to stop (Escape, interrupt)
   bool status_shown = false;
+  int calls_to_clock = 1;  // check_abort calls until the clock is read again
+  std::chrono::steady_clock::time_point last_poll{};  // the epoch: the first look polls
 };
 
 extern console_state console;
@@ -29,6 +38,8 @@ constexpr int key_escape = 208;
 int read_key();
 
 // 1 when the run is to stop (Escape waiting, or abort_flag set), else 0.
+// Without a terminal on standard input it only reads the flag; with one it
+// polls at the first call and then at most every escape_poll_interval.
 int check_abort();
 
 // Menu mode: interrupt sets abort_flag, fatal signals end through fatal_exit.

@@ -27,7 +27,15 @@ struct terminal_state {
 
 terminal_state term;
 
-bool is_terminal(int fd) { return isatty(fd) == 1; }
+// Whether standard input, output and error are terminals, asked once each:
+// the answer does not change during a run, and asking costs a system call.
+std::optional<bool> terminal_answers[3];
+
+bool is_terminal(int fd) {
+  std::optional<bool>& answer = terminal_answers[fd];
+  if (!answer) answer = isatty(fd) == 1;
+  return *answer;
+}
 
 void restore_on_signal(int signo) {
   platform_restore_terminal();

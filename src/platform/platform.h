@@ -10,6 +10,8 @@
 // Full path of the running binary, read from /proc/self/exe; empty when unknown.
 std::string platform_exe_path();
 
+// Whether each standard stream is a terminal, found at the first question and
+// remembered for the run.
 bool platform_stdin_is_terminal();
 bool platform_stdout_is_terminal();
 bool platform_stderr_is_terminal();
