@@ -7,7 +7,6 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
-#include "interpreter/executor.h"
 #include "interpreter/write_line.h"
 #include "language/eval.h"
 #include "language/operands.h"
@@ -30,6 +29,7 @@ struct channel_rec {
 
 struct channel_table {
   std::array<channel_rec, channel_count> channels;
+  std::string write_line;  // the FWRITE line being assembled, its room reused
 };
 
 channel_table table;
@@ -181,9 +181,9 @@ void write_items(const int32_t* p, int& cp, int plen, bool end_line) {
   int n = channel_number(operand_number(p, cp, plen));
   int mode = channel_at(n).mode;
   if (mode == fopen_read) msg_printf("You cannot WRITE from a file open for READ {#%d %d} \n", n, mode);
-  assemble_write_line(p, cp, plen, "FWRITE", run.write_line);
-  if (end_line) run.write_line += '\n';
-  channel_write(n, run.write_line);
+  assemble_write_line(p, cp, plen, "FWRITE", table.write_line);
+  if (end_line) table.write_line += '\n';
+  channel_write(n, table.write_line);
 }
 
 }  // namespace
