@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include "driver/console.h"
 #include "driver/driver.h"
+#include "graph/graph_block.h"
+#include "graph/graph_state.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
+#include "interpreter/blocks.h"
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
 #include "interpreter/sub_call.h"
@@ -49,6 +53,8 @@ void install_hooks() {
   eval_hooks.cvtfont = cvtfont_of;
   eval_hooks.sub_call = sub_call;
   eval_hooks.channel_eof = channel_eof;
+  eval_hooks.graph_x = graph_xg;
+  eval_hooks.graph_y = graph_yg;
 
   ghooks.font_load = font_load;
   ghooks.font_free_memory = font_free_memory;
@@ -59,5 +65,7 @@ void install_hooks() {
   ghooks.font_char_bbox = font_char_bbox;
 
   exec_hooks.bigfile_run = bigfile_run;
+  block_hooks.graph_block = graph_block;
+  graph_hooks.user_abort = check_abort;
   program_hooks.line_pcode = line_pcode_of;
 }
