@@ -57,6 +57,15 @@ TEST(GraphBlockRun, AMissingDataFileIsReportedWithTheReason) {
   EXPECT_EQ(probes(r), (values{"2"}));
 }
 
+TEST(GraphBlockRun, AGraphBlockReachedFromInsideAnotherIsPassedOver) {
+  e2e_result r = run_with(
+      "sub f x\namove x+5 9\nbegin graph\n  d2 line\nend graph\nreturn x*2\nend sub\n"
+      "begin graph\n  d1 lwidth f(1)\nend graph\namove 1 9\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(messages(r), "=== begin graph\n4: Graph block inside another graph block, not drawn \n");
+  EXPECT_EQ(probes(r), (values{"6", "1"}));
+}
+
 TEST(GraphBlockRun, TheDataFileNameMayComeFromAVariable) {
   e2e_result r = run_with("f$ = \"d.dat\"\nbegin graph\n  data f$ d1=c1,c5\nend graph\n", {{"d.dat", "1 2\n"}});
   EXPECT_EQ(messages(r),
