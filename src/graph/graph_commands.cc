@@ -14,6 +14,7 @@
 #include "language/marker_table.h"
 #include "language/pass.h"
 #include "language/pcode.h"
+#include "language/polish.h"
 #include "text/font_table.h"
 
 namespace {
@@ -347,6 +348,14 @@ double tok_expr(const token_list& tokens, int& ct) {
   if (settings.debug_flags & debug_device) {
     for (int i = 1; i <= tokens.count; ++i) msg_printf("{%s} ", tokens[i].c_str());
     msg_printf("**get exp token ct %d  {%s} \n", ct, token.c_str());
+  }
+  if (token == " ") {
+    // Nothing is left on the line: the compiler reports the empty expression,
+    // and an empty block is not run.
+    std::vector<int32_t> words;
+    int position = 0, type = item_type_number;
+    polish(token, words, position, type);
+    return 0;
   }
   return eval_expression_text(token, item_type_number);
 }

@@ -57,6 +57,13 @@ TEST_F(GraphCommand, ArgumentsPastTheEndOfTheLineReadAsBlanks) {
   EXPECT_EQ(graph_token(tokens, 3), " ");
 }
 
+TEST_F(GraphCommand, AMissingArgumentIsReportedAsAnEmptyExpression) {
+  begin();
+  EXPECT_EQ(lines("size 4\n"), "1: Zero length expression\n");
+  EXPECT_EQ(graph.xsize, 4);
+  EXPECT_EQ(graph.ysize, 0);
+}
+
 // ---- Whole-graph sub-commands ----
 
 TEST_F(GraphCommand, SizeLaysTheGraphOutAgain) {
