@@ -77,6 +77,15 @@ TEST(Terminal, EscapeStopsCompilingAndTheTerminalIsRestored) {
   EXPECT_TRUE(r.lflag_after & ECHO);
 }
 
+// The loop would run for minutes: only Escape, noticed while it runs, ends
+// the test before its time limit.
+TEST(Terminal, EscapeStopsALongLoopWhileItRuns) {
+  temp_dir folder = script_dir("size 10 12\nfor i = 1 to 2000000000\nx = i\nnext i\namove 1 1\n");
+  terminal_run r = run_on_terminal(folder.dir(), "\x1b", "Running...");
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_TRUE(r.lflag_after & ICANON);
+}
+
 TEST(Terminal, AKeyOtherThanEscapeLetsTheRunGoOn) {
   temp_dir folder = script_dir("size 10 12\namove 1 1\naline 2 2\n");
   terminal_run r = run_on_terminal(folder.dir(), "q");
