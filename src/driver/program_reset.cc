@@ -14,6 +14,8 @@
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
 #include "interpreter/names.h"
+#include "key/key.h"
+#include "key/key_block.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/marker_table.h"
@@ -57,6 +59,11 @@ void reset_text() {
   font_hooks_reset();
 }
 
+void reset_key() {
+  key_reset();
+  key_block_reset();
+}
+
 void reset_graph() {
   graph_data_reset();
   graph_reset();
@@ -84,6 +91,7 @@ void program_reset() {
   reset_language();
   reset_graphics();
   reset_text();
+  reset_key();
   reset_graph();
   reset_interpreter();
   reset_driver();

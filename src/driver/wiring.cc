@@ -12,6 +12,7 @@
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
 #include "interpreter/sub_call.h"
+#include "key/key_block.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/pcode.h"
@@ -78,6 +79,7 @@ void install_hooks() {
 
   block_hooks.text_block = text_block_reader;
   block_hooks.table_block = table_block_reader;
+  block_hooks.key_block = key_block;
 
   exec_hooks.bigfile_run = bigfile_run;
   block_hooks.graph_block = graph_block;

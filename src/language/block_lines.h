@@ -50,4 +50,13 @@ void for_each_block_line(int& line, F take) {
 // Passes over the lines of the block that starts at line, as above.
 void skip_block_lines(int& line);
 
+// Token i of a block line; a single blank outside 1..count.
+const std::string& block_token(const token_list& tokens, int i);
+
+// Moves ct to the next token (one further past a single blank) and evaluates
+// it as a number expression; ct is left on that token. Past the last token
+// the empty expression is reported ("Zero length expression") and the value
+// is 0. With debug bit 0x40 the line's tokens and the one taken are shown.
+double block_tok_expr(const token_list& tokens, int& ct);
+
 #endif

@@ -194,7 +194,9 @@ const skipped_case skipped_cases[] = {
     // Text and table lines are typeset at the current point: away from y = 9.
     {"text", "amove 1 5\nbegin text width 3\namove 5 9\nnext\nend text\n"},
     {"table", "amove 1 5\nbegin table\namove 5 9\nend table\n"},
-    {"key", "begin key\namove 5 9\nend box\nend key\n"},
+    // A key whose first line names an entry sub-command before any row draws
+    // nothing, and its other lines are passed over too.
+    {"key", "begin key\nhei 0.3 text A\namove 5 9\nend box\nend key\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockLines, testing::ValuesIn(skipped_cases));

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/messages.h"
+#include "base/settings.h"
+#include "harness/capture.h"
 #include "language/hooks.h"
 #include "language/pcode.h"
 #include "language/program_fixture.h"
+#include "language/variables.h"
 
 namespace {
 
@@ -70,6 +74,73 @@ TEST_F(BlockLines, SkippingLeavesTheLineOnTheEnd) {
   int line = 1;
   skip_block_lines(line);
   EXPECT_EQ(line, 3);
+}
+
+// The tokens of one block line as block_next_line splits them.
+token_list tokens_of(std::string line) {
+  token_list tokens;
+  token_split(line, tokens);
+  return tokens;
+}
+
+class BlockTokExpr : public testing::Test {
+ protected:
+  void SetUp() override {
+    msg_reset();
+    var_reset();
+  }
+  void TearDown() override {
+    settings_reset();
+    var_reset();
+    msg_reset();
+  }
+};
+
+TEST_F(BlockTokExpr, EvaluatesTheNextTokensInTurnAndLeavesTheIndexOnEach) {
+  token_list tokens = tokens_of("offset 1+2 (4*2)/8 sqrt(16)");
+  int ct = 1;
+  std::string out = capture_stdout([&] {
+    EXPECT_DOUBLE_EQ(block_tok_expr(tokens, ct), 3);
+    EXPECT_EQ(ct, 2);
+    EXPECT_DOUBLE_EQ(block_tok_expr(tokens, ct), 1);
+    EXPECT_EQ(ct, 3);
+    EXPECT_DOUBLE_EQ(block_tok_expr(tokens, ct), 4);
+    EXPECT_EQ(ct, 4);
+  });
+  EXPECT_EQ(out, "");
+}
+
+TEST_F(BlockTokExpr, ASingleBlankBeforeTheTokenIsPassedOver) {
+  token_list tokens = tokens_of("hei 0.5");
+  tokens.tokens[2] = " ";
+  tokens.tokens[3] = "0.5";
+  tokens.count = 3;
+  int ct = 1;
+  EXPECT_DOUBLE_EQ(block_tok_expr(tokens, ct), 0.5);
+  EXPECT_EQ(ct, 3);
+}
+
+TEST_F(BlockTokExpr, PastTheLastTokenTheEmptyExpressionIsReportedAndGivesZero) {
+  token_list tokens = tokens_of("hei");
+  int ct = 1;
+  std::string out = capture_stdout([&] { EXPECT_EQ(block_tok_expr(tokens, ct), 0); });
+  EXPECT_EQ(out, "0: Zero length expression\n");
+  EXPECT_EQ(ct, 2);
+}
+
+TEST_F(BlockTokExpr, TheDebugBitOfTheGraphModuleShowsTheTokens) {
+  settings.debug_flags = debug_device;
+  token_list tokens = tokens_of("msize 0.3 text");
+  int ct = 1;
+  std::string out = capture_stdout([&] { block_tok_expr(tokens, ct); });
+  EXPECT_EQ(out, "0: {MSIZE} {0.3} {TEXT} **get exp token ct 2  {0.3} \n");
+}
+
+TEST(BlockToken, OutsideTheLineATokenReadsAsABlank) {
+  token_list tokens = tokens_of("a b");
+  EXPECT_EQ(block_token(tokens, 0), " ");
+  EXPECT_EQ(block_token(tokens, 2), "B");
+  EXPECT_EQ(block_token(tokens, 3), " ");
 }
 
 }  // namespace
