@@ -247,7 +247,7 @@ void bar_members(bar_rec& bar, const std::string& list) {
   for (const std::string& piece : comma_pieces(list)) {
     if (piece.empty() || piece[0] != 'D') continue;
     if (bar.ngrp >= max_bar_members) {
-      msg_printf("Too many datasets in bar command {%s}, at most %d \n", list.c_str(), max_bar_members);
+      msg_printf("Too many datasets in bar command, at most %d \n", max_bar_members);
       return;
     }
     int n = int_after_letter(piece);
