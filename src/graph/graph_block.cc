@@ -88,8 +88,9 @@ void graph_parse(int& line, const int32_t* p, int cp) {
   int plen = 0;
   // Outside the stored program (a big file's line) only the empty text is ours to read.
   if (program_line(line, plen) != p) plen = cp + 1;
-  token_list tokens(token_driver_capacity, " ");
-  std::string text;
+  // Kept from block to block: a graph in a loop allocates its token table once.
+  static token_list tokens(token_driver_capacity, " ");
+  static std::string text;
   while (int fetched = block_next_line(p, plen, cp, line, text, tokens)) {
     msg_line(line - 1);
     if (settings.trace_on) trace_line(text, fetched, tokens);
@@ -111,6 +112,13 @@ void graph_parse(int& line, const int32_t* p, int cp) {
 }
 
 void graph_block(int& line, const int32_t* p, int cp) {
+  if (graph.in_block) {
+    msg_printf("Graph block inside another graph block, not drawn \n");
+    skip_block_lines(line);
+    return;
+  }
+  graph.in_block = true;
   graph_parse(line, p, cp);
   graph_draw();
+  graph.in_block = false;
 }

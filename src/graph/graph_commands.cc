@@ -13,6 +13,7 @@
 #include "language/eval.h"
 #include "language/marker_table.h"
 #include "language/pass.h"
+#include "language/pcode.h"
 #include "text/font_table.h"
 
 namespace {
@@ -247,7 +248,7 @@ void bar_members(bar_rec& bar, const std::string& list) {
   for (const std::string& piece : comma_pieces(list)) {
     if (piece.empty() || piece[0] != 'D') continue;
     if (bar.ngrp >= max_bar_members) {
-      msg_printf("Too many datasets in bar command {%s}, at most %d \n", list.c_str(), max_bar_members);
+      msg_printf("Too many datasets in bar command, at most %d \n", max_bar_members);
       return;
     }
     int n = int_after_letter(piece);
@@ -347,7 +348,7 @@ double tok_expr(const token_list& tokens, int& ct) {
     for (int i = 1; i <= tokens.count; ++i) msg_printf("{%s} ", tokens[i].c_str());
     msg_printf("**get exp token ct %d  {%s} \n", ct, token.c_str());
   }
-  return eval_expression_text(token);
+  return eval_expression_text(token, item_type_number);
 }
 
 std::string tok_word(const token_list& tokens, int& ct) {

@@ -106,7 +106,8 @@ bool explicit_mapping(const token_list& t, data_mapping& m) {
       continue;
     }
     slot->yc = int_after_letter(cb);
-    if (cb.empty() || slot->xc == 0 || slot->yc == 0) {
+    // Columns count from 1.
+    if (cb.empty() || slot->xc < 1 || slot->yc < 1) {
       msg_printf("Expecting Dn=Ca,Cb   (no spaces) {%s}\n", token.c_str());
       return false;
     }

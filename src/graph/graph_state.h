@@ -112,7 +112,8 @@ struct bar_rec {
   double width, dist;         // 0: automatic
   double lwidth[max_bar_members];
   short_text lstyle[max_bar_members];
-  uint32_t fill[max_bar_members], color[max_bar_members];
+  uint32_t fill[max_bar_members];  // default: black, lighter along the group
+  uint32_t color[max_bar_members];
   uint32_t side[max_bar_members], top[max_bar_members];
   bool notop;
   double x3d, y3d;
@@ -157,6 +158,9 @@ struct graph_state {
   int16_t* tmp_missing;
   int tmp_capacity;
   bool errors_on;  // sub-command option lists report unknown options
+  // A block is being read or drawn: an expression of it may call a
+  // subroutine, whose own graph block must not start over this one.
+  bool in_block;
 };
 
 extern graph_state graph;
