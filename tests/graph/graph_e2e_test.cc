@@ -69,11 +69,11 @@ TEST(GraphBlockRun, AMissingDataFileIsReportedWithTheReason) {
 
 TEST(GraphBlockRun, AGraphBlockReachedFromInsideAnotherIsPassedOver) {
   e2e_result r = run_with(
-      "sub f x\namove x+5 9\nbegin graph\n  d2 line\nend graph\nreturn x*2\nend sub\n"
+      "sub f x\namove x+5 9\namove 0 0\nbegin graph\n  d2 line\nend graph\nreturn x*2\nend sub\n"
       "begin graph\n  d1 lwidth f(1)\nend graph\namove 1 9\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(messages(r),
-            "=== begin graph\n4: Graph block inside another graph block, not drawn \n");
+            "=== begin graph\n5: Graph block inside another graph block, not drawn \n=== end graph\n" + reminder(12));
   EXPECT_EQ(probes(r), (values{"6", "1"}));
 }
 
