@@ -41,17 +41,20 @@ constexpr rule dispatch_table[] = {
     {match::equals, "FULLSIZE", [](const token_list&, const std::string&) { graph_fullsize(); }},
     {match::equals, "TITLE", [](const token_list& t, const std::string&) { graph_title(t); }},
     {match::equals, "!", ignore_line},
-    {match::contains, "AXIS", [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_axis); }},
+    {match::contains, "AXIS",
+     [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_axis); }},
     {match::contains, "LABELS",
      [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_labels); }},
-    {match::contains, "SIDE", [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_side); }},
+    {match::contains, "SIDE",
+     [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_side); }},
     {match::contains, "SUBTICKS",
      [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_subticks); }},
     {match::contains, "TICKS",
      [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_ticks); }},
     {match::contains, "NAMES", [](const token_list& t, const std::string&) { graph_names(t); }},
     {match::contains, "PLACES", [](const token_list& t, const std::string&) { graph_places(t); }},
-    {match::contains, "TITLE", [](const token_list& t, const std::string&) { graph_axis_title(t); }},
+    {match::contains, "TITLE",
+     [](const token_list& t, const std::string&) { graph_axis_title(t); }},
     {match::begins, "D", [](const token_list& t, const std::string&) { graph_dataset_options(t); }},
 };
 
@@ -99,7 +102,8 @@ void graph_parse(int& line, const int32_t* p, int cp) {
     if (plen < 1 || p[0] != cmd_begin) {
       // The line that is not one of the block's is run next.
       msg_line(line);
-      msg_printf("Expecting another text in pcode (5) , got %ld \n", plen < 1 ? 0L : static_cast<long>(p[0]));
+      msg_printf("Expecting another text in pcode (5) , got %ld \n",
+                 plen < 1 ? 0L : static_cast<long>(p[0]));
       --line;
       return;
     }
