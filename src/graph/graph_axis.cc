@@ -432,7 +432,8 @@ std::string linear_label(double v, double s, int dpoints) {
 std::string log_label(double t, bool few_decades, double height) {
   char buffer[64];
   if (is_decade(t)) {
-    std::snprintf(buffer, sizeof buffer, "10\\sup {%d}", static_cast<int>(std::floor(std::log10(t) + 0.5)));
+    std::snprintf(buffer, sizeof buffer, "10\\sup {%d}",
+                  static_cast<int>(std::floor(std::log10(t) + 0.5)));
     return buffer;
   }
   if (!few_decades) return {};

@@ -57,7 +57,9 @@ class GraphAxis : public graph_test {
     for (int i = 1; i <= a.nnames; ++i) t.emplace_back(a.names[i]);
     return t;
   }
-  static numbers places_of(const axis_rec& a) { return numbers(a.places + 1, a.places + 1 + a.nplaces); }
+  static numbers places_of(const axis_rec& a) {
+    return numbers(a.places + 1, a.places + 1 + a.nplaces);
+  }
 };
 
 // ---- The tick rule ----
@@ -79,10 +81,10 @@ TEST_P(TickStep, GivesTheStepAndTheMultiplesInsideTheRange) {
 }
 
 const tick_case tick_cases[] = {
-    {0, 10, 0, 1, 0, 10},       {0, 1, 0, 0.1, 0, 1},         {0, 35, 0, 5, 0, 35},
-    {0, 7, 0, 1, 0, 7},         {0, 0.35, 0, 0.05, 0, 0.35},  {0.5, 9.5, 0, 1, 1, 9},
-    {-1, 11, 0, 2, 0, 10},      {-3.3, 0, 0, 0.5, -3, 0},      {0, 10, 3, 3, 0, 9},
-    {0, 1e7, 0, 1e6, 0, 1e7},   {2, 2.7, 0, 0.1, 2, 2.7},
+    {0, 10, 0, 1, 0, 10},     {0, 1, 0, 0.1, 0, 1},        {0, 35, 0, 5, 0, 35},
+    {0, 7, 0, 1, 0, 7},       {0, 0.35, 0, 0.05, 0, 0.35}, {0.5, 9.5, 0, 1, 1, 9},
+    {-1, 11, 0, 2, 0, 10},    {-3.3, 0, 0, 0.5, -3, 0},    {0, 10, 3, 3, 0, 9},
+    {0, 1e7, 0, 1e6, 0, 1e7}, {2, 2.7, 0, 0.1, 2, 2.7},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TickStep, testing::ValuesIn(tick_cases));
@@ -115,7 +117,7 @@ TEST_P(LogRange, RoundsInwardToUnitsOfTheEndDecades) {
 }
 
 const log_range_case log_range_cases[] = {
-    {1, 1000, 1, 1000}, {3, 350, 3, 300},    {3.5, 20, 4, 20},     {0.5, 0.9, 0.5, 0.9},
+    {1, 1000, 1, 1000},     {3, 350, 3, 300}, {3.5, 20, 4, 20},           {0.5, 0.9, 0.5, 0.9},
     {0.01, 1e6, 0.01, 1e6}, {25, 99, 30, 90}, {1e-3, 7.7e-3, 1e-3, 7e-3},
 };
 
@@ -159,9 +161,9 @@ const label_case label_cases[] = {
     {1, 0.1, 0, "1.0"},
     {0.3, 0.1, 0, "0.3"},
     {0.25, 0.05, 0, "0.25"},
-    {1e-17, 0.1, 0, "0.0"},        // rounding noise next to 0
-    {-1e-17, 1, 0, "0"},           // no "-0"
-    {2e6, 1e6, 0, "2.e+06"},       // a million and more: the exponent form
+    {1e-17, 0.1, 0, "0.0"},   // rounding noise next to 0
+    {-1e-17, 1, 0, "0"},      // no "-0"
+    {2e6, 1e6, 0, "2.e+06"},  // a million and more: the exponent form
     {1e6, 1e6, 0, "1.e+06"},
     {1.5e7, 5e6, 0, "1.5e+07"},
     {-2.5e-6, 5e-7, 0, "-2.5e-06"},  // 1e-5 and less too
@@ -205,57 +207,155 @@ TEST_P(AxisPlaces, FollowTheOptions) {
   EXPECT_EQ(without_echo(compute(x)), c.printed);
   numbers got = places_of(x);
   ASSERT_EQ(got.size(), c.places.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.places[i], 1e-9 * (1 + std::fabs(c.places[i])));
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], c.places[i], 1e-9 * (1 + std::fabs(c.places[i])));
   EXPECT_EQ(names_of(x), c.labels);
 }
 
 const axis_case axis_cases[] = {
-    {"", 0, 10, 10, 0.3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, ""},
-    {"", 0, 1, 10, 0.3, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1},
-     {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}, ""},
-    {"", 0, 35, 10, 0.3, {0, 5, 10, 15, 20, 25, 30, 35}, {"0", "5", "10", "15", "20", "25", "30", "35"}, ""},
-    {"", 0, 0.35, 10, 0.3, {0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35},
-     {"0.0", "0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.35"}, ""},
-    {"", 0, 1e7, 10, 0.3, {0, 1e6, 2e6, 3e6, 4e6, 5e6, 6e6, 7e6, 8e6, 9e6, 1e7},
+    {"",
+     0,
+     10,
+     10,
+     0.3,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+     ""},
+    {"",
+     0,
+     1,
+     10,
+     0.3,
+     {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1},
+     {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"},
+     ""},
+    {"",
+     0,
+     35,
+     10,
+     0.3,
+     {0, 5, 10, 15, 20, 25, 30, 35},
+     {"0", "5", "10", "15", "20", "25", "30", "35"},
+     ""},
+    {"",
+     0,
+     0.35,
+     10,
+     0.3,
+     {0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35},
+     {"0.0", "0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.35"},
+     ""},
+    {"",
+     0,
+     1e7,
+     10,
+     0.3,
+     {0, 1e6, 2e6, 3e6, 4e6, 5e6, 6e6, 7e6, 8e6, 9e6, 1e7},
      {"0", "1.e+06", "2.e+06", "3.e+06", "4.e+06", "5.e+06", "6.e+06", "7.e+06", "8.e+06", "9.e+06",
       "1.e+07"},
      ""},
-    {"xaxis dpoints 2", 0, 1, 10, 0.3, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1},
-     {"0.00", "0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70", "0.80", "0.90", "1.00"}, ""},
-    {"xaxis nofirst nolast", 0, 10, 10, 0.3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, ""},
+    {"xaxis dpoints 2",
+     0,
+     1,
+     10,
+     0.3,
+     {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1},
+     {"0.00", "0.10", "0.20", "0.30", "0.40", "0.50", "0.60", "0.70", "0.80", "0.90", "1.00"},
+     ""},
+    {"xaxis nofirst nolast",
+     0,
+     10,
+     10,
+     0.3,
+     {1, 2, 3, 4, 5, 6, 7, 8, 9},
+     {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+     ""},
     {"xaxis nticks 4", 0, 2, 10, 0.3, {0, 0.5, 1, 1.5, 2}, {"0.0", "0.5", "1.0", "1.5", "2.0"}, ""},
-    {"xaxis dticks 2.5", 0, 10, 10, 0.3, {0, 2.5, 5, 7.5, 10}, {"0.0", "2.5", "5.0", "7.5", "10.0"}, ""},
-    {"xaxis dticks 0.01", 0, 5, 10, 0.3, {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5},
-     {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5", "5.0"}, "0: too many ticks \n"},
-    {"xaxis nticks 100", 0, 10, 10, 0.3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-     {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, "0: too many ticks \n"},
+    {"xaxis dticks 2.5",
+     0,
+     10,
+     10,
+     0.3,
+     {0, 2.5, 5, 7.5, 10},
+     {"0.0", "2.5", "5.0", "7.5", "10.0"},
+     ""},
+    {"xaxis dticks 0.01",
+     0,
+     5,
+     10,
+     0.3,
+     {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5},
+     {"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5", "4.0", "4.5", "5.0"},
+     "0: too many ticks \n"},
+    {"xaxis nticks 100",
+     0,
+     10,
+     10,
+     0.3,
+     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+     "0: too many ticks \n"},
     // A short log axis: only the decades.
-    {"xaxis log", 1, 1000, 5, 1, {1, 10, 100, 1000},
-     {"10\\sup {0}", "10\\sup {1}", "10\\sup {2}", "10\\sup {3}"}, ""},
+    {"xaxis log",
+     1,
+     1000,
+     5,
+     1,
+     {1, 10, 100, 1000},
+     {"10\\sup {0}", "10\\sup {1}", "10\\sup {2}", "10\\sup {3}"},
+     ""},
     // Decades of 6.7 cm on a base of 1: the 2 and 5 too, as small digits.
-    {"xaxis log", 1, 1000, 20, 1, {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000},
+    {"xaxis log",
+     1,
+     1000,
+     20,
+     1,
+     {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000},
      {"10\\sup {0}", "{\\sethei{0.7}2}", "{\\sethei{0.7}5}", "10\\sup {1}", "{\\sethei{0.7}2}",
       "{\\sethei{0.7}5}", "10\\sup {2}", "{\\sethei{0.7}2}", "{\\sethei{0.7}5}", "10\\sup {3}"},
      ""},
     // Decades of 25 cm: every digit.
-    {"xaxis log", 3, 20, 25, 1, {3, 4, 5, 6, 7, 8, 9, 10, 20},
-     {"{\\sethei{0.7}3}", "{\\sethei{0.7}4}", "{\\sethei{0.7}5}", "{\\sethei{0.7}6}", "{\\sethei{0.7}7}",
-      "{\\sethei{0.7}8}", "{\\sethei{0.7}9}", "10\\sup {1}", "{\\sethei{0.7}2}"},
+    {"xaxis log",
+     3,
+     20,
+     25,
+     1,
+     {3, 4, 5, 6, 7, 8, 9, 10, 20},
+     {"{\\sethei{0.7}3}", "{\\sethei{0.7}4}", "{\\sethei{0.7}5}", "{\\sethei{0.7}6}",
+      "{\\sethei{0.7}7}", "{\\sethei{0.7}8}", "{\\sethei{0.7}9}", "10\\sup {1}",
+      "{\\sethei{0.7}2}"},
      ""},
     // Six decades: the 2 and 5 are places, but only the decades are labelled.
-    {"xaxis log", 1, 1e6, 20, 0.3, {1, 2, 5, 10, 20, 50, 100, 200, 500, 1e3, 2e3, 5e3, 1e4, 2e4, 5e4, 1e5, 2e5, 5e5, 1e6},
-     {"10\\sup {0}", "", "", "10\\sup {1}", "", "", "10\\sup {2}", "", "", "10\\sup {3}", "", "", "10\\sup {4}",
-      "", "", "10\\sup {5}", "", "", "10\\sup {6}"},
+    {"xaxis log",
+     1,
+     1e6,
+     20,
+     0.3,
+     {1, 2, 5, 10, 20, 50, 100, 200, 500, 1e3, 2e3, 5e3, 1e4, 2e4, 5e4, 1e5, 2e5, 5e5, 1e6},
+     {"10\\sup {0}", "", "", "10\\sup {1}", "", "", "10\\sup {2}", "", "", "10\\sup {3}", "", "",
+      "10\\sup {4}", "", "", "10\\sup {5}", "", "", "10\\sup {6}"},
      ""},
-    {"xaxis log", 0, 100, 5, 1, {1, 10, 100}, {"10\\sup {0}", "10\\sup {1}", "10\\sup {2}"},
+    {"xaxis log",
+     0,
+     100,
+     5,
+     1,
+     {1, 10, 100},
+     {"10\\sup {0}", "10\\sup {1}", "10\\sup {2}"},
      "0: FATAL ERROR, LOG AXIS WITH MIN OF ZERO***\n"},
     // PLACES and NAMES given: kept as they are.
     {"xplaces 1 2.5 4\nxnames a \"b c\" d", 0, 10, 10, 0.3, {1, 2.5, 4}, {"A", "b c", "D"}, ""},
     // PLACES alone: labels formatted for the step of the range.
     {"xplaces 1 2.5 4", 0, 10, 10, 0.3, {1, 2.5, 4}, {"1", "2.5", "4"}, ""},
     // NAMES alone: computed places, the names as labels.
-    {"xnames Jan Feb Mar", 1, 3, 10, 0.3, {1, 1.2, 1.4, 1.6, 1.8, 2, 2.2, 2.4, 2.6, 2.8, 3}, {"JAN", "FEB", "MAR"}, ""},
+    {"xnames Jan Feb Mar",
+     1,
+     3,
+     10,
+     0.3,
+     {1, 1.2, 1.4, 1.6, 1.8, 2, 2.2, 2.4, 2.6, 2.8, 3},
+     {"JAN", "FEB", "MAR"},
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AxisPlaces, testing::ValuesIn(axis_cases));
@@ -306,8 +406,13 @@ const subtick_case subtick_cases[] = {
     {"xaxis nsubticks 4", 0, 2, 1, {0, 0.2, 0.4, 0.6, 0.8, 1, 1.2, 1.4, 1.6, 1.8, 2}, ""},
     {"", 0, 2, 1, {0, 0.5, 1, 1.5, 2}, ""},
     {"xaxis dsubticks 1", -3.3, 0, 1, {-3, -2, -1, 0}, ""},
-    {"", 0, 1, 0.1, {0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.65, 0.7, 0.75,
-                     0.8, 0.85, 0.9, 0.95, 1}, ""},
+    {"",
+     0,
+     1,
+     0.1,
+     {0,    0.05, 0.1,  0.15, 0.2,  0.25, 0.3,  0.35, 0.4,  0.45, 0.5,
+      0.55, 0.6,  0.65, 0.7,  0.75, 0.8,  0.85, 0.9,  0.95, 1},
+     ""},
     {"xaxis dsubticks 0.001", 0, 4, 1, {0, 1, 2, 3, 4}, "0: too many subticks \n"},
 };
 
@@ -415,7 +520,8 @@ struct tick_side_case {
   double dx, dy;  // the direction the ticks must point
 };
 
-class TicksPointIntoTheGraph : public AxisRender, public testing::WithParamInterface<tick_side_case> {};
+class TicksPointIntoTheGraph : public AxisRender,
+                               public testing::WithParamInterface<tick_side_case> {};
 
 TEST_P(TicksPointIntoTheGraph, FromEveryAxis) {
   const tick_side_case& c = GetParam();
@@ -493,22 +599,23 @@ TEST_P(TitleBeyondTheLabels, CentredOnTheAxis) {
   if (horizontal) {
     EXPECT_NEAR(title.mid_x(), c.x + 4, 0.15);
     EXPECT_GT(title.xmax - title.xmin, title.ymax - title.ymin);
-    if (c.axis == axis_x) EXPECT_NEAR(labels.ymin - title.ymax, 0.5, 0.15);
-    else EXPECT_NEAR(title.ymin - labels.ymax, 0.5, 0.15);
+    if (c.axis == axis_x)
+      EXPECT_NEAR(labels.ymin - title.ymax, 0.5, 0.15);
+    else
+      EXPECT_NEAR(title.ymin - labels.ymax, 0.5, 0.15);
   } else {
     EXPECT_NEAR(title.mid_y(), c.y + 4, 0.15);
     EXPECT_GT(title.ymax - title.ymin, title.xmax - title.xmin);
-    if (c.axis == axis_y) EXPECT_NEAR(labels.xmin - title.xmax, 0.5, 0.15);
-    else EXPECT_NEAR(title.xmin - labels.xmax, 0.5, 0.15);
+    if (c.axis == axis_y)
+      EXPECT_NEAR(labels.xmin - title.xmax, 0.5, 0.15);
+    else
+      EXPECT_NEAR(title.xmin - labels.xmax, 0.5, 0.15);
   }
 }
 
 const title_case title_cases[] = {
-    {axis_x, 1, 2.5, false},
-    {axis_y, 2.5, 1, false},
-    {axis_x2, 1, 7, false},
-    {axis_y2, 7.5, 1, false},
-    {axis_y2, 7.5, 1, true},
+    {axis_x, 1, 2.5, false},  {axis_y, 2.5, 1, false}, {axis_x2, 1, 7, false},
+    {axis_y2, 7.5, 1, false}, {axis_y2, 7.5, 1, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleBeyondTheLabels, testing::ValuesIn(title_cases));
@@ -517,7 +624,8 @@ struct label_place_case {
   double shift, dist, hei;
 };
 
-class LabelsStandBesideTheirTicks : public AxisRender, public testing::WithParamInterface<label_place_case> {};
+class LabelsStandBesideTheirTicks : public AxisRender,
+                                    public testing::WithParamInterface<label_place_case> {};
 
 TEST_P(LabelsStandBesideTheirTicks, ShiftedAndSpacedByTheOptions) {
   const label_place_case& c = GetParam();
