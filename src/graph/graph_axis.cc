@@ -41,6 +41,10 @@ constexpr double few_decades_limit = 5;
 // on their own decade.
 double decade_of(double v) { return std::floor(std::log10(v) + 1e-10); }
 
+// The multiple of step at or below v, a hair generous so that a value on a
+// multiple, divided with rounding noise, stays on it.
+double multiple_below(double v, double step) { return std::floor(v / step + 1e-9) * step; }
+
 // The unit of t's decade and t's leading digit in it.
 double decade_unit(double t) { return std::pow(10.0, std::floor(std::log10(t) + 0.0001)); }
 double leading_digit(double t, double u) { return std::floor(t / u + 0.0001); }
@@ -198,16 +202,10 @@ double subtick_step(const axis_rec& a, double s) {
 }
 
 void draw_subticks(const axis_rec& a, const axis_frame& f, double s, double sl) {
-  double step = std::fabs(subtick_step(a, s));
-  if (!(step > 0) || a.subticks_off) return;
+  std::vector<double> places = subtick_places(a, s);
+  if (a.subticks_off) return;
   set_style(a.subticks_color, a.subticks_lwidth, a.subticks_lstyle);
-  double first = std::ceil(a.min / step - 1e-9) * step;
-  // Counted, so that a step too small to move t cannot loop for ever.
-  for (int i = 0; i <= max_subtick_intervals + 1; ++i) {
-    double t = first + i * step;
-    if (t > a.max + step * end_tolerance) break;
-    f.mark(t, sl);
-  }
+  for (double t : places) f.mark(t, sl);
 }
 
 void draw_ticks(const axis_rec& a, const axis_frame& f, double tl, double sl) {
@@ -348,9 +346,9 @@ void tick_step(double& s, double& min, double& max, double& first, double& last)
   }
   if (s == 0) s = auto_step(r);
   double slack = std::fabs(r) / 1000;
-  double below_min = std::floor(min / s) * s;
+  double below_min = multiple_below(min, s);
   first = min - below_min > slack ? below_min + s : min;
-  double below_max = std::floor(max / s) * s;
+  double below_max = multiple_below(max, s);
   last = max - below_max > slack ? below_max : max;
 }
 
@@ -363,19 +361,33 @@ void log_range(double& min, double& max, double& first, double& last) {
   double u = std::pow(10.0, decade_of(min));
   first = u;
   if (!is_decade(min)) {
-    first = u + u * std::floor(min / u);
+    first = u + multiple_below(min, u);
     if (first > min + u - u * end_tolerance) first -= u;
   }
   last = max;
   if (!is_decade(max)) {
     double v = std::pow(10.0, decade_of(max));
-    last = v * std::floor(max / v);
+    last = multiple_below(max, v);
   }
 }
 
 bool is_decade(double v) {
   double l = std::log10(v);
   return std::fabs(l - std::round(l)) < 0.001;
+}
+
+std::vector<double> subtick_places(const axis_rec& axis, double s) {
+  std::vector<double> places;
+  double step = std::fabs(subtick_step(axis, s));
+  if (!(step > 0)) return places;
+  double first = std::ceil(axis.min / step - 1e-9) * step;
+  // Counted, so that a step too small to move t cannot loop for ever.
+  for (int i = 0; i <= max_subtick_intervals + 1; ++i) {
+    double t = first + i * step;
+    if (t > axis.max + step * end_tolerance) break;
+    places.push_back(t);
+  }
+  return places;
 }
 
 bool axis_places(axis_rec& axis, double& s) {
@@ -420,7 +432,8 @@ std::string linear_label(double v, double s, int dpoints) {
 std::string log_label(double t, bool few_decades, double height) {
   char buffer[64];
   if (is_decade(t)) {
-    std::snprintf(buffer, sizeof buffer, "10\\sup {%d}", static_cast<int>(std::floor(std::log10(t) + 0.5)));
+    std::snprintf(buffer, sizeof buffer, "10\\sup {%d}",
+                  static_cast<int>(std::floor(std::log10(t) + 0.5)));
     return buffer;
   }
   if (!few_decades) return {};

@@ -5,6 +5,7 @@
 #define VUX_GRAPH_GRAPH_AXIS_H
 
 #include <string>
+#include <vector>
 
 struct axis_rec;
 
@@ -39,6 +40,11 @@ bool is_decade(double v);
 // distance s (0 on a logarithmic axis). The range is checked as tick_step
 // and log_range check it. False after "Too many places": the axis stops.
 bool axis_places(axis_rec& axis, double& s);
+
+// The subtick values of a linear axis with tick distance s: every multiple
+// of the subtick distance from min to max. Subticks finer than 2000 to the
+// range are reported ("too many subticks") and fall back to s.
+std::vector<double> subtick_places(const axis_rec& axis, double s);
 
 // The label of a linear axis value with tick distance s: DPOINTS decimals,
 // or "%f" tidied of trailing zeros (one decimal kept when s is not whole),
