@@ -5,6 +5,8 @@
 #include "driver/console.h"
 #include "driver/driver.h"
 #include "driver/source.h"
+#include "graph/graph_data.h"
+#include "graph/graph_state.h"
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
@@ -55,6 +57,12 @@ void reset_text() {
   font_hooks_reset();
 }
 
+void reset_graph() {
+  graph_data_reset();
+  graph_reset();
+  graph_hooks_reset();
+}
+
 void reset_interpreter() {
   executor_reset();
   names_reset();
@@ -76,6 +84,7 @@ void program_reset() {
   reset_language();
   reset_graphics();
   reset_text();
+  reset_graph();
   reset_interpreter();
   reset_driver();
 }

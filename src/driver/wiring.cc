@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "driver/console.h"
 #include "driver/driver.h"
+#include "graph/graph_block.h"
+#include "graph/graph_state.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "interpreter/blocks.h"
@@ -61,6 +64,8 @@ void install_hooks() {
   eval_hooks.channel_eof = channel_eof;
   eval_hooks.text_measure = text_measure_of;
   eval_hooks.text_end = text_end_point;
+  eval_hooks.graph_x = graph_xg;
+  eval_hooks.graph_y = graph_yg;
 
   ghooks.font_load = font_load;
   ghooks.font_free_memory = font_free_memory;
@@ -75,5 +80,7 @@ void install_hooks() {
   block_hooks.table_block = table_block_reader;
 
   exec_hooks.bigfile_run = bigfile_run;
+  block_hooks.graph_block = graph_block;
+  graph_hooks.user_abort = check_abort;
   program_hooks.line_pcode = line_pcode_of;
 }

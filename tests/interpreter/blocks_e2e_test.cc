@@ -190,7 +190,7 @@ TEST_P(BlockLines, ArePassedOverUpToTheirEnd) {
 }
 
 const skipped_case skipped_cases[] = {
-    {"graph", "begin graph\nxaxis min 0\namove 5 9\nend if\nnext\n\nend graph\n"},
+    {"graph", "begin graph\nxaxis min 0\n! amove 5 9\nd1 line\n\nend graph\n"},
     // Text and table lines are typeset at the current point: away from y = 9.
     {"text", "amove 1 5\nbegin text width 3\namove 5 9\nnext\nend text\n"},
     {"table", "amove 1 5\nbegin table\namove 5 9\nend table\n"},
@@ -199,9 +199,23 @@ const skipped_case skipped_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockLines, testing::ValuesIn(skipped_cases));
 
-TEST(BlockLinesInLoops, AGraphInsideALoopIsPassedOverEachTime) {
+// The graph module reads its lines as graph sub-commands: a command line
+// inside is reported there, not run, and flow lines do not act.
+TEST(GraphBlockLines, AreReadAsSubCommandsUpToTheirEnd) {
+  e2e_result r = run_body("amove 1 9\nbegin graph\namove 5 9\nend if\nnext\nend graph\namove 2 9\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(messages(r),
+            "=== amove 5 9\n4: Unrecognised graph sub command {AMOVE} 1 \n"
+            " === end if\n5: Unrecognised graph sub command {END} 1 \n"
+            " === next\n6: Unrecognised graph sub command {NEXT} 1 \n");
+  EXPECT_EQ(probes(r), (values{"1", "2"}));
+}
+
+TEST(BlockLinesInLoops, AGraphInsideALoopIsReadEachTime) {
   e2e_result r = run_body("for i = 1 to 2\nbegin graph\namove 5 9\nend graph\namove i 9\nnext i\n");
-  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(messages(r),
+            "=== amove 5 9\n4: Unrecognised graph sub command {AMOVE} 1 \n"
+            " 4: Unrecognised graph sub command {AMOVE} 1 \n");
   EXPECT_EQ(probes(r), (values{"1", "2"}));
 }
 

@@ -1,0 +1,420 @@
+#include "graph/graph_data.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/messages.h"
+#include "base/settings.h"
+#include "graph/graph_commands.h"
+#include "graph/graph_state.h"
+#include "language/variables.h"
+#include "platform/text_file.h"
+
+namespace {
+
+// Values one read can hold: a value and a separator per two characters.
+constexpr int data_values_capacity = static_cast<int>(bigfile_line_max / 2) + 2;
+// A DATA list token is read up to this many characters.
+constexpr size_t data_token_max = 29;
+// Longest number text data_value converts; longer digit runs add nothing a double keeps.
+constexpr size_t number_text_max = 64;
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool data_missing(const std::string& value) { return value == "*" || value == "-" || value == "."; }
+
+void report_reason(int error) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
+}
+
+// ---- DATA ----
+
+struct data_slot {
+  int dn = 0;  // dataset number; refused_slot when its number was already reported
+  int xc = 1, yc = 2;
+};
+
+constexpr int refused_slot = -1;
+
+// The column mapping of one DATA line (slots 1..count).
+struct data_mapping {
+  data_slot slots[max_data_slots + 1];
+  int count = 0;
+  int highest = 0;          // the highest column named
+  bool all_values = false;  // one dataset takes every value
+  int all_values_dn = 0;
+  bool full_reported = false;
+
+  // The next slot, or null (reported once) when the line names too many.
+  data_slot* add() {
+    if (count < max_data_slots) return &slots[++count];
+    if (!full_reported) msg_printf("Too many datasets in one DATA line, at most %d \n", max_data_slots);
+    full_reported = true;
+    return nullptr;
+  }
+};
+
+void default_slots(data_mapping& m) {
+  for (int k = 1; k <= max_data_slots; ++k) m.slots[k] = {dataset_free_number(k), 1, k + 1};
+}
+
+// Splits "Dn=Ca,Cb" into its three pieces; absent pieces are empty.
+void mapping_pieces(std::string_view token, std::string& dn, std::string& ca, std::string& cb) {
+  token = token.substr(0, data_token_max);
+  size_t equals = token.find('=');
+  dn = std::string(token.substr(0, equals));
+  std::string_view rest = equals == std::string_view::npos ? std::string_view() : token.substr(equals + 1);
+  size_t comma = rest.find(',');
+  ca = std::string(rest.substr(0, comma));
+  rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  cb = std::string(rest.substr(0, rest.find(',')));
+}
+
+// The explicit form; false when the line is to be abandoned.
+bool explicit_mapping(const token_list& t, data_mapping& m) {
+  for (int ct = 3; ct <= t.count; ++ct) {
+    const std::string& token = graph_token(t, ct);
+    if (token.empty() || token == " ") continue;
+    if (token[0] != 'D') {
+      msg_printf("Expecting Dn=Ca,Cb   (no spaces) {%s}\n", token.c_str());
+      continue;
+    }
+    data_slot* slot = m.add();
+    if (!slot) continue;
+    std::string dn, ca, cb;
+    mapping_pieces(token, dn, ca, cb);
+    slot->dn = int_after_letter(dn);
+    if (slot->dn == 0) {
+      msg_printf("Expecting Dn=Ca,Cb (no spaces) {%s}\n", token.c_str());
+      slot->dn = refused_slot;
+    }
+    slot->xc = int_after_letter(ca);
+    if (!cb.empty() && cb[0] == '*') {
+      // Every value goes to one dataset: it must be one that exists.
+      if (slot->dn == refused_slot || !dataset_number_valid(slot->dn)) return false;
+      m.all_values = true;
+      m.all_values_dn = slot->dn;
+      continue;
+    }
+    slot->yc = int_after_letter(cb);
+    // Columns count from 1.
+    if (cb.empty() || slot->xc < 1 || slot->yc < 1) {
+      msg_printf("Expecting Dn=Ca,Cb   (no spaces) {%s}\n", token.c_str());
+      return false;
+    }
+    m.highest = std::max({m.highest, slot->xc, slot->yc});
+  }
+  return true;
+}
+
+void simple_mapping(const token_list& t, data_mapping& m) {
+  for (int ct = 3; ct <= t.count; ++ct) {
+    const std::string& token = graph_token(t, ct);
+    if (token == " ") continue;
+    if (token.empty() || token[0] != 'D') {
+      msg_printf("Warning, found {%s}, expecting   data a.dat d1 d2 d3 \n", token.c_str());
+      continue;
+    }
+    data_slot* slot = m.add();
+    if (!slot) continue;
+    *slot = {int_after_letter(token), 1, m.count + 1};
+  }
+  if (m.highest == 0 && m.count >= 1) m.highest = m.count + 1;
+}
+
+bool has_equals(const token_list& t) {
+  for (int ct = 1; ct <= t.count; ++ct)
+    if (t[ct].find('=') != std::string::npos) return true;
+  return false;
+}
+
+// The values of a file in reading order (graph.tmp_*, 1-based).
+struct data_read {
+  int n = 0;       // values stored
+  int d = 0;       // values of the first line that had any
+  int last_c = 0;  // values of the last line read
+};
+
+// Reads every line of file into the storage; reports ragged lines.
+void read_values(text_reader& file, const std::string& name, data_mapping& m, data_read& r) {
+  static token_list values(data_values_capacity, " ");
+  std::string piece;
+  while (!file.at_end()) {
+    if (!file.read_piece(piece, data_line_max)) continue;
+    if (!piece.empty() && piece[0] == '"') continue;
+    token_data_split(piece, values);
+    int c = values.count;
+    if (!tmp_grow(r.n, c)) {
+      msg_printf("Too many points in {%s}, reduce points, split file or use VAX KVUX \n", name.c_str());
+      return;
+    }
+    for (int i = 1; i <= c; ++i) {
+      ++r.n;
+      bool missing = data_missing(values[i]);
+      graph.tmp_values[r.n] = missing ? 0 : data_value(values[i]);
+      graph.tmp_missing[r.n] = missing ? 1 : 0;
+    }
+    if (r.d == 0) r.d = c;
+    if (c >= 1 && c != r.d && !m.all_values)
+      msg_printf("MUST FIX *** Inconsistent columns in {%s} %d %d \n", name.c_str(), c, r.d);
+    if (m.count == 0 && c >= 2) {
+      m.count = std::min(c - 1, max_data_slots);
+      if (c - 1 > max_data_slots) msg_printf("Too many datasets in one DATA line, at most %d \n", max_data_slots);
+    }
+    r.last_c = c;
+  }
+}
+
+// Value i of the storage; a position outside what was read counts as missing.
+void stored_value(const data_read& r, long long i, double& v, bool& missing) {
+  if (i < 1 || i > r.n) {
+    v = 0;
+    missing = true;
+    return;
+  }
+  v = graph.tmp_values[i];
+  missing = graph.tmp_missing[i] != 0;
+}
+
+void fill_all_values(int dn, const data_read& r) {
+  dataset_rec& d = *dataset_get(dn);
+  dataset_alloc_points(d, r.n);
+  for (int i = 1; i <= r.n; ++i) {
+    d.xv[i - 1] = i;
+    d.yv[i - 1] = graph.tmp_values[i];
+    d.miss[i - 1] = graph.tmp_missing[i];
+    graph_range_update(i, d.yv[i - 1], d.miss[i - 1] != 0);
+  }
+  d.np = r.n;
+}
+
+void fill_slot(const data_slot& slot, const data_read& r, int np) {
+  dataset_rec& d = *dataset_get(slot.dn);
+  dataset_alloc_points(d, np);
+  bool debug = settings.debug_flags & debug_device;
+  for (int row = 1; row <= np; ++row) {
+    long long base = static_cast<long long>(row - 1) * r.d;
+    double x, y;
+    bool xmiss, ymiss;
+    stored_value(r, base + slot.xc, x, xmiss);
+    stored_value(r, base + slot.yc, y, ymiss);
+    bool missing = xmiss || ymiss;
+    d.xv[row - 1] = x;
+    d.yv[row - 1] = y;
+    d.miss[row - 1] = missing ? 1 : 0;
+    graph_range_update(x, y, missing);
+    if (debug) msg_printf("(xym    %f %f %d \n", x, y, missing ? 1 : 0);
+  }
+  d.np = np;
+}
+
+// ---- BIGFILE ----
+
+struct bigfile_reader {
+  text_reader file;
+  bool open = false;
+  int xcol = 1, ycol = 2;
+  bool all_values = false;
+  int counter = 0;  // points read
+  int column = 0;   // all-values mode: value of the saved line last given
+  bool aborted = false;
+  token_list values{data_values_capacity, " "};
+  std::string line;
+};
+
+bigfile_reader bigfile;
+
+// Reads lines until one has values; false at the end of the file.
+bool bigfile_line() {
+  while (!bigfile.file.at_end()) {
+    if (!bigfile.file.read_piece(bigfile.line, bigfile_line_max)) continue;
+    token_data_split(bigfile.line, bigfile.values);
+    if (bigfile.values.count > 0) return true;
+  }
+  bigfile.values.count = 0;
+  return false;
+}
+
+bool bigfile_missing(const std::string& value) { return !value.empty() && value[0] == '*'; }
+
+void bigfile_abort_test(bool& missing) {
+  if (!bigfile.aborted && bigfile.counter % bigfile_abort_interval == 1)
+    bigfile.aborted = graph_hooks.user_abort() != 0;
+  if (bigfile.aborted) missing = true;
+}
+
+bool bigfile_next_value(double& x, double& y, bool& missing) {
+  if (bigfile.column >= bigfile.values.count) {
+    if (!bigfile_line()) return false;
+    bigfile.column = 0;
+  }
+  const std::string& value = bigfile.values[++bigfile.column];
+  x = ++bigfile.counter;
+  missing = bigfile_missing(value);
+  y = missing ? 0 : data_value(value);
+  return true;
+}
+
+bool bigfile_next_point(double& x, double& y, bool& missing) {
+  int need = std::max(bigfile.xcol, bigfile.ycol);
+  do {
+    if (!bigfile_line()) return false;
+  } while (bigfile.values.count < need);
+  const std::string& xs = bigfile.values[bigfile.xcol == 0 ? bigfile.ycol : bigfile.xcol];
+  const std::string& ys = bigfile.values[bigfile.ycol];
+  // Every row counts, so that x = 0 columns give each row its own number.
+  ++bigfile.counter;
+  missing = bigfile_missing(xs) || bigfile_missing(ys);
+  x = missing ? 0 : bigfile.xcol == 0 ? bigfile.counter : data_value(xs);
+  y = missing ? 0 : data_value(ys);
+  return true;
+}
+
+// A last "$" makes the text the name of a string variable.
+std::string dollar_substitution(const std::string& text) {
+  if (!text.empty() && text.back() == '$') return string_variable_or(text);
+  return text;
+}
+
+}  // namespace
+
+double data_value(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+    size_t e = i + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (e < text.size() && is_digit(text[e])) {
+      i = e;
+      while (i < text.size() && is_digit(text[i])) ++i;
+    }
+  }
+  char number[number_text_max + 1];
+  size_t n = std::min(i, number_text_max);
+  std::memcpy(number, text.data(), n);
+  number[n] = '\0';
+  return std::strtod(number, nullptr);
+}
+
+std::string string_variable_or(const std::string& name) {
+  var_ref v = var_find(name);
+  if (v.index < 0 || v.type != var_type_string) return name;
+  std::string value;
+  var_get_str(v.index, value);
+  return value;
+}
+
+void graph_data(const token_list& tokens) {
+  data_mapping m;
+  default_slots(m);
+  if (has_equals(tokens)) {
+    if (!explicit_mapping(tokens, m)) return;
+  } else {
+    simple_mapping(tokens, m);
+  }
+  if (m.all_values) m.highest = 0;
+
+  std::string name = graph_token(tokens, 2);
+  if (name.find('$') != std::string::npos) name = string_variable_or(name);
+  name = lower_case(name);
+  text_reader file;
+  if (!file.open(name)) {
+    msg_printf("Unable to open data file {%s} \n", name.c_str());
+    report_reason(file.error());
+    return;
+  }
+  data_read r;
+  read_values(file, name, m, r);
+  file.close();
+  if (m.highest >= 1 && r.d < m.highest)
+    msg_printf("Warning, expecting %d columns in data file {%s} found %d \n", m.highest, name.c_str(), r.last_c);
+
+  if (m.all_values) {
+    fill_all_values(m.all_values_dn, r);
+    return;
+  }
+  int np = r.d >= 1 ? r.n / r.d : 0;
+  for (int k = 1; k <= m.count; ++k) {
+    const data_slot& slot = m.slots[k];
+    if (slot.dn == refused_slot || !dataset_number_valid(slot.dn)) continue;
+    fill_slot(slot, r, np);
+  }
+}
+
+bool bigfile_open(const std::string& spec) {
+  bigfile_close();
+  std::string text = dollar_substitution(spec);
+  bigfile.xcol = 1;
+  bigfile.ycol = 2;
+  bigfile.all_values = false;
+  bigfile.counter = 0;
+  bigfile.column = 0;
+  bigfile.aborted = false;
+  bigfile.values.count = 0;
+  std::string name = text;
+  size_t first = text.find(',');
+  if (first != std::string::npos) {
+    bigfile.xcol = leading_int(std::string_view(text).substr(first + 1));
+    size_t second = text.find(',', first + 1);
+    if (second != std::string::npos) {
+      if (second + 1 < text.size() && text[second + 1] == '*')
+        bigfile.all_values = true;
+      else
+        bigfile.ycol = leading_int(std::string_view(text).substr(second + 1));
+      name = text.substr(0, first);
+    }
+  }
+  // Columns count from 1 (x may be 0: the point's number); others name no value.
+  if (!bigfile.all_values && (bigfile.ycol < 1 || bigfile.xcol < 0)) {
+    msg_printf("Expecting \"file.name,xcoloumn,ycolumn\" found [%s] \n", text.c_str());
+    return false;
+  }
+  name = lower_case(dollar_substitution(name));
+  if (!bigfile.file.open(name)) {
+    msg_printf("Unable to open data file {%s} \n", name.c_str());
+    return false;
+  }
+  bigfile.open = true;
+  return true;
+}
+
+bool bigfile_next(double& x, double& y, bool& missing) {
+  if (!bigfile.open) return false;
+  bool got = bigfile.all_values ? bigfile_next_value(x, y, missing) : bigfile_next_point(x, y, missing);
+  if (got) bigfile_abort_test(missing);
+  return got;
+}
+
+void bigfile_close() {
+  bigfile.file.close();
+  bigfile.open = false;
+}
+
+bool bigfile_is_open() { return bigfile.open; }
+
+void graph_data_reset() {
+  bigfile_close();
+  bigfile.xcol = 1;
+  bigfile.ycol = 2;
+  bigfile.all_values = false;
+  bigfile.counter = bigfile.column = 0;
+  bigfile.aborted = false;
+  bigfile.values.count = 0;
+  bigfile.line.clear();
+}
