@@ -41,17 +41,20 @@ constexpr rule dispatch_table[] = {
     {match::equals, "FULLSIZE", [](const token_list&, const std::string&) { graph_fullsize(); }},
     {match::equals, "TITLE", [](const token_list& t, const std::string&) { graph_title(t); }},
     {match::equals, "!", ignore_line},
-    {match::contains, "AXIS", [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_axis); }},
+    {match::contains, "AXIS",
+     [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_axis); }},
     {match::contains, "LABELS",
      [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_labels); }},
-    {match::contains, "SIDE", [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_side); }},
+    {match::contains, "SIDE",
+     [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_side); }},
     {match::contains, "SUBTICKS",
      [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_subticks); }},
     {match::contains, "TICKS",
      [](const token_list& t, const std::string&) { graph_axis_command(t, axis_kind_ticks); }},
     {match::contains, "NAMES", [](const token_list& t, const std::string&) { graph_names(t); }},
     {match::contains, "PLACES", [](const token_list& t, const std::string&) { graph_places(t); }},
-    {match::contains, "TITLE", [](const token_list& t, const std::string&) { graph_axis_title(t); }},
+    {match::contains, "TITLE",
+     [](const token_list& t, const std::string&) { graph_axis_title(t); }},
     {match::begins, "D", [](const token_list& t, const std::string&) { graph_dataset_options(t); }},
 };
 
@@ -88,8 +91,9 @@ void graph_parse(int& line, const int32_t* p, int cp) {
   int plen = 0;
   // Outside the stored program (a big file's line) only the empty text is ours to read.
   if (program_line(line, plen) != p) plen = cp + 1;
-  token_list tokens(token_driver_capacity, " ");
-  std::string text;
+  // Kept from block to block: a graph in a loop allocates its token table once.
+  static token_list tokens(token_driver_capacity, " ");
+  static std::string text;
   while (int fetched = block_next_line(p, plen, cp, line, text, tokens)) {
     msg_line(line - 1);
     if (settings.trace_on) trace_line(text, fetched, tokens);
@@ -98,7 +102,8 @@ void graph_parse(int& line, const int32_t* p, int cp) {
     if (plen < 1 || p[0] != cmd_begin) {
       // The line that is not one of the block's is run next.
       msg_line(line);
-      msg_printf("Expecting another text in pcode (5) , got %ld \n", plen < 1 ? 0L : static_cast<long>(p[0]));
+      msg_printf("Expecting another text in pcode (5) , got %ld \n",
+                 plen < 1 ? 0L : static_cast<long>(p[0]));
       --line;
       return;
     }
@@ -111,6 +116,13 @@ void graph_parse(int& line, const int32_t* p, int cp) {
 }
 
 void graph_block(int& line, const int32_t* p, int cp) {
+  if (graph.in_block) {
+    msg_printf("Graph block inside another graph block, not drawn \n");
+    skip_block_lines(line);
+    return;
+  }
+  graph.in_block = true;
   graph_parse(line, p, cp);
   graph_draw();
+  graph.in_block = false;
 }

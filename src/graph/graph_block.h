@@ -12,7 +12,9 @@
 // cp the position of its (empty) text. Reads and dispatches the block's
 // lines, draws the graph and leaves line on the END line, so that the run
 // goes on after it. A line that is no text line of the block ends the block
-// ("Expecting another text in pcode (5) ...") and is run next.
+// ("Expecting another text in pcode (5) ...") and is run next. A graph
+// block met while another is read (through a subroutine call of one of its
+// expressions) is reported and passed over.
 void graph_block(int& line, const int32_t* p, int cp);
 
 // graph_block without the drawing: the graph record holds what the lines said.

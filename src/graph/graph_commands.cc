@@ -13,6 +13,8 @@
 #include "language/eval.h"
 #include "language/marker_table.h"
 #include "language/pass.h"
+#include "language/pcode.h"
+#include "language/polish.h"
 #include "text/font_table.h"
 
 namespace {
@@ -30,7 +32,8 @@ std::vector<std::string> comma_pieces(std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t comma = text.find(',', start);
-    pieces.emplace_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    pieces.emplace_back(text.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (comma == std::string_view::npos) return pieces;
     start = comma + 1;
   }
@@ -42,29 +45,52 @@ void axis_list(const token_list& t, int a, bool errors) {
   axis_rec& x = graph.graph_axis[a];
   for (int ct = 2; ct <= t.count; ++ct) {
     const std::string& w = graph_token(t, ct);
-    if (w == "BASE") x.base = tok_expr(t, ct);
-    else if (w == "COLOR") ++ct;  // the LABELS, SIDE and TICKS lists take the colour
-    else if (w == "DSUBTICKS") x.dsubticks = tok_expr(t, ct);
-    else if (w == "DTICKS") x.dticks = tok_expr(t, ct);
-    else if (w == "DPOINTS") x.dpoints = truncate_to_int(tok_expr(t, ct));
-    else if (w == "SHIFT") x.shift = tok_expr(t, ct);
-    else if (w == "GRID") graph.grid[a] = true;
-    else if (w == "FONT") x.font = tok_font(t, ct);
-    else if (w == "LOG") x.log = true;
-    else if (w == "LSTYLE") copy_short(x.side_lstyle, tok_word(t, ct));
-    else if (w == "LWIDTH") x.side_lwidth = tok_expr(t, ct);
-    else if (w == "MIN") x.min = tok_expr(t, ct), x.min_set = true;
-    else if (w == "MAX") x.max = tok_expr(t, ct), x.max_set = true;
-    else if (w == "HEI") x.hei = tok_expr(t, ct);
-    else if (w == "NOLAST") x.nolast = true;
-    else if (w == "LAST") x.nolast = false;
-    else if (w == "NOFIRST") x.nofirst = true;
-    else if (w == "FIRST") x.nofirst = false;
-    else if (w == "NSUBTICKS") x.nsubticks = truncate_to_int(tok_expr(t, ct));
-    else if (w == "NTICKS") x.nticks = truncate_to_int(tok_expr(t, ct));
-    else if (w == "OFF") x.off = true;
-    else if (w == "ON") x.off = false;
-    else if (errors) msg_printf("Unrecognised GRAPH %%AXIS sub command {%s} %d\n", w.c_str(), ct);
+    if (w == "BASE")
+      x.base = tok_expr(t, ct);
+    else if (w == "COLOR")
+      ++ct;  // the LABELS, SIDE and TICKS lists take the colour
+    else if (w == "DSUBTICKS")
+      x.dsubticks = tok_expr(t, ct);
+    else if (w == "DTICKS")
+      x.dticks = tok_expr(t, ct);
+    else if (w == "DPOINTS")
+      x.dpoints = truncate_to_int(tok_expr(t, ct));
+    else if (w == "SHIFT")
+      x.shift = tok_expr(t, ct);
+    else if (w == "GRID")
+      graph.grid[a] = true;
+    else if (w == "FONT")
+      x.font = tok_font(t, ct);
+    else if (w == "LOG")
+      x.log = true;
+    else if (w == "LSTYLE")
+      copy_short(x.side_lstyle, tok_word(t, ct));
+    else if (w == "LWIDTH")
+      x.side_lwidth = tok_expr(t, ct);
+    else if (w == "MIN")
+      x.min = tok_expr(t, ct), x.min_set = true;
+    else if (w == "MAX")
+      x.max = tok_expr(t, ct), x.max_set = true;
+    else if (w == "HEI")
+      x.hei = tok_expr(t, ct);
+    else if (w == "NOLAST")
+      x.nolast = true;
+    else if (w == "LAST")
+      x.nolast = false;
+    else if (w == "NOFIRST")
+      x.nofirst = true;
+    else if (w == "FIRST")
+      x.nofirst = false;
+    else if (w == "NSUBTICKS")
+      x.nsubticks = truncate_to_int(tok_expr(t, ct));
+    else if (w == "NTICKS")
+      x.nticks = truncate_to_int(tok_expr(t, ct));
+    else if (w == "OFF")
+      x.off = true;
+    else if (w == "ON")
+      x.off = false;
+    else if (errors)
+      msg_printf("Unrecognised GRAPH %%AXIS sub command {%s} %d\n", w.c_str(), ct);
   }
 }
 
@@ -73,13 +99,20 @@ void labels_list(const token_list& t, int a, bool errors) {
   for (int ct = 2; ct <= t.count; ++ct) {
     skip_blank(t, ct);
     const std::string& w = graph_token(t, ct);
-    if (w == "HEI") x.hei = tok_expr(t, ct);
-    else if (w == "OFF") x.labels_off = true;
-    else if (w == "ON") x.labels_off = false;
-    else if (w == "COLOR") x.labels_color = tok_color(t, ct);
-    else if (w == "FONT") x.font = tok_font(t, ct);
-    else if (w == "DIST") x.labels_dist = tok_expr(t, ct);
-    else if (errors) msg_printf("Expecting LABELS sub command, found {%s} pos %d \n", w.c_str(), ct);
+    if (w == "HEI")
+      x.hei = tok_expr(t, ct);
+    else if (w == "OFF")
+      x.labels_off = true;
+    else if (w == "ON")
+      x.labels_off = false;
+    else if (w == "COLOR")
+      x.labels_color = tok_color(t, ct);
+    else if (w == "FONT")
+      x.font = tok_font(t, ct);
+    else if (w == "DIST")
+      x.labels_dist = tok_expr(t, ct);
+    else if (errors)
+      msg_printf("Expecting LABELS sub command, found {%s} pos %d \n", w.c_str(), ct);
   }
 }
 
@@ -88,12 +121,18 @@ void side_list(const token_list& t, int a, bool errors) {
   for (int ct = 2; ct <= t.count; ++ct) {
     skip_blank(t, ct);
     const std::string& w = graph_token(t, ct);
-    if (w == "OFF") x.side_off = true;
-    else if (w == "ON") x.side_off = false;
-    else if (w == "COLOR") x.side_color = tok_color(t, ct);
-    else if (w == "LWIDTH") x.side_lwidth = tok_expr(t, ct);
-    else if (w == "LSTYLE") copy_short(x.side_lstyle, tok_word(t, ct));
-    else if (errors) msg_printf("Expecting SIDE sub command, found {%s} pos %d \n", w.c_str(), ct);
+    if (w == "OFF")
+      x.side_off = true;
+    else if (w == "ON")
+      x.side_off = false;
+    else if (w == "COLOR")
+      x.side_color = tok_color(t, ct);
+    else if (w == "LWIDTH")
+      x.side_lwidth = tok_expr(t, ct);
+    else if (w == "LSTYLE")
+      copy_short(x.side_lstyle, tok_word(t, ct));
+    else if (errors)
+      msg_printf("Expecting SIDE sub command, found {%s} pos %d \n", w.c_str(), ct);
   }
 }
 
@@ -102,13 +141,20 @@ void ticks_list(const token_list& t, int a, bool errors) {
   for (int ct = 2; ct <= t.count; ++ct) {
     skip_blank(t, ct);
     const std::string& w = graph_token(t, ct);
-    if (w == "LENGTH") x.ticks_length = tok_expr(t, ct);
-    else if (w == "OFF") x.ticks_off = x.subticks_off = true;
-    else if (w == "ON") x.ticks_off = x.subticks_off = false;
-    else if (w == "COLOR") x.ticks_color = x.subticks_color = tok_color(t, ct);
-    else if (w == "LWIDTH") x.ticks_lwidth = tok_expr(t, ct);
-    else if (w == "LSTYLE") copy_short(x.ticks_lstyle, tok_word(t, ct));
-    else if (errors) msg_printf("Expecting TICKS sub command, found {%s} pos %d \n", w.c_str(), ct);
+    if (w == "LENGTH")
+      x.ticks_length = tok_expr(t, ct);
+    else if (w == "OFF")
+      x.ticks_off = x.subticks_off = true;
+    else if (w == "ON")
+      x.ticks_off = x.subticks_off = false;
+    else if (w == "COLOR")
+      x.ticks_color = x.subticks_color = tok_color(t, ct);
+    else if (w == "LWIDTH")
+      x.ticks_lwidth = tok_expr(t, ct);
+    else if (w == "LSTYLE")
+      copy_short(x.ticks_lstyle, tok_word(t, ct));
+    else if (errors)
+      msg_printf("Expecting TICKS sub command, found {%s} pos %d \n", w.c_str(), ct);
   }
 }
 
@@ -117,13 +163,20 @@ void subticks_list(const token_list& t, int a, bool errors) {
   for (int ct = 2; ct <= t.count; ++ct) {
     skip_blank(t, ct);
     const std::string& w = graph_token(t, ct);
-    if (w == "LENGTH") x.subticks_length = tok_expr(t, ct);
-    else if (w == "OFF") x.subticks_off = true;
-    else if (w == "ON") x.subticks_off = false;
-    else if (w == "COLOR") x.subticks_color = tok_color(t, ct);
-    else if (w == "LWIDTH") x.subticks_lwidth = tok_expr(t, ct);
-    else if (w == "LSTYLE") copy_short(x.subticks_lstyle, tok_word(t, ct));
-    else if (errors) msg_printf("Expecting SUBTICKS sub command, found {%s} pos %d \n", w.c_str(), ct);
+    if (w == "LENGTH")
+      x.subticks_length = tok_expr(t, ct);
+    else if (w == "OFF")
+      x.subticks_off = true;
+    else if (w == "ON")
+      x.subticks_off = false;
+    else if (w == "COLOR")
+      x.subticks_color = tok_color(t, ct);
+    else if (w == "LWIDTH")
+      x.subticks_lwidth = tok_expr(t, ct);
+    else if (w == "LSTYLE")
+      copy_short(x.subticks_lstyle, tok_word(t, ct));
+    else if (errors)
+      msg_printf("Expecting SUBTICKS sub command, found {%s} pos %d \n", w.c_str(), ct);
   }
 }
 
@@ -151,14 +204,22 @@ void axis_pass(const token_list& t, axis_kind kind, int a, bool first) {
 void title_options(const token_list& t, axis_rec& x, bool graph_title) {
   for (int ct = 3; ct <= t.count; ++ct) {
     const std::string& w = graph_token(t, ct);
-    if (w == "HEI") x.title_hei = tok_expr(t, ct);
-    else if (w == "DIST") x.title_dist = tok_expr(t, ct);
-    else if (w == "FONT") x.title_font = tok_font(t, ct);
-    else if (w == "COLOR") x.title_color = tok_color(t, ct);
-    else if (w == "OFF") x.title_off = true;
-    else if (!graph_title && (w == "ROT" || w == "ROTATE")) x.title_rot = true;
-    else if (graph_title) msg_printf("Expecting TITLE sub command, found {%s} pos %d\n", w.c_str(), ct);
-    else msg_printf("Expecting axis TITLE sub command, found {%s} pos %d\n", w.c_str(), ct);
+    if (w == "HEI")
+      x.title_hei = tok_expr(t, ct);
+    else if (w == "DIST")
+      x.title_dist = tok_expr(t, ct);
+    else if (w == "FONT")
+      x.title_font = tok_font(t, ct);
+    else if (w == "COLOR")
+      x.title_color = tok_color(t, ct);
+    else if (w == "OFF")
+      x.title_off = true;
+    else if (!graph_title && (w == "ROT" || w == "ROTATE"))
+      x.title_rot = true;
+    else if (graph_title)
+      msg_printf("Expecting TITLE sub command, found {%s} pos %d\n", w.c_str(), ct);
+    else
+      msg_printf("Expecting axis TITLE sub command, found {%s} pos %d\n", w.c_str(), ct);
   }
 }
 
@@ -191,7 +252,8 @@ void set_short(dataset_targets& targets, short_text dataset_rec::*field, const s
   targets.each([&](dataset_rec& d) { copy_short(d.*field, text); });
 }
 
-void set_owned(dataset_targets& targets, char* dataset_rec::*field, const std::string& text, const char* tag) {
+void set_owned(dataset_targets& targets, char* dataset_rec::*field, const std::string& text,
+               const char* tag) {
   targets.each([&](dataset_rec& d) { replace_text(d.*field, text, tag); });
 }
 
@@ -202,43 +264,66 @@ void set_value(dataset_targets& targets, T dataset_rec::*field, T value) {
 
 void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
   const std::string& w = graph_token(t, ct);
-  if (w == "LINE") set_value(d, &dataset_rec::line, true);
-  else if (w == "LSTYLE") set_short(d, &dataset_rec::lstyle, tok_word(t, ct));
-  else if (w == "LWIDTH") set_value(d, &dataset_rec::lwidth, tok_expr(t, ct));
-  else if (w == "MARKER") set_value(d, &dataset_rec::marker, tok_marker(t, ct));
+  if (w == "LINE")
+    set_value(d, &dataset_rec::line, true);
+  else if (w == "LSTYLE")
+    set_short(d, &dataset_rec::lstyle, tok_word(t, ct));
+  else if (w == "LWIDTH")
+    set_value(d, &dataset_rec::lwidth, tok_expr(t, ct));
+  else if (w == "MARKER")
+    set_value(d, &dataset_rec::marker, tok_marker(t, ct));
   else if (w == "MDATA") {
     int m = int_after_letter(tok_word(t, ct));
     if (dataset_number_valid(m)) set_value(d, &dataset_rec::mdata, m);
-  } else if (w == "COLOR") set_value(d, &dataset_rec::color, tok_color(t, ct));
-  else if (w == "KEYFILL") set_value(d, &dataset_rec::keyfill, tok_color(t, ct));
-  else if (w == "MSIZE") set_value(d, &dataset_rec::msize, tok_expr(t, ct));
-  else if (w == "MSCALE") set_value(d, &dataset_rec::mscale, tok_expr(t, ct));
-  else if (w == "KEY") set_owned(d, &dataset_rec::key, tok_text(t, ct), "dataset key");
-  else if (w == "AUTOSCALE" || w == "AUTO") set_value(d, &dataset_rec::autoscale, true);
-  else if (w == "NOMISS" || w == "NOMISSING") set_value(d, &dataset_rec::nomiss, true);
-  else if (w == "BIGFILE") set_owned(d, &dataset_rec::bigfile, tok_text(t, ct), "dataset bigfile");
+  } else if (w == "COLOR")
+    set_value(d, &dataset_rec::color, tok_color(t, ct));
+  else if (w == "KEYFILL")
+    set_value(d, &dataset_rec::keyfill, tok_color(t, ct));
+  else if (w == "MSIZE")
+    set_value(d, &dataset_rec::msize, tok_expr(t, ct));
+  else if (w == "MSCALE")
+    set_value(d, &dataset_rec::mscale, tok_expr(t, ct));
+  else if (w == "KEY")
+    set_owned(d, &dataset_rec::key, tok_text(t, ct), "dataset key");
+  else if (w == "AUTOSCALE" || w == "AUTO")
+    set_value(d, &dataset_rec::autoscale, true);
+  else if (w == "NOMISS" || w == "NOMISSING")
+    set_value(d, &dataset_rec::nomiss, true);
+  else if (w == "BIGFILE")
+    set_owned(d, &dataset_rec::bigfile, tok_text(t, ct), "dataset bigfile");
   else if (w == "SMOOTH" || w == "SMOOTHM") {
     int method = w == "SMOOTHM" ? 1 : 0;
     d.each([&](dataset_rec& r) { r.smooth = r.line = true, r.smooth_method = method; });
-  } else if (w == "XMIN") set_value(d, &dataset_rec::xmin, tok_expr(t, ct));
-  else if (w == "XMAX") set_value(d, &dataset_rec::xmax, tok_expr(t, ct));
-  else if (w == "YMIN") set_value(d, &dataset_rec::ymin, tok_expr(t, ct));
-  else if (w == "YMAX") set_value(d, &dataset_rec::ymax, tok_expr(t, ct));
+  } else if (w == "XMIN")
+    set_value(d, &dataset_rec::xmin, tok_expr(t, ct));
+  else if (w == "XMAX")
+    set_value(d, &dataset_rec::xmax, tok_expr(t, ct));
+  else if (w == "YMIN")
+    set_value(d, &dataset_rec::ymin, tok_expr(t, ct));
+  else if (w == "YMAX")
+    set_value(d, &dataset_rec::ymax, tok_expr(t, ct));
   else if (w == "HERR") {
     std::string s = tok_word(t, ct);
     set_short(d, &dataset_rec::herrleft, s);
     set_short(d, &dataset_rec::herrright, s);
-  } else if (w == "HERRLEFT") set_short(d, &dataset_rec::herrleft, tok_word(t, ct));
-  else if (w == "HERRRIGHT") set_short(d, &dataset_rec::herrright, tok_word(t, ct));
-  else if (w == "HERRWIDTH") set_value(d, &dataset_rec::herrwidth, tok_expr(t, ct));
+  } else if (w == "HERRLEFT")
+    set_short(d, &dataset_rec::herrleft, tok_word(t, ct));
+  else if (w == "HERRRIGHT")
+    set_short(d, &dataset_rec::herrright, tok_word(t, ct));
+  else if (w == "HERRWIDTH")
+    set_value(d, &dataset_rec::herrwidth, tok_expr(t, ct));
   else if (w == "ERR") {
     std::string s = tok_word(t, ct);
     set_short(d, &dataset_rec::errup, s);
     set_short(d, &dataset_rec::errdown, s);
-  } else if (w == "ERRUP") set_short(d, &dataset_rec::errup, tok_word(t, ct));
-  else if (w == "ERRDOWN") set_short(d, &dataset_rec::errdown, tok_word(t, ct));
-  else if (w == "ERRWIDTH") set_value(d, &dataset_rec::errwidth, tok_expr(t, ct));
-  else msg_printf("Unrecognised GRAPH DN sub command {%s} \n ", w.c_str());
+  } else if (w == "ERRUP")
+    set_short(d, &dataset_rec::errup, tok_word(t, ct));
+  else if (w == "ERRDOWN")
+    set_short(d, &dataset_rec::errdown, tok_word(t, ct));
+  else if (w == "ERRWIDTH")
+    set_value(d, &dataset_rec::errwidth, tok_expr(t, ct));
+  else
+    msg_printf("Unrecognised GRAPH DN sub command {%s} \n ", w.c_str());
 }
 
 // ---- Bars ----
@@ -347,7 +432,15 @@ double tok_expr(const token_list& tokens, int& ct) {
     for (int i = 1; i <= tokens.count; ++i) msg_printf("{%s} ", tokens[i].c_str());
     msg_printf("**get exp token ct %d  {%s} \n", ct, token.c_str());
   }
-  return eval_expression_text(token);
+  if (token == " ") {
+    // Nothing is left on the line: the compiler reports the empty expression,
+    // and an empty block is not run.
+    std::vector<int32_t> words;
+    int position = 0, type = item_type_number;
+    polish(token, words, position, type);
+    return 0;
+  }
+  return eval_expression_text(token, item_type_number);
 }
 
 std::string tok_word(const token_list& tokens, int& ct) {
@@ -358,7 +451,9 @@ std::string tok_word(const token_list& tokens, int& ct) {
 
 std::string tok_text(const token_list& tokens, int& ct) { return unquote(tok_word(tokens, ct)); }
 
-uint32_t tok_color(const token_list& tokens, int& ct) { return static_cast<uint32_t>(cvtcolor(tok_word(tokens, ct))); }
+uint32_t tok_color(const token_list& tokens, int& ct) {
+  return static_cast<uint32_t>(cvtcolor(tok_word(tokens, ct)));
+}
 
 int tok_font(const token_list& tokens, int& ct) { return cvtfont(tok_word(tokens, ct)); }
 
@@ -388,7 +483,9 @@ int leading_digits(std::string_view text) {
   return leading_int(text);
 }
 
-int int_after_letter(std::string_view text) { return text.empty() ? 0 : leading_int(text.substr(1)); }
+int int_after_letter(std::string_view text) {
+  return text.empty() ? 0 : leading_int(text.substr(1));
+}
 
 void copy_short(char (&field)[9], std::string_view text) {
   size_t n = std::min(text.size(), sizeof field - 1);
@@ -484,9 +581,10 @@ void graph_key(const token_list& tokens) {
       graph.key_offx = tok_expr(tokens, ct);
       graph.key_offy = tok_expr(tokens, ct);
     } else {
-      msg_printf("Unrecognised GRAPH KEY sub command {%s} %d \nExpected  KEY POS BL,TL,BR,TR HEI .6 NOBOX "
-                 "OFFSET 2 3 \n",
-                 w.c_str(), ct);
+      msg_printf(
+          "Unrecognised GRAPH KEY sub command {%s} %d \nExpected  KEY POS BL,TL,BR,TR HEI .6 NOBOX "
+          "OFFSET 2 3 \n",
+          w.c_str(), ct);
     }
   }
 }
@@ -502,17 +600,28 @@ void graph_bar(const token_list& tokens) {
   bar_defaults(*bar);
   for (int ct = 3; ct <= tokens.count; ++ct) {
     const std::string& w = graph_token(tokens, ct);
-    if (w == "DIST") bar->dist = tok_expr(tokens, ct);
-    else if (w == "WIDTH") bar->width = tok_expr(tokens, ct);
-    else if (w == "3D") bar->x3d = tok_expr(tokens, ct), bar->y3d = tok_expr(tokens, ct);
-    else if (w == "NOTOP") bar->notop = true;
-    else if (w == "LSTYLE") copy_short(bar->lstyle[0], tok_word(tokens, ct));
-    else if (w == "FROM") bar_from(*bar, tok_word(tokens, ct));
-    else if (w == "COLOR") bar_colours(bar->color, tok_word(tokens, ct));
-    else if (w == "SIDE") bar_colours(bar->side, tok_word(tokens, ct));
-    else if (w == "TOP") bar_colours(bar->top, tok_word(tokens, ct));
-    else if (w == "FILL") bar_colours(bar->fill, tok_word(tokens, ct));
-    else msg_printf("Unrecognised GRAPH BAR sub command {%s} %d \n ", w.c_str(), ct);
+    if (w == "DIST")
+      bar->dist = tok_expr(tokens, ct);
+    else if (w == "WIDTH")
+      bar->width = tok_expr(tokens, ct);
+    else if (w == "3D")
+      bar->x3d = tok_expr(tokens, ct), bar->y3d = tok_expr(tokens, ct);
+    else if (w == "NOTOP")
+      bar->notop = true;
+    else if (w == "LSTYLE")
+      copy_short(bar->lstyle[0], tok_word(tokens, ct));
+    else if (w == "FROM")
+      bar_from(*bar, tok_word(tokens, ct));
+    else if (w == "COLOR")
+      bar_colours(bar->color, tok_word(tokens, ct));
+    else if (w == "SIDE")
+      bar_colours(bar->side, tok_word(tokens, ct));
+    else if (w == "TOP")
+      bar_colours(bar->top, tok_word(tokens, ct));
+    else if (w == "FILL")
+      bar_colours(bar->fill, tok_word(tokens, ct));
+    else
+      msg_printf("Unrecognised GRAPH BAR sub command {%s} %d \n ", w.c_str(), ct);
   }
 }
 
@@ -529,15 +638,21 @@ void graph_fill(const token_list& tokens) {
   fill->xmax = fill->ymax = 1e30;
   for (int ct = 3; ct <= tokens.count; ++ct) {
     const std::string& w = graph_token(tokens, ct);
-    if (w == "COLOR") fill->color = tok_color(tokens, ct);
-    else if (w == "XMIN") fill->xmin = tok_expr(tokens, ct);
-    else if (w == "XMAX") fill->xmax = tok_expr(tokens, ct);
-    else if (w == "YMIN") fill->ymin = tok_expr(tokens, ct);
-    else if (w == "YMAX") fill->ymax = tok_expr(tokens, ct);
+    if (w == "COLOR")
+      fill->color = tok_color(tokens, ct);
+    else if (w == "XMIN")
+      fill->xmin = tok_expr(tokens, ct);
+    else if (w == "XMAX")
+      fill->xmax = tok_expr(tokens, ct);
+    else if (w == "YMIN")
+      fill->ymin = tok_expr(tokens, ct);
+    else if (w == "YMAX")
+      fill->ymax = tok_expr(tokens, ct);
     else
-      msg_printf("Unrecognised GRAPH FILL sub command {%s} %d (Note: KVUX syntax change\n  Expected "
-                 "COLOR,XMIN,XMAX,YMIN,YMAX \n ",
-                 w.c_str(), ct);
+      msg_printf(
+          "Unrecognised GRAPH FILL sub command {%s} %d (Note: KVUX syntax change\n  Expected "
+          "COLOR,XMIN,XMAX,YMIN,YMAX \n ",
+          w.c_str(), ct);
   }
 }
 

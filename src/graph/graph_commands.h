@@ -63,8 +63,14 @@ void graph_fill(const token_list& tokens);
 void graph_dataset_options(const token_list& tokens);
 
 // The kinds of axis command, by the word the first token contains.
-enum axis_kind : int { axis_kind_none = -1, axis_kind_axis, axis_kind_labels, axis_kind_side,
-                       axis_kind_subticks, axis_kind_ticks };
+enum axis_kind : int {
+  axis_kind_none = -1,
+  axis_kind_axis,
+  axis_kind_labels,
+  axis_kind_side,
+  axis_kind_subticks,
+  axis_kind_ticks
+};
 
 // The kind a first token names: it contains AXIS, LABELS, SIDE, SUBTICKS or
 // TICKS, tested in that order; axis_kind_none otherwise.

@@ -57,7 +57,8 @@ struct data_mapping {
   // The next slot, or null (reported once) when the line names too many.
   data_slot* add() {
     if (count < max_data_slots) return &slots[++count];
-    if (!full_reported) msg_printf("Too many datasets in one DATA line, at most %d \n", max_data_slots);
+    if (!full_reported)
+      msg_printf("Too many datasets in one DATA line, at most %d \n", max_data_slots);
     full_reported = true;
     return nullptr;
   }
@@ -72,7 +73,8 @@ void mapping_pieces(std::string_view token, std::string& dn, std::string& ca, st
   token = token.substr(0, data_token_max);
   size_t equals = token.find('=');
   dn = std::string(token.substr(0, equals));
-  std::string_view rest = equals == std::string_view::npos ? std::string_view() : token.substr(equals + 1);
+  std::string_view rest =
+      equals == std::string_view::npos ? std::string_view() : token.substr(equals + 1);
   size_t comma = rest.find(',');
   ca = std::string(rest.substr(0, comma));
   rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
@@ -154,7 +156,8 @@ void read_values(text_reader& file, const std::string& name, data_mapping& m, da
     token_data_split(piece, values);
     int c = values.count;
     if (!tmp_grow(r.n, c)) {
-      msg_printf("Too many points in {%s}, reduce points, split file or use VAX KVUX \n", name.c_str());
+      msg_printf("Too many points in {%s}, reduce points, split file or use VAX KVUX \n",
+                 name.c_str());
       return;
     }
     for (int i = 1; i <= c; ++i) {
@@ -168,7 +171,8 @@ void read_values(text_reader& file, const std::string& name, data_mapping& m, da
       msg_printf("MUST FIX *** Inconsistent columns in {%s} %d %d \n", name.c_str(), c, r.d);
     if (m.count == 0 && c >= 2) {
       m.count = std::min(c - 1, max_data_slots);
-      if (c - 1 > max_data_slots) msg_printf("Too many datasets in one DATA line, at most %d \n", max_data_slots);
+      if (c - 1 > max_data_slots)
+        msg_printf("Too many datasets in one DATA line, at most %d \n", max_data_slots);
     }
     r.last_c = c;
   }
@@ -343,7 +347,8 @@ void graph_data(const token_list& tokens) {
   read_values(file, name, m, r);
   file.close();
   if (m.highest >= 1 && r.d < m.highest)
-    msg_printf("Warning, expecting %d columns in data file {%s} found %d \n", m.highest, name.c_str(), r.last_c);
+    msg_printf("Warning, expecting %d columns in data file {%s} found %d \n", m.highest,
+               name.c_str(), r.last_c);
 
   if (m.all_values) {
     fill_all_values(m.all_values_dn, r);
@@ -396,7 +401,8 @@ bool bigfile_open(const std::string& spec) {
 
 bool bigfile_next(double& x, double& y, bool& missing) {
   if (!bigfile.open) return false;
-  bool got = bigfile.all_values ? bigfile_next_value(x, y, missing) : bigfile_next_point(x, y, missing);
+  bool got =
+      bigfile.all_values ? bigfile_next_value(x, y, missing) : bigfile_next_point(x, y, missing);
   if (got) bigfile_abort_test(missing);
   return got;
 }

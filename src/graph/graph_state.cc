@@ -211,7 +211,8 @@ bool tmp_grow(int n, int room) {
   auto* missing = static_cast<int16_t*>(mem_zalloc_n(entries, sizeof(int16_t)));
   if (graph.tmp_values) {
     size_t keep = static_cast<size_t>(n) + 2;
-    if (keep > static_cast<size_t>(graph.tmp_capacity)) keep = static_cast<size_t>(graph.tmp_capacity);
+    if (keep > static_cast<size_t>(graph.tmp_capacity))
+      keep = static_cast<size_t>(graph.tmp_capacity);
     std::memcpy(values, graph.tmp_values, keep * sizeof(double));
     std::memcpy(missing, graph.tmp_missing, keep * sizeof(int16_t));
   }

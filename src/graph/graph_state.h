@@ -68,9 +68,9 @@ struct axis_rec {
   double title_dist, title_hei;
   bool title_rot, title_off;
   uint32_t title_color;
-  char* title;                            // owned
-  char* names[max_axis_labels + 1];       // 1..nnames, owned
-  double places[max_axis_labels + 1];     // 1..nplaces
+  char* title;                         // owned
+  char* names[max_axis_labels + 1];    // 1..nnames, owned
+  double places[max_axis_labels + 1];  // 1..nplaces
   int nplaces, nnames;
   // Drawing's own fields.
   bool log_all, log_25;
@@ -79,26 +79,26 @@ struct axis_rec {
 };
 
 struct dataset_rec {
-  double* xv;       // np + 1 entries, owned
-  double* yv;       // np + 1 entries, owned
-  int16_t* miss;    // per point: 1 missing, 0 present; owned
-  bool nomiss;      // missing points are left out before drawing
-  int np;           // number of points
-  bool autoscale;   // a BIGFILE is read once before drawing to widen the range
+  double* xv;      // np + 1 entries, owned
+  double* yv;      // np + 1 entries, owned
+  int16_t* miss;   // per point: 1 missing, 0 present; owned
+  bool nomiss;     // missing points are left out before drawing
+  int np;          // number of points
+  bool autoscale;  // a BIGFILE is read once before drawing to widen the range
   short_text lstyle;
-  char* bigfile;    // file name and columns of a streamed file, owned
-  char* key;        // key text, owned
+  char* bigfile;  // file name and columns of a streamed file, owned
+  char* key;      // key text, owned
   uint32_t keyfill;
   short_text errup, errdown;
   double errwidth;
   short_text herrleft, herrright;
   double herrwidth;
   double msize;
-  double lwidth;    // negative keeps the current line width
-  int marker;       // 0: none
+  double lwidth;  // negative keeps the current line width
+  int marker;     // 0: none
   bool smooth;
   int smooth_method;  // 0 SMOOTH, 1 SMOOTHM
-  int mdata;        // dataset whose y values go to the marker routine
+  int mdata;          // dataset whose y values go to the marker routine
   uint32_t color;
   double xmin, ymin, xmax, ymax;  // the dataset's own window when max > min
   double mscale;
@@ -112,7 +112,8 @@ struct bar_rec {
   double width, dist;         // 0: automatic
   double lwidth[max_bar_members];
   short_text lstyle[max_bar_members];
-  uint32_t fill[max_bar_members], color[max_bar_members];
+  uint32_t fill[max_bar_members];  // default: black, lighter along the group
+  uint32_t color[max_bar_members];
   uint32_t side[max_bar_members], top[max_bar_members];
   bool notop;
   double x3d, y3d;
@@ -120,7 +121,13 @@ struct bar_rec {
 
 // Kinds of fill: below dataset d1 (X1,Dn), above it (Dn,X2), between two
 // datasets (Dn,Dm), the area dataset d1 encloses (Dn); 0 is not valid.
-enum fill_type : int { fill_none = 0, fill_below = 1, fill_above = 2, fill_between = 3, fill_enclosed = 4 };
+enum fill_type : int {
+  fill_none = 0,
+  fill_below = 1,
+  fill_above = 2,
+  fill_between = 3,
+  fill_enclosed = 4
+};
 
 struct fill_rec {
   int d1, d2;
@@ -133,21 +140,21 @@ struct graph_state {
   double xsize, ysize;    // graph area in cm
   double hscale, vscale;  // share of xsize, ysize the axes take
   double xlength, ylength;
-  double xorig, yorig;    // page point where the X and Y axes meet
+  double xorig, yorig;  // page point where the X and Y axes meet
   double base_hei;
   bool nobox;
   char key_pos[key_pos_size];
   double key_hei, key_offx, key_offy;
   bool key_nobox;
-  bool grid[5];                   // 1..4
-  axis_rec graph_axis[5];         // 1..4
+  bool grid[5];                             // 1..4
+  axis_rec graph_axis[5];                   // 1..4
   dataset_rec* datasets[max_datasets + 1];  // 0 the template, 1..100 null while unused
-  int ndata;                      // highest dataset number in use
-  bar_rec* bars[max_bar_groups + 1];   // 1..nbar
+  int ndata;                                // highest dataset number in use
+  bar_rec* bars[max_bar_groups + 1];        // 1..nbar
   int nbar;
-  fill_rec* fills[max_fills + 1];      // 1..nfill
+  fill_rec* fills[max_fills + 1];  // 1..nfill
   int nfill;
-  char* let_text[max_lets + 1];        // 1..nlet, owned copies of the LET lines
+  char* let_text[max_lets + 1];  // 1..nlet, owned copies of the LET lines
   int nlet;
   data_window data_range;  // what all data read spans
   data_window graph_win;   // maps data to the axes; set when drawing
@@ -157,6 +164,9 @@ struct graph_state {
   int16_t* tmp_missing;
   int tmp_capacity;
   bool errors_on;  // sub-command option lists report unknown options
+  // A block is being read or drawn: an expression of it may call a
+  // subroutine, whose own graph block must not start over this one.
+  bool in_block;
 };
 
 extern graph_state graph;

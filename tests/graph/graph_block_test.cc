@@ -30,7 +30,8 @@ const int32_t* line_of(int line, int& plen) {
 }
 
 std::string source_of(int line) {
-  return line >= 1 && line < static_cast<int>(sources.size()) ? sources[static_cast<size_t>(line)] : "";
+  return line >= 1 && line < static_cast<int>(sources.size()) ? sources[static_cast<size_t>(line)]
+                                                              : "";
 }
 
 class GraphBlock : public graph_test {
@@ -79,7 +80,8 @@ class GraphBlock : public graph_test {
 
 TEST_F(GraphBlock, ReadsTheLinesUpToTheEndAndStaysOnIt) {
   write("f.dat", "1 2\n3 4\n");
-  compile("amove 1 1\nbegin graph\n  size 6 5\n\n  ! a comment\n  data f.dat\nend graph\namove 1 9\n");
+  compile(
+      "amove 1 1\nbegin graph\n  size 6 5\n\n  ! a comment\n  data f.dat\nend graph\namove 1 9\n");
   int line = 2;
   EXPECT_EQ(parse(line), "");
   EXPECT_EQ(line, 7);
@@ -135,8 +137,9 @@ TEST_F(GraphBlock, TheTraceEchoesEveryLineAndItsTokens) {
 
 TEST_F(GraphBlock, TheWholeBlockDrawsAndLeavesNothingAllocated) {
   write("f.dat", "1 2 3\n4 5 6\n");
-  compile("begin graph\n  data f.dat\n  d1 key \"k\" line\n  xtitle \"x\"\n  let d3 = d1*2\n  bar d1\n"
-          "  fill d1,d2\nend graph\n");
+  compile(
+      "begin graph\n  data f.dat\n  d1 key \"k\" line\n  xtitle \"x\"\n  let d3 = d1*2\n  bar d1\n"
+      "  fill d1,d2\nend graph\n");
   long long before = mem_in_use();
   int line = 1;
   console_of([&] { graph_block(line, script[1].data(), 2); });

@@ -57,6 +57,13 @@ TEST_F(GraphCommand, ArgumentsPastTheEndOfTheLineReadAsBlanks) {
   EXPECT_EQ(graph_token(tokens, 3), " ");
 }
 
+TEST_F(GraphCommand, AMissingArgumentIsReportedAsAnEmptyExpression) {
+  begin();
+  EXPECT_EQ(lines("size 4\n"), "1: Zero length expression\n");
+  EXPECT_EQ(graph.xsize, 4);
+  EXPECT_EQ(graph.ysize, 0);
+}
+
 // ---- Whole-graph sub-commands ----
 
 TEST_F(GraphCommand, SizeLaysTheGraphOutAgain) {
@@ -157,9 +164,11 @@ TEST_F(GraphCommand, NamesAndPlacesAppendToTheirAxisUpToFortyNine) {
   EXPECT_EQ(axis(axis_x2).nnames, 0);
 
   std::string names = "y2names", places = "x2places";
-  for (int i = 1; i <= 52; ++i) names += " n" + std::to_string(i), places += " " + std::to_string(i);
+  for (int i = 1; i <= 52; ++i)
+    names += " n" + std::to_string(i), places += " " + std::to_string(i);
   EXPECT_EQ(lines(names + "\n" + places + "\n"),
-            "1: Too many NAMES for one axis, at most 49 \n2: Too many PLACES for one axis, at most 49 \n");
+            "1: Too many NAMES for one axis, at most 49 \n2: Too many PLACES for one axis, at most "
+            "49 \n");
   EXPECT_EQ(axis(axis_y2).nnames, 49);
   EXPECT_STREQ(axis(axis_y2).names[49], "N49");
   EXPECT_EQ(axis(axis_x2).nplaces, 49);
@@ -171,7 +180,8 @@ TEST_F(GraphCommand, NamesAndPlacesAppendToTheirAxisUpToFortyNine) {
 TEST_F(GraphCommand, AxisOptionsSetTheirFields) {
   settings.exe_dir = std::string(VUX_SOURCE_DIR) + "/data/";
   begin();
-  EXPECT_EQ(lines("yaxis base 0.3 dsubticks 0.5 dticks 2 dpoints 2.7 shift 0.1 grid font rmi log lstyle 123 "
+  EXPECT_EQ(lines("yaxis base 0.3 dsubticks 0.5 dticks 2 dpoints 2.7 shift 0.1 grid font rmi log "
+                  "lstyle 123 "
                   "lwidth 0.02 min -1 max 9 hei 0.25 nolast nofirst nsubticks 4.9 nticks 5 off\n"),
             "");
   const axis_rec& y = axis(axis_y);
@@ -277,7 +287,8 @@ TEST_F(GraphCommand, SubticksIsTestedBeforeTicks) {
 TEST_F(GraphCommand, LabelsAndSideLists) {
   settings.exe_dir = std::string(VUX_SOURCE_DIR) + "/data/";
   begin();
-  EXPECT_EQ(lines("x2labels on hei 0.2 color red font rmi dist 0.4\nyside off color blue lwidth 0.1 lstyle 4\n"),
+  EXPECT_EQ(lines("x2labels on hei 0.2 color red font rmi dist 0.4\nyside off color blue lwidth "
+                  "0.1 lstyle 4\n"),
             "");
   EXPECT_FALSE(axis(axis_x2).labels_off);
   EXPECT_EQ(axis(axis_x2).hei, 0.2);
@@ -376,7 +387,8 @@ TEST_F(GraphCommand, BarGroupsAndMembersHaveTheirLimits) {
   std::string text = members + "\n";
   for (int i = 2; i <= 20; ++i) text += "bar d1\n";
   EXPECT_EQ(lines(text),
-            "1: Too many datasets in bar command, at most 20 \n20: Too many BAR commands in one graph, at most 19 \n");
+            "1: Too many datasets in bar command, at most 20 \n20: Too many BAR commands in one "
+            "graph, at most 19 \n");
   EXPECT_EQ(graph.bars[1]->ngrp, 20);
   EXPECT_EQ(graph.nbar, 19);
 }
@@ -403,16 +415,17 @@ TEST_P(FillKinds, TheFirstTokenDecidesTheKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FillKinds,
-    testing::Values(fill_case{"fill d3", 4, 3, 0, ""}, fill_case{"fill x1,d3", 1, 3, 0, ""},
-                    fill_case{"fill d3,x2", 2, 3, 0, ""}, fill_case{"fill d3,d4", 3, 3, 4, ""},
-                    fill_case{"fill d3,d4,d5", 3, 3, 4, ""},
-                    fill_case{"fill 3", 0, 0, 0,
-                              "1: Invalid fill option, wanted d1,d2 or x1,d1 or d1,x2 or d1 \n"},
-                    fill_case{"fill x1,d0", 1, 0, 0, "1: Not a valid fill option {X1,D0} wanted FILL X1,D1 \n"},
-                    fill_case{"fill d0,x2", 2, 0, 0, "1: Not a valid fill option {D0,X2} wanted FILL D2,X2 \n"},
-                    fill_case{"fill d", 4, 0, 0, "1: Expecting FILL d1 found {D} \n"},
-                    fill_case{"fill d1,d0 color red", 3, 1, 0, "1: Expecting FILL D1,D2  found {D1,D0}\n"},
-                    fill_case{"fill d1,d101", 3, 1, 0, "1: Expecting FILL D1,D2  found {D1,D101}\n"}));
+    testing::Values(
+        fill_case{"fill d3", 4, 3, 0, ""}, fill_case{"fill x1,d3", 1, 3, 0, ""},
+        fill_case{"fill d3,x2", 2, 3, 0, ""}, fill_case{"fill d3,d4", 3, 3, 4, ""},
+        fill_case{"fill d3,d4,d5", 3, 3, 4, ""},
+        fill_case{"fill 3", 0, 0, 0,
+                  "1: Invalid fill option, wanted d1,d2 or x1,d1 or d1,x2 or d1 \n"},
+        fill_case{"fill x1,d0", 1, 0, 0, "1: Not a valid fill option {X1,D0} wanted FILL X1,D1 \n"},
+        fill_case{"fill d0,x2", 2, 0, 0, "1: Not a valid fill option {D0,X2} wanted FILL D2,X2 \n"},
+        fill_case{"fill d", 4, 0, 0, "1: Expecting FILL d1 found {D} \n"},
+        fill_case{"fill d1,d0 color red", 3, 1, 0, "1: Expecting FILL D1,D2  found {D1,D0}\n"},
+        fill_case{"fill d1,d101", 3, 1, 0, "1: Expecting FILL D1,D2  found {D1,D101}\n"}));
 
 TEST_F(GraphCommand, FillsGetLighterGreysAndTheirOptions) {
   begin();
@@ -445,8 +458,10 @@ TEST_F(GraphCommand, AnUnknownFillOptionIsReportedAndTheRestRead) {
 TEST_F(GraphCommand, DatasetOptionsSetTheirFields) {
   begin();
   markers_reset();
-  EXPECT_EQ(lines("d3 line lstyle 123456789 lwidth 0.05 marker circle mdata d2 color red keyfill blue msize 0.3 "
-                  "mscale 2 key \"Run one\" autoscale nomiss bigfile \"big.dat,1,3\" xmin 1 xmax 2 ymin 3 ymax 4 "
+  EXPECT_EQ(lines("d3 line lstyle 123456789 lwidth 0.05 marker circle mdata d2 color red keyfill "
+                  "blue msize 0.3 "
+                  "mscale 2 key \"Run one\" autoscale nomiss bigfile \"big.dat,1,3\" xmin 1 xmax 2 "
+                  "ymin 3 ymax 4 "
                   "herr 5% herrwidth 0.1 err d4 errwidth 0.2\n"),
             "");
   ASSERT_NE(graph.datasets[3], nullptr);

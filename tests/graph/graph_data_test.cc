@@ -49,9 +49,9 @@ size_t block_size(const void* block) {
 
 TEST(DataValue, TheLongestDecimalPrefix) {
   const std::pair<const char*, double> cases[] = {
-      {"12", 12},      {"-3.5", -3.5}, {"+2", 2},       {".5", 0.5},   {"1E3", 1000},   {"2.5E-1", 0.25},
-      {"7X", 7},       {"1E", 1},      {"1E+", 1},      {"ABC", 0},    {"", 0},         {"-", 0},
-      {"INF", 0},      {"NAN", 0},     {"0X10", 0},     {"3.", 3},     {"1e2", 100},    {"5,", 5}};
+      {"12", 12}, {"-3.5", -3.5}, {"+2", 2},   {".5", 0.5}, {"1E3", 1000}, {"2.5E-1", 0.25},
+      {"7X", 7},  {"1E", 1},      {"1E+", 1},  {"ABC", 0},  {"", 0},       {"-", 0},
+      {"INF", 0}, {"NAN", 0},     {"0X10", 0}, {"3.", 3},   {"1e2", 100},  {"5,", 5}};
   for (auto [text, value] : cases) EXPECT_EQ(data_value(text), value) << text;
 }
 
@@ -79,54 +79,109 @@ TEST_P(DataLines, FillTheDatasetsTheLineNames) {
 }
 
 const data_case data_cases[] = {
-    {"OneDatasetPerColumnAfterTheFirst", "1 2 3\n4 5 6\n", "data f.dat",
-     {{1, {{1, 2, 0}, {4, 5, 0}}}, {2, {{1, 3, 0}, {4, 6, 0}}}}, ""},
-    {"NamedDatasetsTakeTheColumnsInOrder", "1 2 3\n4 5 6\n", "data f.dat d4 d2",
-     {{4, {{1, 2, 0}, {4, 5, 0}}}, {2, {{1, 3, 0}, {4, 6, 0}}}}, ""},
-    {"ExplicitColumns", "1 2 3\n4 5 6\n", "data f.dat d5=c3,c1", {{5, {{3, 1, 0}, {6, 4, 0}}}}, ""},
-    {"EveryValueInReadingOrder", "1 2 3\n4 5\n", "data f.dat d5=c1,*",
-     {{5, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}}}}, ""},
-    {"MissingValues", "1 * 3\n4 - 6\n7 . 9\n10 11 12\n", "data f.dat d1=c1,c2 d2=c1,c3",
-     {{1, {{1, 0, 1}, {4, 0, 1}, {7, 0, 1}, {10, 11, 0}}}, {2, {{1, 3, 0}, {4, 6, 0}, {7, 9, 0}, {10, 12, 0}}}},
+    {"OneDatasetPerColumnAfterTheFirst",
+     "1 2 3\n4 5 6\n",
+     "data f.dat",
+     {{1, {{1, 2, 0}, {4, 5, 0}}}, {2, {{1, 3, 0}, {4, 6, 0}}}},
      ""},
-    {"SeparatorsCommentsAndCase", "\" a comment line\n1,2=3\t4 ; the rest\n5 6 7 8 ! more\n1e1 2E1 3 4\n",
-     "data f.dat d1=c2,c4", {{1, {{2, 4, 0}, {6, 8, 0}, {20, 4, 0}}}}, ""},
+    {"NamedDatasetsTakeTheColumnsInOrder",
+     "1 2 3\n4 5 6\n",
+     "data f.dat d4 d2",
+     {{4, {{1, 2, 0}, {4, 5, 0}}}, {2, {{1, 3, 0}, {4, 6, 0}}}},
+     ""},
+    {"ExplicitColumns", "1 2 3\n4 5 6\n", "data f.dat d5=c3,c1", {{5, {{3, 1, 0}, {6, 4, 0}}}}, ""},
+    {"EveryValueInReadingOrder",
+     "1 2 3\n4 5\n",
+     "data f.dat d5=c1,*",
+     {{5, {{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 4, 0}, {5, 5, 0}}}},
+     ""},
+    {"MissingValues",
+     "1 * 3\n4 - 6\n7 . 9\n10 11 12\n",
+     "data f.dat d1=c1,c2 d2=c1,c3",
+     {{1, {{1, 0, 1}, {4, 0, 1}, {7, 0, 1}, {10, 11, 0}}},
+      {2, {{1, 3, 0}, {4, 6, 0}, {7, 9, 0}, {10, 12, 0}}}},
+     ""},
+    {"SeparatorsCommentsAndCase",
+     "\" a comment line\n1,2=3\t4 ; the rest\n5 6 7 8 ! more\n1e1 2E1 3 4\n",
+     "data f.dat d1=c2,c4",
+     {{1, {{2, 4, 0}, {6, 8, 0}, {20, 4, 0}}}},
+     ""},
     {"ALastLineWithoutALineEnd", "1 2\n3 4", "data f.dat", {{1, {{1, 2, 0}, {3, 4, 0}}}}, ""},
     {"BlankLinesAddNothing", "\n1 2\n\n3 4\n\n", "data f.dat", {{1, {{1, 2, 0}, {3, 4, 0}}}}, ""},
-    {"AnEmptyFileMakesEmptyDatasets", "", "data f.dat d1", {{1, {}}},
+    {"AnEmptyFileMakesEmptyDatasets",
+     "",
+     "data f.dat d1",
+     {{1, {}}},
      "1: Warning, expecting 2 columns in data file {f.dat} found 0 \n"},
-    {"ARaggedFileIsReportedAndStoredInReadingOrder", "1 2 3\n4 5\n6 7 8\n", "data f.dat",
+    {"ARaggedFileIsReportedAndStoredInReadingOrder",
+     "1 2 3\n4 5\n6 7 8\n",
+     "data f.dat",
      {{1, {{1, 2, 0}, {4, 5, 0}}}, {2, {{1, 3, 0}, {4, 6, 0}}}},
      "1: MUST FIX *** Inconsistent columns in {f.dat} 2 3 \n"},
     // The values are stored in reading order, so a missing column reads the next row.
-    {"TooFewColumnsAreReported", "1 2\n3 4\n", "data f.dat d1 d2",
+    {"TooFewColumnsAreReported",
+     "1 2\n3 4\n",
+     "data f.dat d1 d2",
      {{1, {{1, 2, 0}, {3, 4, 0}}}, {2, {{1, 3, 0}, {3, 0, 1}}}},
      "1: Warning, expecting 3 columns in data file {f.dat} found 2 \n"},
-    {"ColumnsBeyondTheLastRowAreMissing", "1 2\n3 4\n", "data f.dat d1=c1,c5",
-     {{1, {{1, 0, 1}, {3, 0, 1}}}}, "1: Warning, expecting 5 columns in data file {f.dat} found 2 \n"},
-    {"ANegativeColumnAbandonsTheLine", "1 2\n3 4\n", "data f.dat d1=c-1,c2", {},
+    {"ColumnsBeyondTheLastRowAreMissing",
+     "1 2\n3 4\n",
+     "data f.dat d1=c1,c5",
+     {{1, {{1, 0, 1}, {3, 0, 1}}}},
+     "1: Warning, expecting 5 columns in data file {f.dat} found 2 \n"},
+    {"ANegativeColumnAbandonsTheLine",
+     "1 2\n3 4\n",
+     "data f.dat d1=c-1,c2",
+     {},
      "1: Expecting Dn=Ca,Cb   (no spaces) {D1=C-1,C2}\n"},
-    {"ABadMappingAbandonsTheLine", "1 2\n", "data f.dat d1=c1,c0", {},
+    {"ABadMappingAbandonsTheLine",
+     "1 2\n",
+     "data f.dat d1=c1,c0",
+     {},
      "1: Expecting Dn=Ca,Cb   (no spaces) {D1=C1,C0}\n"},
-    {"AMappingWithoutColumns", "1 2\n", "data f.dat d1=c1", {},
+    {"AMappingWithoutColumns",
+     "1 2\n",
+     "data f.dat d1=c1",
+     {},
      "1: Expecting Dn=Ca,Cb   (no spaces) {D1=C1}\n"},
-    {"AMappingWithoutANumberIsSkipped", "1 2 3\n", "data f.dat d=c1,c2 d2=c1,c3", {{2, {{1, 3, 0}}}},
+    {"AMappingWithoutANumberIsSkipped",
+     "1 2 3\n",
+     "data f.dat d=c1,c2 d2=c1,c3",
+     {{2, {{1, 3, 0}}}},
      "1: Expecting Dn=Ca,Cb (no spaces) {D=C1,C2}\n"},
-    {"OtherWordsOfAMappingAreSkipped", "1 2\n", "data f.dat x1=c1 d1=c1,c2", {{1, {{1, 2, 0}}}},
+    {"OtherWordsOfAMappingAreSkipped",
+     "1 2\n",
+     "data f.dat x1=c1 d1=c1,c2",
+     {{1, {{1, 2, 0}}}},
      "1: Expecting Dn=Ca,Cb   (no spaces) {X1=C1}\n"},
-    {"OtherWordsOfAListAreSkipped", "1 2\n", "data f.dat x1 d3", {{3, {{1, 2, 0}}}},
+    {"OtherWordsOfAListAreSkipped",
+     "1 2\n",
+     "data f.dat x1 d3",
+     {{3, {{1, 2, 0}}}},
      "1: Warning, found {X1}, expecting   data a.dat d1 d2 d3 \n"},
-    {"DatasetNumbersOutOfRangeAreRefused", "1 2 3\n", "data f.dat d101 d2",
-     {{2, {{1, 3, 0}}}}, "1: Dataset number 101 out of range, expecting 1 to 100 \n"},
-    {"AnExplicitNumberOutOfRange", "1 2\n", "data f.dat d0=c1,c2 d300=c1,c2", {},
-     "1: Expecting Dn=Ca,Cb (no spaces) {D0=C1,C2}\n1: Dataset number 300 out of range, expecting 1 to 100 \n"},
-    {"AnAllValuesDatasetOutOfRange", "1 2\n", "data f.dat d200=c1,*", {},
+    {"DatasetNumbersOutOfRangeAreRefused",
+     "1 2 3\n",
+     "data f.dat d101 d2",
+     {{2, {{1, 3, 0}}}},
+     "1: Dataset number 101 out of range, expecting 1 to 100 \n"},
+    {"AnExplicitNumberOutOfRange",
+     "1 2\n",
+     "data f.dat d0=c1,c2 d300=c1,c2",
+     {},
+     "1: Expecting Dn=Ca,Cb (no spaces) {D0=C1,C2}\n1: Dataset number 300 out of range, expecting "
+     "1 to 100 \n"},
+    {"AnAllValuesDatasetOutOfRange",
+     "1 2\n",
+     "data f.dat d200=c1,*",
+     {},
      "1: Dataset number 200 out of range, expecting 1 to 100 \n"},
     {"AMissingFile", "", "data nosuch.dat d1", {}, "1: Unable to open data file {nosuch.dat} \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, DataLines, testing::ValuesIn(data_cases),
-                         [](const testing::TestParamInfo<data_case>& param) { return param.param.name; });
+                         [](const testing::TestParamInfo<data_case>& param) {
+                           return param.param.name;
+                         });
 
 TEST_F(GraphData, PointsWidenTheDataRange) {
   begin();
@@ -267,7 +322,8 @@ TEST_F(GraphData, BigfileNameFromAVariableAndBadSpecifications) {
   bool opened = true;
   std::string printed = console_of([&] { EXPECT_TRUE(stream("v.dat,1,0", &opened).empty()); });
   EXPECT_FALSE(opened);
-  EXPECT_EQ(without_echo(printed), "0: Expecting \"file.name,xcoloumn,ycolumn\" found [v.dat,1,0] \n");
+  EXPECT_EQ(without_echo(printed),
+            "0: Expecting \"file.name,xcoloumn,ycolumn\" found [v.dat,1,0] \n");
   printed = console_of([&] { EXPECT_TRUE(stream("nosuch.dat", &opened).empty()); });
   EXPECT_FALSE(opened);
   EXPECT_EQ(without_echo(printed), "0: Unable to open data file {nosuch.dat} \n");

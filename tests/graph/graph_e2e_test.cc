@@ -29,7 +29,8 @@ e2e_result run_with(const std::string& body, std::map<std::string, std::string> 
 
 TEST(GraphBlockRun, TheLineAfterTheBlockRunsOnceAndMessagesNameTheirLines) {
   e2e_result r = run_with(
-      "amove 1 1\nbegin graph\n  size 8 8\n  data f.dat\n  xaxis min 0 foo\n  zaxis max 3\n  d1 marker circle\n"
+      "amove 1 1\nbegin graph\n  size 8 8\n  data f.dat\n  xaxis min 0 foo\n  zaxis max 3\n  d1 "
+      "marker circle\n"
       "  zzz\n  d200 line\n  bar d1,d0 color red\n  fill 3\nend graph\namove 1 9\n",
       {{"f.dat", "1 2 3\n4 5\n"}});
   EXPECT_EQ(r.status, 0);
@@ -45,7 +46,8 @@ TEST(GraphBlockRun, TheLineAfterTheBlockRunsOnceAndMessagesNameTheirLines) {
 }
 
 TEST(GraphBlockRun, AGraphInALoopEndsEveryTime) {
-  e2e_result r = run_with("for i = 1 to 3\n  begin graph\n    size 4 4\n  end graph\n  amove i 9\nnext i\namove 7 9\n");
+  e2e_result r = run_with(
+      "for i = 1 to 3\n  begin graph\n    size 4 4\n  end graph\n  amove i 9\nnext i\namove 7 9\n");
   EXPECT_EQ(messages(r), "");
   EXPECT_EQ(probes(r), (values{"1", "2", "3", "7"}));
 }
@@ -57,15 +59,28 @@ TEST(GraphBlockRun, AMissingDataFileIsReportedWithTheReason) {
   EXPECT_EQ(probes(r), (values{"2"}));
 }
 
-TEST(GraphBlockRun, TheDataFileNameMayComeFromAVariable) {
-  e2e_result r = run_with("f$ = \"d.dat\"\nbegin graph\n  data f$ d1=c1,c5\nend graph\n", {{"d.dat", "1 2\n"}});
+TEST(GraphBlockRun, AGraphBlockReachedFromInsideAnotherIsPassedOver) {
+  e2e_result r = run_with(
+      "sub f x\namove x+5 9\nbegin graph\n  d2 line\nend graph\nreturn x*2\nend sub\n"
+      "begin graph\n  d1 lwidth f(1)\nend graph\namove 1 9\n");
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(messages(r),
-            "===   data f$ d1=c1,c5\n4: Warning, expecting 5 columns in data file {d.dat} found 2 \n");
+            "=== begin graph\n4: Graph block inside another graph block, not drawn \n");
+  EXPECT_EQ(probes(r), (values{"6", "1"}));
+}
+
+TEST(GraphBlockRun, TheDataFileNameMayComeFromAVariable) {
+  e2e_result r = run_with("f$ = \"d.dat\"\nbegin graph\n  data f$ d1=c1,c5\nend graph\n",
+                          {{"d.dat", "1 2\n"}});
+  EXPECT_EQ(
+      messages(r),
+      "===   data f$ d1=c1,c5\n4: Warning, expecting 5 columns in data file {d.dat} found 2 \n");
 }
 
 TEST(GraphBlockRun, TheTraceEchoesTheBlockLines) {
   e2e_result r = run_with("begin graph\n  hscale 0.5\nend graph\n", {}, {"fig", "/TRACE"}, "n\n");
-  EXPECT_NE(r.out.find("3: Graph   |   hscale 0.5 1 \n3: {HSCALE} {0.5} \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3: Graph   |   hscale 0.5 1 \n3: {HSCALE} {0.5} \n"), std::string::npos)
+      << r.out;
 }
 
 TEST(GraphBlockRun, XgAndYgGiveZeroBeforeAnyGraphWasDrawn) {
@@ -77,7 +92,8 @@ TEST(GraphBlockRun, XgAndYgGiveZeroBeforeAnyGraphWasDrawn) {
 TEST(GraphBlockRun, AMillionPointsAreRead) {
   std::ostringstream data;
   for (int i = 0; i < 1000000; ++i) data << i << ' ' << i % 7 << '\n';
-  e2e_result r = run_with("begin graph\n  data big.dat\n  d1 line\nend graph\namove 3 9\n", {{"big.dat", data.str()}});
+  e2e_result r = run_with("begin graph\n  data big.dat\n  d1 line\nend graph\namove 3 9\n",
+                          {{"big.dat", data.str()}});
   EXPECT_EQ(r.status, 0);
   // Only the allocator's notes of large requests: the storage and the three arrays.
   std::string out = messages(r);
@@ -90,14 +106,55 @@ TEST(GraphBlockRun, AMillionPointsAreRead) {
 
 // Lines that take sub-commands at their word: none may stop the run.
 TEST(GraphBlockRun, BadLinesNeverStopTheRun) {
-  const char* lines[] = {
-      "data", "data f.dat d1=", "data f.dat =", "data f.dat d1=c1,*,", "data f.dat d=,", "data f.dat d1=c99999999999,c1",
-      "data f.dat d0", "data \"f.dat\"", "bar", "bar ,,,", "bar d1 from", "bar d1 color ,,,,,,,,,,,,,,,,,,,,,,,,,",
-      "fill", "fill ,", "fill x1,", "fill ,x2", "fill d1 color", "d", "d1", "d1 key", "d1 bigfile", "d1 err",
-      "d1 marker", "d0 lstyle 1234567890123", "xnames", "xplaces", "key offset", "key pos", "title", "xtitle",
-      "size", "size 0 0", "hscale", "let", "xaxis min", "xaxis dpoints 1e300", "xaxis nticks -1e300",
-      "yaxis color", "x2labels", "y2side lstyle", "xsubticks lwidth", "d1 mdata", "d1 mdata dx",
-      "d99999999999 line", "names", "placesx 1", "titlex", "dtitle t", "\"quoted\" line"};
+  const char* lines[] = {"data",
+                         "data f.dat d1=",
+                         "data f.dat =",
+                         "data f.dat d1=c1,*,",
+                         "data f.dat d=,",
+                         "data f.dat d1=c99999999999,c1",
+                         "data f.dat d0",
+                         "data \"f.dat\"",
+                         "bar",
+                         "bar ,,,",
+                         "bar d1 from",
+                         "bar d1 color ,,,,,,,,,,,,,,,,,,,,,,,,,",
+                         "fill",
+                         "fill ,",
+                         "fill x1,",
+                         "fill ,x2",
+                         "fill d1 color",
+                         "d",
+                         "d1",
+                         "d1 key",
+                         "d1 bigfile",
+                         "d1 err",
+                         "d1 marker",
+                         "d0 lstyle 1234567890123",
+                         "xnames",
+                         "xplaces",
+                         "key offset",
+                         "key pos",
+                         "title",
+                         "xtitle",
+                         "size",
+                         "size 0 0",
+                         "hscale",
+                         "let",
+                         "xaxis min",
+                         "xaxis dpoints 1e300",
+                         "xaxis nticks -1e300",
+                         "yaxis color",
+                         "x2labels",
+                         "y2side lstyle",
+                         "xsubticks lwidth",
+                         "d1 mdata",
+                         "d1 mdata dx",
+                         "d99999999999 line",
+                         "names",
+                         "placesx 1",
+                         "titlex",
+                         "dtitle t",
+                         "\"quoted\" line"};
   std::string body = "begin graph\n";
   for (const char* line : lines) body += std::string("  ") + line + "\n";
   body += "end graph\namove 4 9\n";

@@ -60,9 +60,10 @@ TEST_F(GraphState, ABlockStartsFromThePageAndTheDefaults) {
 
 TEST_F(GraphState, ASecondBlockForgetsTheFirst) {
   begin();
-  EXPECT_EQ(lines("size 5 5\nhscale 0.5\nnobox\nkey pos tl hei 0.3\nxaxis min 3 grid\nxtitle \"a\"\n"
-                  "let d1 = x from 0 to 1\nbar d1\nfill d1\nd3 line\n"),
-            "");
+  EXPECT_EQ(
+      lines("size 5 5\nhscale 0.5\nnobox\nkey pos tl hei 0.3\nxaxis min 3 grid\nxtitle \"a\"\n"
+            "let d1 = x from 0 to 1\nbar d1\nfill d1\nd3 line\n"),
+      "");
   console_of([] { graph_begin(); });
   EXPECT_EQ(graph.xsize, 10);
   EXPECT_EQ(graph.hscale, 0.7);
@@ -113,8 +114,9 @@ TEST_P(AxisOf, NamesTheAxisByItsLeadingLetters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, AxisOf,
-    testing::Values(axis_case{"XAXIS", 1, ""}, axis_case{"YTICKS", 2, ""}, axis_case{"X2LABELS", 3, ""},
-                    axis_case{"Y2TITLE", 4, ""}, axis_case{"X", 1, ""}, axis_case{"X3AXIS", 1, ""},
+    testing::Values(axis_case{"XAXIS", 1, ""}, axis_case{"YTICKS", 2, ""},
+                    axis_case{"X2LABELS", 3, ""}, axis_case{"Y2TITLE", 4, ""},
+                    axis_case{"X", 1, ""}, axis_case{"X3AXIS", 1, ""},
                     axis_case{"ZAXIS", 1, "0: axis type did not match {ZAXIS} assuming xaxis \n"},
                     axis_case{"", 1, "0: axis type did not match {} assuming xaxis \n"}));
 
