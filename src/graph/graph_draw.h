@@ -8,4 +8,9 @@
 // BIGFILE reader.
 void graph_draw();
 
+// The page x and y of a data value through graph_win onto axes X and Y
+// (through log10 when that axis is logarithmic).
+double graph_fx(double x);
+double graph_fy(double y);
+
 #endif

@@ -5,8 +5,16 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "graphics/page_fixture.h"
+#include "harness/capture.h"
+
+// What fn printed on the console.
+template <class F>
+std::string console_of(F&& fn) {
+  return capture_stdout(std::forward<F>(fn));
+}
 
 // printed without the "=== " echoes of the reported lines' sources.
 std::string without_echo(const std::string& printed);
