@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "graph/graph_draw.h"
+#include "curve/smooth.h"
+#include "graph/graph_plot.h"
 #include "graph/graph_state.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
@@ -25,49 +26,47 @@ constexpr int round_join = 1;
 
 // ---- Windows ----
 
-// A dataset's own window replaces the x or y part of graph_win while its
-// bars are drawn; the graph's window comes back with restore.
-struct window_scope {
-  data_window kept = graph.graph_win;
-
-  explicit window_scope(const dataset_rec& d) {
-    if (d.xmin < d.xmax) graph.graph_win.xmin = d.xmin, graph.graph_win.xmax = d.xmax;
-    if (d.ymin < d.ymax) graph.graph_win.ymin = d.ymin, graph.graph_win.ymax = d.ymax;
-  }
-  ~window_scope() { graph.graph_win = kept; }
-  window_scope(const window_scope&) = delete;
-  window_scope& operator=(const window_scope&) = delete;
-};
-
 double clamp_x(double x) { return std::clamp(x, graph.graph_win.xmin, graph.graph_win.xmax); }
 double clamp_y(double y) { return std::clamp(y, graph.graph_win.ymin, graph.graph_win.ymax); }
 
 // ---- Fills ----
 
-// The points a fill follows for one dataset: its own arrays, or, when the
-// dataset is smoothed, copies without its missing points.
+// The points a fill follows for one dataset: its own arrays, or the smoothed
+// points of its present ones, which it owns.
 struct fill_points {
   const double* x = nullptr;
   const double* y = nullptr;
   const int16_t* miss = nullptr;
   int np = 0;
-  std::vector<double> own_x, own_y;
-  std::vector<int16_t> own_miss;
+  std::vector<double> kept_x, kept_y;
+  double *smooth_x = nullptr, *smooth_y = nullptr;
+  int16_t* smooth_miss = nullptr;
+
+  fill_points() = default;
+  ~fill_points() {
+    if (smooth_x) smooth_free(smooth_x, smooth_y, smooth_miss);
+  }
+  fill_points(const fill_points&) = delete;
+  fill_points& operator=(const fill_points&) = delete;
 };
 
 void smooth_for_fill(const dataset_rec& d, fill_points& p) {
   for (int i = 0; i < d.np; ++i) {
     if (d.miss && d.miss[i]) continue;
-    p.own_x.push_back(d.xv[i]);
-    p.own_y.push_back(d.yv[i]);
+    p.kept_x.push_back(d.xv[i]);
+    p.kept_y.push_back(d.yv[i]);
   }
-  p.own_miss.assign(p.own_x.size(), 0);
-  // SMOOTHING: smooth_data (src/curve/smooth.h) replaces own_x, own_y and
-  // own_miss here with the smoothed points, by d.smooth_method.
-  p.x = p.own_x.data();
-  p.y = p.own_y.data();
-  p.miss = p.own_miss.data();
-  p.np = static_cast<int>(p.own_x.size());
+  double* x = p.kept_x.data();
+  double* y = p.kept_y.data();
+  int16_t* miss = nullptr;
+  int n = static_cast<int>(p.kept_x.size());
+  if (smooth_data(x, y, miss, n, d.smooth_method)) {
+    p.smooth_x = x, p.smooth_y = y, p.smooth_miss = miss;
+  }
+  p.x = x;
+  p.y = y;
+  p.miss = miss;
+  p.np = n;
 }
 
 // Dataset n as a fill draws it, or false after the message that ends all fills.
@@ -354,7 +353,7 @@ void draw_bars() {
     const dataset_rec* first = bar_group_dataset(bar);
     if (!first) return;
     automatic_sizes(*bar, *first);
-    window_scope window(*first);
+    dataset_window window(*first);
     g_gsave();
     double group_width = bar->width + bar->dist * (bar->ngrp - 1);
     for (int j = 0; j < bar->ngrp; ++j)

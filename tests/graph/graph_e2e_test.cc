@@ -27,6 +27,13 @@ e2e_result run_with(const std::string& body, std::map<std::string, std::string> 
   return run_vux(run);
 }
 
+// The two lines a graph that draws no dataset prints, reported on line n.
+std::string reminder(int n) {
+  std::string at = std::to_string(n) + ": ";
+  return at + "You must specify in a DN command wether to draw LINES, or MARKERS\n" + at +
+         "e.g.   D3 LINE    or    D2 MARKER TRIANGLE\n";
+}
+
 TEST(GraphBlockRun, TheLineAfterTheBlockRunsOnceAndMessagesNameTheirLines) {
   e2e_result r = run_with(
       "amove 1 1\nbegin graph\n  size 8 8\n  data f.dat\n  xaxis min 0 foo\n  zaxis max 3\n  d1 "
@@ -41,40 +48,42 @@ TEST(GraphBlockRun, TheLineAfterTheBlockRunsOnceAndMessagesNameTheirLines) {
             "===   zzz\n9: Unrecognised graph sub command {ZZZ} 1 \n"
             " ===   d200 line\n10: Dataset number 200 out of range, expecting 1 to 100 \n"
             "===   bar d1,d0 color red\n11: Error in bar command {D1,D0}  token number 2 \n"
-            "===   fill 3\n12: Invalid fill option, wanted d1,d2 or x1,d1 or d1,x2 or d1 \n");
+            "===   fill 3\n12: Invalid fill option, wanted d1,d2 or x1,d1 or d1,x2 or d1 \n"
+            "=== end graph\n13: No data in bargraph datasets\n");
   EXPECT_EQ(probes(r), (values{"1"}));
 }
 
+// The graph, drawn at the origin, stays away from the probes at y = 9.
 TEST(GraphBlockRun, AGraphInALoopEndsEveryTime) {
   e2e_result r = run_with(
-      "for i = 1 to 3\n  begin graph\n    size 4 4\n  end graph\n  amove i 9\nnext i\namove 7 9\n");
-  EXPECT_EQ(messages(r), "");
+      "for i = 1 to 3\n  amove 0 0\n  begin graph\n    size 4 4\n  end graph\n  amove i 9\nnext i\namove 7 9\n");
+  EXPECT_EQ(messages(r), "===   end graph\n" + reminder(6) + reminder(6) + reminder(6));
   EXPECT_EQ(probes(r), (values{"1", "2", "3", "7"}));
 }
 
 TEST(GraphBlockRun, AMissingDataFileIsReportedWithTheReason) {
   e2e_result r = run_with("begin graph\n  data none.dat\nend graph\namove 2 9\n");
-  EXPECT_EQ(messages(r), "===   data none.dat\n3: Unable to open data file {none.dat} \n");
+  EXPECT_EQ(messages(r), "===   data none.dat\n3: Unable to open data file {none.dat} \n=== end graph\n" + reminder(4));
   EXPECT_NE(r.err.find("Reason: No such file or directory\n"), std::string::npos) << r.err;
   EXPECT_EQ(probes(r), (values{"2"}));
 }
 
 TEST(GraphBlockRun, AGraphBlockReachedFromInsideAnotherIsPassedOver) {
   e2e_result r = run_with(
-      "sub f x\namove x+5 9\nbegin graph\n  d2 line\nend graph\nreturn x*2\nend sub\n"
+      "sub f x\namove x+5 9\namove 0 0\nbegin graph\n  d2 line\nend graph\nreturn x*2\nend sub\n"
       "begin graph\n  d1 lwidth f(1)\nend graph\namove 1 9\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(messages(r),
-            "=== begin graph\n4: Graph block inside another graph block, not drawn \n");
+            "=== begin graph\n5: Graph block inside another graph block, not drawn \n=== end graph\n" + reminder(12));
   EXPECT_EQ(probes(r), (values{"6", "1"}));
 }
 
 TEST(GraphBlockRun, TheDataFileNameMayComeFromAVariable) {
   e2e_result r = run_with("f$ = \"d.dat\"\nbegin graph\n  data f$ d1=c1,c5\nend graph\n",
                           {{"d.dat", "1 2\n"}});
-  EXPECT_EQ(
-      messages(r),
-      "===   data f$ d1=c1,c5\n4: Warning, expecting 5 columns in data file {d.dat} found 2 \n");
+  EXPECT_EQ(messages(r),
+            "===   data f$ d1=c1,c5\n4: Warning, expecting 5 columns in data file {d.dat} found 2 \n=== end graph\n" +
+                reminder(5));
 }
 
 TEST(GraphBlockRun, TheTraceEchoesTheBlockLines) {

@@ -175,7 +175,8 @@ TEST(TransformBlock, RotateAndScaleLastToTheirEnd) {
 
 struct skipped_case {
   const char* name;
-  std::string block;  // the block's BEGIN line, its lines and its END line
+  std::string block;    // the block's BEGIN line, its lines and its END line
+  std::string printed;  // what the block reports
 };
 
 void PrintTo(const skipped_case& c, std::ostream* os) { *os << c.name; }
@@ -185,12 +186,15 @@ class BlockLines : public testing::TestWithParam<skipped_case> {};
 TEST_P(BlockLines, ArePassedOverUpToTheirEnd) {
   e2e_result r = run_body("amove 1 9\n" + GetParam().block + "amove 2 9\n");
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(messages(r), GetParam().printed);
   EXPECT_EQ(probes(r), (values{"1", "2"}));
 }
 
 const skipped_case skipped_cases[] = {
-    {"graph", "begin graph\nxaxis min 0\n! amove 5 9\nd1 line\n\nend graph\n"},
+    // The graph is drawn at the current point, away from y = 9; its dataset has no points.
+    {"graph", "amove 1 1\nbegin graph\nsize 4 4\nxaxis min 0\n! amove 5 9\nd1 line\n\nend graph\n",
+     "=== end graph\n10: You must specify in a DN command wether to draw LINES, or MARKERS\n"
+     "10: e.g.   D3 LINE    or    D2 MARKER TRIANGLE\n"},
     // Text and table lines are typeset at the current point: away from y = 9.
     {"text", "amove 1 5\nbegin text width 3\namove 5 9\nnext\nend text\n"},
     {"table", "amove 1 5\nbegin table\namove 5 9\nend table\n"},
@@ -202,20 +206,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockLines, testing::ValuesIn(skipped_cases));
 // The graph module reads its lines as graph sub-commands: a command line
 // inside is reported there, not run, and flow lines do not act.
 TEST(GraphBlockLines, AreReadAsSubCommandsUpToTheirEnd) {
-  e2e_result r = run_body("amove 1 9\nbegin graph\namove 5 9\nend if\nnext\nend graph\namove 2 9\n");
+  // The graph itself is drawn at (1, 1), away from the probes at y = 9.
+  e2e_result r = run_body("amove 1 9\namove 1 1\nbegin graph\namove 5 9\nend if\nnext\nend graph\namove 2 9\n");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(messages(r),
-            "=== amove 5 9\n4: Unrecognised graph sub command {AMOVE} 1 \n"
-            " === end if\n5: Unrecognised graph sub command {END} 1 \n"
-            " === next\n6: Unrecognised graph sub command {NEXT} 1 \n");
+            "=== amove 5 9\n5: Unrecognised graph sub command {AMOVE} 1 \n"
+            " === end if\n6: Unrecognised graph sub command {END} 1 \n"
+            " === next\n7: Unrecognised graph sub command {NEXT} 1 \n"
+            " === end graph\n8: You must specify in a DN command wether to draw LINES, or MARKERS\n"
+            "8: e.g.   D3 LINE    or    D2 MARKER TRIANGLE\n");
   EXPECT_EQ(probes(r), (values{"1", "2"}));
 }
 
 TEST(BlockLinesInLoops, AGraphInsideALoopIsReadEachTime) {
-  e2e_result r = run_body("for i = 1 to 2\nbegin graph\namove 5 9\nend graph\namove i 9\nnext i\n");
-  EXPECT_EQ(messages(r),
-            "=== amove 5 9\n4: Unrecognised graph sub command {AMOVE} 1 \n"
-            " 4: Unrecognised graph sub command {AMOVE} 1 \n");
+  e2e_result r = run_body("for i = 1 to 2\namove 0 0\nbegin graph\namove 5 9\nend graph\namove i 9\nnext i\n");
+  const std::string reminder =
+      "6: You must specify in a DN command wether to draw LINES, or MARKERS\n"
+      "6: e.g.   D3 LINE    or    D2 MARKER TRIANGLE\n";
+  const std::string once = "=== amove 5 9\n5: Unrecognised graph sub command {AMOVE} 1 \n === end graph\n" + reminder;
+  EXPECT_EQ(messages(r), once + once);
   EXPECT_EQ(probes(r), (values{"1", "2"}));
 }
 
