@@ -19,8 +19,9 @@ namespace {
 constexpr double marker_share_of_base = 0.6;
 // Default error bar cap: this share of the text height.
 constexpr double cap_share_of_height = 1.0 / 3;
-// Smoothing is used for point counts strictly between these.
-constexpr int smooth_min_points = 3, smooth_max_points = 190;
+// A dataset is smoothed when its point count lies strictly between these
+// (smooth_data itself leaves counts above its own limit unsmoothed).
+constexpr int smoothed_above = 3, smoothed_below = 190;
 
 bool axis_is_log(int a) { return graph.graph_axis[a].log; }
 
@@ -143,17 +144,14 @@ void smoothed_lines(dataset_rec& d, line_tracer& tracer) {
   int n = d.np;
   bool made = smooth_data(xv, yv, miss, n, d.smooth_method);
   array_lines(xv, yv, miss, n, tracer);
-  if (!made) return;
-  mem_free(xv, "smoothed x");
-  mem_free(yv, "smoothed y");
-  mem_free(miss, "smoothed miss");
+  if (made) smooth_free(xv, yv, miss);
 }
 
 void dataset_lines(dataset_rec& d) {
   line_tracer tracer;
   if (d.bigfile)
     streamed_lines(d, tracer);
-  else if (d.smooth && d.np > smooth_min_points && d.np < smooth_max_points)
+  else if (d.smooth && d.np > smoothed_above && d.np < smoothed_below)
     smoothed_lines(d, tracer);
   else
     array_lines(d.xv, d.yv, d.miss, d.np, tracer);

@@ -48,7 +48,8 @@ TEST(GraphBlockRun, TheLineAfterTheBlockRunsOnceAndMessagesNameTheirLines) {
             "===   zzz\n9: Unrecognised graph sub command {ZZZ} 1 \n"
             " ===   d200 line\n10: Dataset number 200 out of range, expecting 1 to 100 \n"
             "===   bar d1,d0 color red\n11: Error in bar command {D1,D0}  token number 2 \n"
-            "===   fill 3\n12: Invalid fill option, wanted d1,d2 or x1,d1 or d1,x2 or d1 \n");
+            "===   fill 3\n12: Invalid fill option, wanted d1,d2 or x1,d1 or d1,x2 or d1 \n"
+            "=== end graph\n13: No data in bargraph datasets\n");
   EXPECT_EQ(probes(r), (values{"1"}));
 }
 

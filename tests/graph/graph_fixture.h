@@ -7,6 +7,7 @@
 #include <string>
 
 #include "graphics/page_fixture.h"
+#include "harness/capture.h"
 
 // printed without the "=== " echoes of the reported lines' sources.
 std::string without_echo(const std::string& printed);

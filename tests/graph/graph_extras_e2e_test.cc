@@ -1,0 +1,76 @@
+// The bar, fill and LET examples run through the real binary and rendered.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "harness/e2e.h"
+#include "harness/render.h"
+#include "interpreter/script_probe.h"
+
+namespace {
+
+std::string example(const std::string& name) {
+  std::ifstream in(std::string(VUX_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Pixels of the page that have exactly this colour.
+int count_of(const rendered_page& page, rgb colour) {
+  int n = 0;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.at(x, y) == colour) ++n;
+  return n;
+}
+
+struct example_case {
+  const char* script;
+  rgb first, second;  // colours the picture must show
+};
+
+class Examples : public testing::TestWithParam<example_case> {};
+
+TEST_P(Examples, RunWithoutMessagesAndShowTheirColours) {
+  if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+  e2e_run run{.args = {GetParam().script}, .files = {{GetParam().script, example(GetParam().script)},
+                                                    {"bars.dat", example("bars.dat")}}};
+  run.stdin_closed = true;
+  e2e_result r = run_vux(run);
+  ASSERT_EQ(r.status, 0);
+  // Only the note of the output file: no numbered message.
+  EXPECT_EQ(messages(r).find(": "), std::string::npos) << messages(r);
+  std::string ps = std::string(GetParam().script);
+  ps = ps.substr(0, ps.find('.')) + ".ps";
+  ASSERT_TRUE(r.has_file(ps));
+  rendered_page page = render_postscript(r.dir / ps);
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  EXPECT_GT(count_of(page, GetParam().first), 300);
+  EXPECT_GT(count_of(page, GetParam().second), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Examples,
+    testing::Values(example_case{"bars.vux", rgb::red, rgb::blue},
+                    example_case{"bars3d.vux", rgb{255, 255, 0}, rgb{153, 153, 153}},
+                    example_case{"band.vux", rgb{0, 255, 255}, rgb::blue},
+                    example_case{"letplot.vux", rgb::blue, rgb::red}));
+
+TEST(GraphExtrasRun, BadBarsFillsAndLetsAreReportedAndTheRunGoesOn) {
+  e2e_run run{.args = {"fig"},
+              .files = {{"fig.vux",
+                         "size 10 10\nbegin graph\n  let d1 = x from 5 to 1\n  d2 line\n"
+                         "  fill d2\n  bar d3\nend graph\namove 2 9\n"}}};
+  run.stdin_closed = true;
+  e2e_result r = run_vux(run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(messages(r),
+            "=== end graph\n7: LET range FROM 5 TO 1 holds no points \n"
+            "7: No data in fill dataset \n7: Error, bars zero dataset \n");
+  EXPECT_EQ(probes(r), (std::vector<std::string>{"2"}));
+}
+
+}  // namespace
