@@ -123,6 +123,7 @@ bool is_the_output_file(const std::string& name) {
 }  // namespace
 
 void g_postscript(const std::string& name, double width, double height) {
+  if (g_drawing_suspended()) return;
   double cx, cy;
   g_get_xy(cx, cy);
   std::string type;
