@@ -172,4 +172,52 @@ TEST(Reliability, SigtermLeavesTheEarlierFigureAndNoTemporaryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
+// times copies of a line, each # replaced by the copy's number.
+std::string repeated(const std::string& line_with_n, int times, bool backwards = false) {
+  std::string text;
+  for (int i = 0; i < times; ++i) {
+    std::string line = line_with_n;
+    size_t mark = line.find('#');
+    if (mark != std::string::npos) line.replace(mark, 1, std::to_string(backwards ? times - 1 - i : i));
+    text += line;
+  }
+  return text;
+}
+
+struct limit_case {
+  const char* name;
+  std::string script;
+  const char* message;
+};
+
+void PrintTo(const limit_case& c, std::ostream* os) { *os << c.name; }
+
+class Limits : public testing::TestWithParam<limit_case> {};
+
+TEST_P(Limits, CrossingALimitGivesItsMessageAndTheRunGoesOn) {
+  e2e_result r = run_vux({.args = {"fig.vux"}, .files = {{"fig.vux", GetParam().script}, {"inc.vux", "include inc.vux\n"}},
+                          .stdin_text = "n\n"});
+  EXPECT_EQ(r.status, 0) << r.out.substr(0, 1000);
+  EXPECT_NE(r.out.find(GetParam().message), std::string::npos) << r.out.substr(0, 1000);
+  EXPECT_TRUE(r.has_file("fig.ps"));
+}
+
+const limit_case limit_cases[] = {
+    {"nested_loops", "size 10 10\n" + repeated("for i# = 1 to 1\n", 31) + repeated("next i#\n", 31, true),
+     "Too many nested loops, loop not run (limit 29) \n"},
+    {"nested_includes", "size 10 10\ninclude inc.vux\n", "Too many nested include files, {INC.VUX} not read \n"},
+    {"nested_boxes", "size 10 10\n" + repeated("begin box #\n", 12) + repeated("end box #\n", 12),
+     "Too many nested boxes, BEGIN BOX ignored (limit 9) \n"},
+    {"nested_paths", "size 10 10\n" + repeated("begin path # stroke\n", 5) + repeated("end path #\n", 5),
+     "Too many nested paths, BEGIN PATH ignored (limit 3) \n"},
+    {"markers", "size 10 10\n" + repeated("defmarker m# psmi 65 0 0 1\n", 64), "Too many markers defined \n"},
+    {"subroutines", "size 10 10\n" + repeated("sub s#\nend sub\n", 101), "Too many subroutines"},
+    {"global_variables", "size 10 10\n" + repeated("v# = 1\n", 101), "Too many global variables"},
+    {"gsaves", "size 10 10\n" + repeated("gsave\n", 100), "Over 99 GSAVE's"},
+    {"channels", "size 10 10\n" + repeated("fopen \"f#.txt\" c# write\n", 6), "ran out of file handles"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, Limits, testing::ValuesIn(limit_cases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
 }  // namespace
