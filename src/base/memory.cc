@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/messages.h"
 
@@ -52,7 +53,18 @@ constexpr size_t max_request = 0x7fffffff - mem_header_size;
 
 }  // namespace
 
+void mem_new_failure() {
+  if (!mem.new_retried) {
+    mem.new_retried = true;
+    if (mem.release_cache) mem.release_cache();
+    return;
+  }
+  give_back_reserve();
+  fatal_exit("\n Memory allocation failure (size unknown)  \n");
+}
+
 void mem_reserve() {
+  std::set_new_handler(mem_new_failure);
   if (mem.reserve) return;
   mem.reserve = std::malloc(mem_reserve_size);
   if (!mem.reserve) fatal_exit("Not able to alocate save memory\n");

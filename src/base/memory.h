@@ -20,12 +20,19 @@ struct memory_state {
   long long in_use = 0;  // block sizes (request + 8) of all live blocks
   long long peak = 0;
   void (*release_cache)() = nullptr;  // asked to give memory back before failing
+  bool new_retried = false;  // the standard allocator's one retry was used
 };
 
 extern memory_state mem;
 
-// Takes the emergency reserve; ends the program when even that fails.
+// Takes the emergency reserve; ends the program when even that fails. Also
+// routes failures of the standard allocator (strings, containers) into the
+// same failure path, so none escapes as an exception.
 void mem_reserve();
+
+// What the standard allocator calls when it runs out: the first time the
+// caches are released for one retry, after that the program ends with status 1.
+void mem_new_failure();
 
 // Uninitialised memory of size bytes; never returns null.
 void* mem_alloc(size_t size);

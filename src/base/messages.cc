@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/settings.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 message_state msg;
@@ -79,6 +80,8 @@ int msg_count() { return msg.count; }
 void msg_reset() { msg = message_state{}; }
 
 void fatal_exit(std::string_view text) {
+  // An unfinished figure must not replace the one an earlier run wrote.
+  output_discard();
   if (platform_stdout_is_terminal()) platform_sleep_ms(1000);
   msg.aborting = true;
   platform_status_finish();

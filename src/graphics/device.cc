@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/primitives.h"
+#include "platform/output_file.h"
 #include "platform/text_file.h"
 
 device_state dev;
@@ -105,9 +108,28 @@ bool eps() { return settings.eps_mode; }
 bool in_path() { return g.inpath; }
 bool device_debug() { return (settings.debug_flags & debug_device) != 0; }
 
+void end_with_output_failure() {
+  dev.out.close();
+  output_discard();
+  std::fflush(stdout);
+  std::exit(2);
+}
+
+// A figure that cannot be written whole is no figure: the failure is reported
+// once, the unfinished file removed and the run ended with status 2.
 void report_write_failure() {
-  if (dev.out.take_failure())
-    std::fprintf(stderr, "=========Unable to write to output file %s\n", std::strerror(dev.out.error()));
+  if (!dev.out.take_failure()) return;
+  std::fprintf(stderr, "=========Unable to write to output file %s\n", std::strerror(dev.out.error()));
+  end_with_output_failure();
+}
+
+// Whether name is the file of the script being run (also through another
+// path or a link), which the figure must never overwrite.
+bool is_the_script(const std::string& name) {
+  struct stat out_info {}, script_info {};
+  if (stat(name.c_str(), &out_info) != 0) return false;
+  if (stat(resolve_name_case(settings.script_name).c_str(), &script_info) != 0) return false;
+  return out_info.st_dev == script_info.st_dev && out_info.st_ino == script_info.st_ino;
 }
 
 void put_color(uint32_t c) {
@@ -216,6 +238,8 @@ void put_char(int ch, std::string_view op) {
 
 void device_reset() {
   dev.out.close();
+  output_discard();
+  output_file_reset();
   dev.file_name.clear();
   dev.segments = 0;
   dev.color = 0;
@@ -241,7 +265,13 @@ std::string d_output_name() {
 
 void d_open(double width, double height) {
   dev.file_name = d_output_name();
-  if (!dev.out.open(dev.file_name)) {
+  if (is_the_script(dev.file_name)) {
+    msg_printf("Output file {%s} is the script being run, not written \n", dev.file_name.c_str());
+    std::fflush(stdout);
+    std::exit(2);
+  }
+  if (!dev.out.open(output_begin(dev.file_name))) {
+    output_discard();
     std::fprintf(stderr, "PS open file VUX_OUTPUT: %s\n", std::strerror(errno));
     std::fflush(stdout);
     std::exit(2);
@@ -284,6 +314,10 @@ void d_close() {
   if (!eps() && settings.add_ctrl_d) dev.out.put(ctrl_d_line);
   dev.out.close();
   report_write_failure();
+  if (!output_commit()) {
+    std::fprintf(stderr, "=========Unable to write to output file %s\n", std::strerror(errno));
+    end_with_output_failure();
+  }
 }
 
 void d_newpath() {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
+#include "platform/output_file.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -101,15 +103,27 @@ namespace {
 
 // The figure being written cannot be placed into itself: the copy would read
 // what it has just written, for ever.
+// The figure is written under a temporary name until the page closes, so its
+// final name may not exist yet or still hold an earlier figure: both count.
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat info_a {}, info_b {};
+  if (stat(a.c_str(), &info_a) == 0 && stat(b.c_str(), &info_b) == 0)
+    return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+  std::error_code error_a, error_b;
+  std::filesystem::path path_a = std::filesystem::weakly_canonical(a, error_a);
+  std::filesystem::path path_b = std::filesystem::weakly_canonical(b, error_b);
+  return !error_a && !error_b && path_a == path_b;
+}
+
 bool is_the_output_file(const std::string& name) {
-  struct stat placed {}, output {};
-  return stat(name.c_str(), &placed) == 0 && stat(dev.file_name.c_str(), &output) == 0 &&
-         placed.st_dev == output.st_dev && placed.st_ino == output.st_ino;
+  if (same_file(name, dev.file_name)) return true;
+  return output_file.pending && same_file(name, output_file.temp_name);
 }
 
 }  // namespace
 
 void g_postscript(const std::string& name, double width, double height) {
+  if (g_drawing_suspended()) return;
   double cx, cy;
   g_get_xy(cx, cy);
   std::string type;

@@ -26,6 +26,9 @@ void recompute_identity() {
   const gmatrix& m = g.image;
   gcore.identity = m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 &&
                    m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
+  double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+  bool finite = std::isfinite(det) && std::isfinite(m[0][2]) && std::isfinite(m[1][2]);
+  gcore.flat = !finite || det == 0;
 }
 
 // Installs a x image, the transform a applied after the current one.
@@ -46,6 +49,21 @@ void store_line_style(const std::string& s) {
   size_t n = s.size() < static_cast<size_t>(max_line_style) ? s.size() : max_line_style;
   std::memcpy(g.lstyle, s.data(), n);
   g.lstyle[n] = '\0';
+}
+
+// Each character of a style is a dash length in units of dashlen above "0":
+// one below "0" is taken by its absolute value, and a pattern of zeros alone
+// (which PostScript refuses) becomes a solid line.
+std::string dashes_in_range(const std::string& s) {
+  std::string fixed = s;
+  bool any_dash = false;
+  for (char& c : fixed) {
+    if (c < '0') c = static_cast<char>('0' + ('0' - c));
+    any_dash = any_dash || c != '0';
+  }
+  if (fixed.size() > 1 && !any_dash) fixed = "0";
+  if (fixed != s) msg_printf("Invalid line style {%s}, using {%s} \n", s.c_str(), fixed.c_str());
+  return fixed;
 }
 
 }  // namespace
@@ -145,10 +163,19 @@ void g_set_matrix(const gmatrix& m) {
   for (int i = 0; i < 4; ++i) g_dev(ux[i], uy[i], dx[i], dy[i]);
   bool had_box = gcore.xmin < gcore.xmax;
 
-  if (std::memcmp(&m, &g.image, sizeof m) != 0) d_set_matrix(m);
+  bool changed = std::memcmp(&m, &g.image, sizeof m) != 0;
+  bool was_flat = gcore.flat;
   g.image = m;
   // The corners below go back through the new matrix, so the flag must describe it.
   recompute_identity();
+  if (gcore.flat) {
+    // What is pending was drawn in the old matrix and is finished there.
+    if (!was_flat) g_flush();
+    gcore.matrix_unwritten = gcore.matrix_unwritten || changed;
+  } else if (changed || gcore.matrix_unwritten) {
+    d_set_matrix(m);
+    gcore.matrix_unwritten = false;
+  }
 
   if (!had_box) return;
   g_init_bounds();
@@ -259,7 +286,7 @@ void g_set_line_width(double w) {
 void g_get_line_width(double& w) { w = g.lwidth; }
 
 void g_set_line_style(const std::string& s) {
-  store_line_style(s);
+  store_line_style(dashes_in_range(s));
   d_set_line_style(g.lstyle);
 }
 
@@ -267,6 +294,10 @@ void g_get_line_style(std::string& s) { s.assign(g.lstyle, std::strlen(g.lstyle)
 
 void g_set_dash_len(double d) {
   if (d == 0) return;
+  if (d < 0) {
+    msg_printf("Negative dash length %g, using %g \n", d, -d);
+    d = -d;
+  }
   g.dashlen = d;
 }
 
@@ -276,6 +307,7 @@ void g_set_line_cap(int n) {
   if (n < 0 || n > 2) {
     msg_printf("Invalid line cap, {%d}, valid numbers are \n", n);
     msg_printf("\t0= butt, 1=round, 2=projecting square \n");
+    n = n < 0 ? 0 : 2;
   }
   d_set_line_cap(n);
   g.lcap = n;
@@ -287,6 +319,7 @@ void g_set_line_join(int n) {
   if (n < 0 || n > 2) {
     msg_printf("Invalid line join, {%d}, valid numbers are \n", n);
     msg_printf("\t0= mitre, 1=round, 2=bevel \n");
+    n = n < 0 ? 0 : 2;
   }
   d_set_line_join(n);
   g.ljoin = n;
@@ -320,6 +353,8 @@ void g_get_xy(double& x, double& y) {
   x = g.curx;
   y = g.cury;
 }
+
+bool g_drawing_suspended() { return gcore.flat; }
 
 // ---- Save stack
 

@@ -46,6 +46,12 @@ constexpr int max_gsave = 98;
 
 struct graphics_core {
   bool identity = true;  // image is exactly the identity
+  // image maps the plane onto a line or a point (or holds no finite numbers):
+  // nothing is drawn and the matrix is not written until a usable one returns.
+  bool flat = false;
+  bool matrix_unwritten = false;
+  // The PostScript path has a current point: a line or curve may continue it.
+  bool has_point = false;  // the device still holds the matrix before the flat one
   bool opened = false;
   double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
   double path_x = 0, path_y = 0;  // start of the current subpath
@@ -125,5 +131,8 @@ void g_grestore();
 void g_source(const std::string& line);
 // A device font request; PostScript output ignores it.
 void g_dfont(const std::string& name);
+
+// Whether drawing is suspended because the current matrix is flat.
+bool g_drawing_suspended();
 
 #endif

@@ -1,12 +1,36 @@
 #include "graphics/primitives.h"
 
+#include <cmath>
+
 #include "graphics/device.h"
 #include "graphics/geometry.h"
 #include "graphics/gstate.h"
 
+namespace {
+
+// Relative size of the cross product below which three points count as on one line.
+constexpr double corner_tolerance = 1e-9;
+
+// While the matrix is flat the current point moves but nothing is written.
+bool suspended_at(double x, double y) {
+  if (!g_drawing_suspended()) return false;
+  g_flush();
+  g.curx = x;
+  g.cury = y;
+  return true;
+}
+
+}  // namespace
+
 void g_move(double x, double y) {
   if (g.xinline) g_flush();
+  if (suspended_at(x, y)) {
+    gcore.path_x = x;
+    gcore.path_y = y;
+    return;
+  }
   d_move(x, y);
+  gcore.has_point = true;
   g.curx = gcore.path_x = x;
   g.cury = gcore.path_y = y;
 }
@@ -14,9 +38,11 @@ void g_move(double x, double y) {
 void g_rmove(double dx, double dy) { g_move(g.curx + dx, g.cury + dy); }
 
 void g_line(double x, double y) {
+  if (suspended_at(x, y)) return;
   // The device reads the old current point and xinline to start the line.
   bool started = g.xinline;
   d_line(x, y);
+  gcore.has_point = true;
   if (!started) g_update_bounds(g.curx, g.cury);
   g.xinline = true;
   g.curx = x;
@@ -38,7 +64,12 @@ void g_closepath() {
 }
 
 void g_reverse() { d_reverse(); }
-void g_newpath() { d_newpath(); }
+// A line after a new path must start with a move: the path has no current point.
+void g_newpath() {
+  d_newpath();
+  g.xinline = false;
+  gcore.has_point = false;
+}
 
 void g_set_path(int onoff) {
   int mode = onoff == 1 ? 1 : 0;
@@ -51,8 +82,29 @@ void g_set_path(int onoff) {
 
 void g_get_path(int& onoff) { onoff = g.inpath; }
 
+namespace {
+
+// Coincident points, or a corner on the line through the other two, leave the
+// arc no place to go: PostScript's arcto then fails.
+bool degenerate_corner(double x1, double y1, double x2, double y2) {
+  double ax = g.curx - x1, ay = g.cury - y1;
+  double bx = x2 - x1, by = y2 - y1;
+  double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+  if (!(la > 0) || !(lb > 0)) return true;
+  return std::fabs(ax * by - ay * bx) <= corner_tolerance * la * lb;
+}
+
+}  // namespace
+
 void g_arcto(double x1, double y1, double x2, double y2, double r) {
+  if (suspended_at(x2, y2)) return;
+  if (degenerate_corner(x1, y1, x2, y2)) {
+    g_line(x1, y1);
+    g_line(x2, y2);
+    return;
+  }
   d_arcto(x1, y1, x2, y2, r);
+  gcore.has_point = true;
   g.curx = x2;
   g.cury = y2;
   g.xinline = true;
@@ -61,10 +113,15 @@ void g_arcto(double x1, double y1, double x2, double y2, double r) {
 namespace {
 
 void arc(double r, double a1, double a2, double cx, double cy, void (*device_arc)(double, double, double, double, double)) {
+  if (g_drawing_suspended()) {
+    if (!g.inpath) suspended_at(cx, cy);
+    return;
+  }
   double dx, dy;
   polar_xy(r, a1, dx, dy);
   if (!g.inpath) g_move(cx + dx, cy + dy);
   device_arc(r, a1, a2, cx, cy);
+  gcore.has_point = true;
   g.xinline = true;
   if (!g.inpath) g_move(cx, cy);
   g.xinline = true;
@@ -76,7 +133,11 @@ void g_arc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2
 void g_narc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, d_narc); }
 
 void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (suspended_at(x3, y3)) return;
+  // A curve that starts a path needs a current point to start from.
+  if (g.inpath && !gcore.has_point) d_move(g.curx, g.cury);
   d_bezier(x1, y1, x2, y2, x3, y3);
+  gcore.has_point = true;
   if (!g.xinline) {
     g.xinline = true;
     g_update_bounds(g.curx, g.cury);
@@ -87,25 +148,31 @@ void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) 
 }
 
 void g_box_stroke(double x1, double y1, double x2, double y2) {
+  if (g_drawing_suspended()) return;
   double x = g.curx, y = g.cury;
   d_box_stroke(x1, y1, x2, y2);
   g_move(x, y);
 }
 
 void g_box_fill(double x1, double y1, double x2, double y2) {
+  if (g_drawing_suspended()) return;
   double x = g.curx, y = g.cury;
   d_box_fill(x1, y1, x2, y2);
   g_move(x, y);
 }
 
 void g_circle_stroke(double r) {
+  if (g_drawing_suspended()) return;
   d_circle_stroke(r);
+  gcore.has_point = g.inpath;
   g_update_bounds(g.curx - r, g.cury - r);
   g_update_bounds(g.curx + r, g.cury + r);
 }
 
 void g_circle_fill(double r) {
+  if (g_drawing_suspended()) return;
   d_circle_fill(r);
+  gcore.has_point = g.inpath;
   g_update_bounds(g.curx - r, g.cury - r);
   g_update_bounds(g.curx + r, g.cury + r);
 }
@@ -117,11 +184,15 @@ void g_beginclip() { d_gsave(); }
 void g_endclip() { d_grestore(); }
 
 void g_flush() {
+  // Outside a path the flush strokes, and a stroke leaves no current point.
+  if (g.xinline && !g.inpath) gcore.has_point = false;
   if (g.xinline) d_flush();
   g.xinline = false;
 }
 
-void g_char(int font, int ch) { d_char(font, ch); }
+void g_char(int font, int ch) {
+  if (!g_drawing_suspended()) d_char(font, ch);
+}
 
 void g_dojust(double& x1, double& y1, double& x2, double& y2, int just) {
   int h = just >> 4 & 0xF;

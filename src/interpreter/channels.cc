@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "base/messages.h"
 #include "base/settings.h"
 #include "interpreter/write_line.h"
@@ -135,12 +137,22 @@ int free_channel() {
   return 0;
 }
 
+// A name that exists must be a regular file: a FIFO would block the run and
+// a device or a folder is no file for a channel.
+bool open_for_writing(channel_rec& c, const std::string& name) {
+  int error = 0;
+  struct stat info {};
+  if (stat(name.c_str(), &info) == 0 && !platform_regular_file(name, error)) return false;
+  c.out = std::fopen(name.c_str(), "w");
+  return c.out != nullptr;
+}
+
 // Opens name on channel n; the old file, line and token of the channel go first.
 void open_on(int n, const std::string& name, int mode) {
   channel_rec& c = channel_at(n);
   drop_contents(c);
   c.mode = mode;
-  bool opened = mode == fopen_write ? (c.out = std::fopen(name.c_str(), "w")) != nullptr : c.in.open(name);
+  bool opened = mode == fopen_write ? open_for_writing(c, name) : c.in.open(name);
   if (!opened) msg_printf("Can't open {%s}  \n", name.c_str());
   c.eof = 0;
   if (mode != fopen_write) c.token = next_token(c, n);

@@ -49,6 +49,7 @@ void run_body(const sub_record& r) {
     if (debug_on()) msg_printf("=Call do pcode, line %d ", line);
     do_pcode(line, p, plen, end_position);
     if (debug_on()) msg_printf("AFTER DO_PCODE I = %d \n", line);
+    if (sub_run.unwinding) break;
   }
 }
 
@@ -60,6 +61,14 @@ void sub_call(int slot, eval_stack& stack, int& type) {
   const sub_record* r = sub_get(slot);
   int caller_line = msg_current_line();
   double saved = sub_run.retval;
+  if (sub_run.unwinding) {
+    // A call inside a chain that is unwinding: nothing runs, no message again.
+    if (r) stack.sp -= std::min<int>(r->np, stack.sp);
+    stack.push_number(sub_run.retval);
+    type = r ? r->result_type : 0;
+    return;
+  }
+  ++sub_run.depth;
   bool framed = var_frame_push();
   stack.reserve(3);
   if (debug_on()) print_stack(stack, 3);
@@ -71,10 +80,12 @@ void sub_call(int slot, eval_stack& stack, int& type) {
   } else if (r) {
     // No frame for the locals: the recursion is too deep to go on.
     stack.sp -= std::min<int>(r->np, stack.sp);
+    sub_run.unwinding = true;
   }
   stack.push_number(sub_run.retval);
   sub_run.retval = saved;
   var_frame_pop();
+  if (--sub_run.depth == 0) sub_run.unwinding = false;
   msg_line(caller_line);
   if (debug_on()) print_stack(stack, stack.sp);
   type = r ? r->result_type : 0;

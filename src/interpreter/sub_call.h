@@ -10,6 +10,11 @@ struct eval_stack;  // language/eval.h
 
 struct sub_run_state {
   double retval = 0;  // the current subroutine result, set by RETURN
+  int depth = 0;      // calls running now
+  // Set when a call hit the nesting limit: every call of the chain returns at
+  // once and none starts, so a subroutine that calls itself twice cannot make
+  // exponentially many calls. Cleared when the outermost call returns.
+  bool unwinding = false;
 };
 
 extern sub_run_state sub_run;
@@ -21,7 +26,8 @@ void sub_run_reset();
 // last one on top), which are consumed; the result is pushed and the result
 // type (the record's, 0) reported. Missing arguments are reported and bound
 // to 0 or the empty text; a call for which no frame can be opened (too deep a
-// recursion) runs nothing and gives the result retval held before it.
+// recursion) runs nothing, gives the result retval held before it and unwinds
+// the whole chain of calls: the calls above it stop after their current line.
 void sub_call(int slot, eval_stack& stack, int& type);
 
 // SUB: line moves to the definition's END SUB line, so the body is passed over.

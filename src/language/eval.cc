@@ -93,6 +93,16 @@ void eval_listing(const int32_t* words, int position) {
 
 namespace {
 
+// Appends tail to text, cut at the longest string allowed.
+void concatenate(std::string& text, const std::string& tail) {
+  if (text.size() + tail.size() <= eval_max_string) {
+    text += tail;
+    return;
+  }
+  msg_printf("String longer than %d characters, cut \n", static_cast<int>(eval_max_string));
+  if (text.size() < eval_max_string) text.append(tail, 0, eval_max_string - text.size());
+}
+
 void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) {
   msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item, static_cast<int>(at - words));
 }
@@ -254,7 +264,7 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       case op_str_add:
         if (sp < 1) goto underflow;
         --sp;
-        str[sp] += str[sp + 1];
+        concatenate(str[sp], str[sp + 1]);
         type = 2;
         break;
       case op_str_eq:

@@ -33,6 +33,9 @@ struct eval_stack {
 extern eval_stack value_stack;
 // Positions the stack starts with (84); it doubles when full.
 constexpr int eval_initial_stack = 84;
+// The longest string a concatenation builds: a longer one is cut here with a
+// message, so that a script doubling a text in a loop cannot exhaust memory.
+constexpr size_t eval_max_string = 1000000;
 // Blocks longer than this are reported (and run).
 constexpr int eval_suspicious_length = 1000;
 

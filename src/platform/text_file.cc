@@ -13,21 +13,22 @@ bool text_reader::open(const std::string& path) {
   at_end_ = failed_ = false;
   error_ = 0;
   pos_ = len_ = 0;
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_ && errno == ENOENT) {
-    std::string other = resolve_name_case(path);
-    if (other != path) file_ = std::fopen(other.c_str(), "rb");
-    if (!file_) errno = ENOENT;
+  std::string name = resolve_name_case(path);
+  // Checked before opening: opening a FIFO would wait for a writer, and a
+  // device such as /dev/zero has no end to read to.
+  if (!platform_regular_file(name, error_)) {
+    errno = error_;
+    return false;
   }
+  file_ = std::fopen(name.c_str(), "rb");
   if (!file_) {
     error_ = errno;
     return false;
   }
   struct stat info {};
-  if (fstat(fileno(file_), &info) == 0 && S_ISDIR(info.st_mode)) {
-    close();
-    error_ = EISDIR;
-    errno = EISDIR;
+  if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) {
+    close();  // replaced between the check and the opening
+    error_ = errno = EINVAL;
     return false;
   }
   return true;
@@ -81,23 +82,63 @@ void strip_line_end(std::string& text) {
   if (!text.empty() && text.back() == '\n') text.pop_back();
 }
 
-std::string resolve_name_case(const std::string& path) {
+bool platform_regular_file(const std::string& path, int& error) {
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0) return path;
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (base.empty()) return path;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return path;
+  if (stat(path.c_str(), &info) != 0) {
+    error = errno;
+    return false;
+  }
+  if (S_ISREG(info.st_mode)) return true;
+  error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+  return false;
+}
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder named like name ignoring case, or empty.
+std::string entry_ignoring_case(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
   std::string found;
   while (dirent* entry = readdir(dir)) {
-    if (strcasecmp(entry->d_name, base.c_str()) == 0) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
       found = entry->d_name;
       break;
     }
   }
   closedir(dir);
-  if (found.empty()) return path;
-  return slash == std::string::npos ? found : folder + found;
+  return found;
+}
+
+}  // namespace
+
+std::string resolve_name_case(const std::string& path) {
+  if (path.empty() || exists(path)) return path;
+  // Folder by folder: each component that does not exist as written is
+  // replaced by the entry whose name matches it ignoring case.
+  std::string built = path[0] == '/' ? "/" : "";
+  size_t start = built.size();
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    size_t end = slash == std::string::npos ? path.size() : slash;
+    std::string part = path.substr(start, end - start);
+    if (!part.empty()) {
+      std::string candidate = built + part;
+      if (!exists(candidate)) {
+        std::string found = entry_ignoring_case(built, part);
+        if (found.empty()) return path;
+        candidate = built + found;
+      }
+      built = candidate;
+    }
+    if (slash == std::string::npos) break;
+    if (!built.empty() && built.back() != '/') built += '/';
+    start = slash + 1;
+  }
+  return built.empty() ? path : built;
 }

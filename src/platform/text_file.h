@@ -13,8 +13,9 @@ class text_reader {
   text_reader(const text_reader&) = delete;
   text_reader& operator=(const text_reader&) = delete;
 
-  // Opens a file for reading. On failure returns false and error() holds errno;
-  // a directory counts as a failure (EISDIR).
+  // Opens a regular file for reading, its name found ignoring case where it
+  // does not exist as written. On failure returns false and error() holds
+  // errno; a directory (EISDIR), a device or a FIFO (EINVAL) is refused.
   bool open(const std::string& path);
   void close();
   bool is_open() const { return file_ != nullptr; }
@@ -47,7 +48,13 @@ void strip_line_end(std::string& text);
 
 #endif
 
-// The path itself when it exists; otherwise the same folder's entry whose name
-// matches the last component ignoring case (script names are often written
-// in another case than the file's), or the path unchanged when none does.
+// True when path names a regular file; otherwise false with error set to
+// errno (EISDIR for a directory, EINVAL for a device, FIFO or socket). Every
+// opener of an input file asks this first.
+bool platform_regular_file(const std::string& path, int& error);
+
+// The path itself when it exists; otherwise the path with each folder and the
+// file name that do not exist as written replaced by the entry that matches
+// ignoring case (DOS scripts name files in any case), or the path unchanged
+// when some component matches nothing.
 std::string resolve_name_case(const std::string& path);

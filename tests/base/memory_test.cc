@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "base/messages.h"
 #include "base/settings.h"
@@ -111,5 +113,31 @@ TEST(MemoryDeath, ExhaustionEndsTheProgramWithTheMemoryAdvice) {
   EXPECT_EXIT(run(), testing::ExitedWithCode(1),
               "Memory allocation failure \\(size 4611686018427387904\\)(.|\n)*short of memory");
 }
+
+TEST(MemoryDeath, AStandardAllocationThatFailsTwiceEndsThroughTheSameFailurePath) {
+  auto run = [] {
+    mem_reserve();
+    stdout_to_stderr();
+    // The first failure releases the caches and retries; the second ends the run.
+    std::new_handler handler = std::get_new_handler();
+    handler();
+    handler();
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1),
+              "Memory allocation failure \\(size unknown\\)(.|\n)*short of memory");
+}
+
+// The sanitizer's allocator ends the run itself on a request this large.
+#ifndef __SANITIZE_ADDRESS__
+TEST(MemoryDeath, AStringTooLargeToAllocateIsNoUncaughtException) {
+  auto run = [] {
+    mem_reserve();
+    stdout_to_stderr();
+    std::string text(static_cast<size_t>(1) << 61, 'x');
+    std::printf("%zu\n", text.size());
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "Memory allocation failure");
+}
+#endif
 
 }  // namespace

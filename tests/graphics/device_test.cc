@@ -8,6 +8,8 @@
 #include "graphics/hooks.h"
 #include "graphics/page_fixture.h"
 #include "graphics/primitives.h"
+#include "harness/temp_dir.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -100,17 +102,31 @@ TEST_F(Device, UnwritableOutputEndsWithStatusTwo) {
               "^PS open file VUX_OUTPUT: No such file or directory\n$");
 }
 
-TEST_F(Device, FailedWritesAreReportedAndTheRunGoesOn) {
+TEST_F(Device, AFailedWriteIsReportedOnceAndEndsWithStatusTwo) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   settings.out_name = "/dev/full";
-  std::string err = capture_stderr([] {
+  auto run = [] {
     capture_stdout([] {
       g_open(10, 10);
-      for (int i = 0; i < 5000; ++i) g_line(i % 7, i % 5);
+      for (int i = 0; i < 50000; ++i) g_line(i % 7, i % 5);
       g_close();
     });
-  });
-  EXPECT_EQ(err.rfind("=========Unable to write to output file No space left on device\n", 0), 0u) << err;
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(2),
+              "^=========Unable to write to output file No space left on device\n$");
+}
+
+TEST_F(Device, APageIsWrittenBesideItsNameAndRenamedWhenClosed) {
+  settings.out_name = (dir / "fig.ps").string();
+  write_file(dir / "fig.ps", "earlier figure\n");
+  capture_stdout([] { g_open(10, 10); });
+  ASSERT_TRUE(output_file.pending);
+  EXPECT_EQ(fs::path(output_file.temp_name).parent_path(), dir);
+  EXPECT_EQ(read_file(dir / "fig.ps"), "earlier figure\n");
+  capture_stdout([] { g_close(); });
+  EXPECT_FALSE(output_file.pending);
+  EXPECT_NE(read_file(dir / "fig.ps").find("%%Trailer"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 struct naming_case {

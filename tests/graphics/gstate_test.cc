@@ -202,7 +202,7 @@ TEST_F(GraphicsState, IgnoredSettings) {
   EXPECT_EQ(h, -2);
 }
 
-TEST_F(GraphicsState, InvalidCapAndJoinAreReportedAndStillUsed) {
+TEST_F(GraphicsState, InvalidCapAndJoinAreReportedAndClamped) {
   open_page();
   std::string shown = capture_stdout([] {
     g_set_line_cap(3);
@@ -211,12 +211,12 @@ TEST_F(GraphicsState, InvalidCapAndJoinAreReportedAndStillUsed) {
   EXPECT_EQ(shown,
             "0: Invalid line cap, {3}, valid numbers are \n0: \t0= butt, 1=round, 2=projecting square \n"
             "0: Invalid line join, {-1}, valid numbers are \n0: \t0= mitre, 1=round, 2=bevel \n");
-  EXPECT_EQ(since_mark(), "3 setlinecap \n-1 setlinejoin \n");
+  EXPECT_EQ(since_mark(), "2 setlinecap \n0 setlinejoin \n");
   int cap, join;
   g_get_line_cap(cap);
   g_get_line_join(join);
-  EXPECT_EQ(cap, 3);
-  EXPECT_EQ(join, -1);
+  EXPECT_EQ(cap, 2);
+  EXPECT_EQ(join, 0);
 }
 
 TEST_F(GraphicsState, LineStyleKeepsEightCharacters) {

@@ -6,6 +6,7 @@
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
+#include "platform/output_file.h"
 
 namespace fs = std::filesystem;
 
@@ -27,14 +28,23 @@ void page_test::open_page(double width, double height) {
   mark();
 }
 
+namespace {
+
+// An open page is written under a temporary name until it is closed.
+fs::path being_written(const fs::path& output) {
+  return output_file.pending ? fs::path(output_file.temp_name) : output;
+}
+
+}  // namespace
+
 void page_test::mark() {
   dev.out.flush();
-  mark_ = read_file(output).size();
+  mark_ = read_file(being_written(output)).size();
 }
 
 std::string page_test::since_mark() {
   dev.out.flush();
-  std::string text = read_file(output);
+  std::string text = read_file(being_written(output));
   return mark_ <= text.size() ? text.substr(mark_) : std::string();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -62,6 +63,37 @@ TEST_F(TextFile, ANameInAnotherCaseFindsTheFile) {
   EXPECT_EQ(resolve_name_case((dir_ / "other.vux").string()), (dir_ / "other.vux").string());
   text_reader in;
   EXPECT_TRUE(in.open((dir_ / "part.VUX").string()));
+}
+
+TEST_F(TextFile, ADeviceOrAFifoIsRefusedWithoutBeingRead) {
+  std::string fifo = (dir_ / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Opening a FIFO for reading would wait here for a writer that never comes.
+  for (const std::string& name : {std::string("/dev/zero"), std::string("/dev/null"), fifo}) {
+    text_reader in;
+    EXPECT_FALSE(in.open(name)) << name;
+    EXPECT_EQ(in.error(), EINVAL) << name;
+    int error = 0;
+    EXPECT_FALSE(platform_regular_file(name, error)) << name;
+    EXPECT_EQ(error, EINVAL) << name;
+  }
+  int error = 0;
+  EXPECT_TRUE(platform_regular_file(write("plain.txt", "x\n"), error));
+  EXPECT_FALSE(platform_regular_file(dir_.string(), error));
+  EXPECT_EQ(error, EISDIR);
+}
+
+TEST_F(TextFile, EveryFolderOfAPathIsFoundIgnoringCase) {
+  std::filesystem::create_directories(dir_ / "Data" / "Run1");
+  write("Data/Run1/Points.dat", "1 2\n");
+  std::string real = (dir_ / "Data" / "Run1" / "Points.dat").string();
+  EXPECT_EQ(resolve_name_case((dir_ / "DATA" / "run1" / "POINTS.DAT").string()), real);
+  EXPECT_EQ(resolve_name_case((dir_ / "data" / "Run1" / "points.dat").string()), real);
+  // A component that matches nothing leaves the whole path as it was.
+  std::string missing = (dir_ / "DATA" / "run2" / "POINTS.DAT").string();
+  EXPECT_EQ(resolve_name_case(missing), missing);
+  text_reader in;
+  EXPECT_TRUE(in.open((dir_ / "DATA" / "RUN1" / "points.DAT").string()));
 }
 
 TEST(StripLineEnd, RemovesOneLineFeed) {
