@@ -44,19 +44,19 @@ std::vector<std::string> comma_pieces(std::string_view text) {
 void axis_list(const token_list& t, int a, bool errors) {
   axis_rec& x = graph.graph_axis[a];
   for (int ct = 2; ct <= t.count; ++ct) {
-    const std::string& w = graph_token(t, ct);
+    const std::string& w = block_token(t, ct);
     if (w == "BASE")
-      x.base = tok_expr(t, ct);
+      x.base = block_tok_expr(t, ct);
     else if (w == "COLOR")
       ++ct;  // the LABELS, SIDE and TICKS lists take the colour
     else if (w == "DSUBTICKS")
-      x.dsubticks = tok_expr(t, ct);
+      x.dsubticks = block_tok_expr(t, ct);
     else if (w == "DTICKS")
-      x.dticks = tok_expr(t, ct);
+      x.dticks = block_tok_expr(t, ct);
     else if (w == "DPOINTS")
-      x.dpoints = truncate_to_int(tok_expr(t, ct));
+      x.dpoints = truncate_to_int(block_tok_expr(t, ct));
     else if (w == "SHIFT")
-      x.shift = tok_expr(t, ct);
+      x.shift = block_tok_expr(t, ct);
     else if (w == "GRID")
       graph.grid[a] = true;
     else if (w == "FONT")
@@ -66,13 +66,13 @@ void axis_list(const token_list& t, int a, bool errors) {
     else if (w == "LSTYLE")
       copy_short(x.side_lstyle, tok_word(t, ct));
     else if (w == "LWIDTH")
-      x.side_lwidth = tok_expr(t, ct);
+      x.side_lwidth = block_tok_expr(t, ct);
     else if (w == "MIN")
-      x.min = tok_expr(t, ct), x.min_set = true;
+      x.min = block_tok_expr(t, ct), x.min_set = true;
     else if (w == "MAX")
-      x.max = tok_expr(t, ct), x.max_set = true;
+      x.max = block_tok_expr(t, ct), x.max_set = true;
     else if (w == "HEI")
-      x.hei = tok_expr(t, ct);
+      x.hei = block_tok_expr(t, ct);
     else if (w == "NOLAST")
       x.nolast = true;
     else if (w == "LAST")
@@ -82,9 +82,9 @@ void axis_list(const token_list& t, int a, bool errors) {
     else if (w == "FIRST")
       x.nofirst = false;
     else if (w == "NSUBTICKS")
-      x.nsubticks = truncate_to_int(tok_expr(t, ct));
+      x.nsubticks = truncate_to_int(block_tok_expr(t, ct));
     else if (w == "NTICKS")
-      x.nticks = truncate_to_int(tok_expr(t, ct));
+      x.nticks = truncate_to_int(block_tok_expr(t, ct));
     else if (w == "OFF")
       x.off = true;
     else if (w == "ON")
@@ -98,9 +98,9 @@ void labels_list(const token_list& t, int a, bool errors) {
   axis_rec& x = graph.graph_axis[a];
   for (int ct = 2; ct <= t.count; ++ct) {
     skip_blank(t, ct);
-    const std::string& w = graph_token(t, ct);
+    const std::string& w = block_token(t, ct);
     if (w == "HEI")
-      x.hei = tok_expr(t, ct);
+      x.hei = block_tok_expr(t, ct);
     else if (w == "OFF")
       x.labels_off = true;
     else if (w == "ON")
@@ -110,7 +110,7 @@ void labels_list(const token_list& t, int a, bool errors) {
     else if (w == "FONT")
       x.font = tok_font(t, ct);
     else if (w == "DIST")
-      x.labels_dist = tok_expr(t, ct);
+      x.labels_dist = block_tok_expr(t, ct);
     else if (errors)
       msg_printf("Expecting LABELS sub command, found {%s} pos %d \n", w.c_str(), ct);
   }
@@ -120,7 +120,7 @@ void side_list(const token_list& t, int a, bool errors) {
   axis_rec& x = graph.graph_axis[a];
   for (int ct = 2; ct <= t.count; ++ct) {
     skip_blank(t, ct);
-    const std::string& w = graph_token(t, ct);
+    const std::string& w = block_token(t, ct);
     if (w == "OFF")
       x.side_off = true;
     else if (w == "ON")
@@ -128,7 +128,7 @@ void side_list(const token_list& t, int a, bool errors) {
     else if (w == "COLOR")
       x.side_color = tok_color(t, ct);
     else if (w == "LWIDTH")
-      x.side_lwidth = tok_expr(t, ct);
+      x.side_lwidth = block_tok_expr(t, ct);
     else if (w == "LSTYLE")
       copy_short(x.side_lstyle, tok_word(t, ct));
     else if (errors)
@@ -140,9 +140,9 @@ void ticks_list(const token_list& t, int a, bool errors) {
   axis_rec& x = graph.graph_axis[a];
   for (int ct = 2; ct <= t.count; ++ct) {
     skip_blank(t, ct);
-    const std::string& w = graph_token(t, ct);
+    const std::string& w = block_token(t, ct);
     if (w == "LENGTH")
-      x.ticks_length = tok_expr(t, ct);
+      x.ticks_length = block_tok_expr(t, ct);
     else if (w == "OFF")
       x.ticks_off = x.subticks_off = true;
     else if (w == "ON")
@@ -150,7 +150,7 @@ void ticks_list(const token_list& t, int a, bool errors) {
     else if (w == "COLOR")
       x.ticks_color = x.subticks_color = tok_color(t, ct);
     else if (w == "LWIDTH")
-      x.ticks_lwidth = tok_expr(t, ct);
+      x.ticks_lwidth = block_tok_expr(t, ct);
     else if (w == "LSTYLE")
       copy_short(x.ticks_lstyle, tok_word(t, ct));
     else if (errors)
@@ -162,9 +162,9 @@ void subticks_list(const token_list& t, int a, bool errors) {
   axis_rec& x = graph.graph_axis[a];
   for (int ct = 2; ct <= t.count; ++ct) {
     skip_blank(t, ct);
-    const std::string& w = graph_token(t, ct);
+    const std::string& w = block_token(t, ct);
     if (w == "LENGTH")
-      x.subticks_length = tok_expr(t, ct);
+      x.subticks_length = block_tok_expr(t, ct);
     else if (w == "OFF")
       x.subticks_off = true;
     else if (w == "ON")
@@ -172,7 +172,7 @@ void subticks_list(const token_list& t, int a, bool errors) {
     else if (w == "COLOR")
       x.subticks_color = tok_color(t, ct);
     else if (w == "LWIDTH")
-      x.subticks_lwidth = tok_expr(t, ct);
+      x.subticks_lwidth = block_tok_expr(t, ct);
     else if (w == "LSTYLE")
       copy_short(x.subticks_lstyle, tok_word(t, ct));
     else if (errors)
@@ -203,11 +203,11 @@ void axis_pass(const token_list& t, axis_kind kind, int a, bool first) {
 // The options of a title line from token 3 on; the graph title knows no ROT.
 void title_options(const token_list& t, axis_rec& x, bool graph_title) {
   for (int ct = 3; ct <= t.count; ++ct) {
-    const std::string& w = graph_token(t, ct);
+    const std::string& w = block_token(t, ct);
     if (w == "HEI")
-      x.title_hei = tok_expr(t, ct);
+      x.title_hei = block_tok_expr(t, ct);
     else if (w == "DIST")
-      x.title_dist = tok_expr(t, ct);
+      x.title_dist = block_tok_expr(t, ct);
     else if (w == "FONT")
       x.title_font = tok_font(t, ct);
     else if (w == "COLOR")
@@ -263,13 +263,13 @@ void set_value(dataset_targets& targets, T dataset_rec::*field, T value) {
 }
 
 void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
-  const std::string& w = graph_token(t, ct);
+  const std::string& w = block_token(t, ct);
   if (w == "LINE")
     set_value(d, &dataset_rec::line, true);
   else if (w == "LSTYLE")
     set_short(d, &dataset_rec::lstyle, tok_word(t, ct));
   else if (w == "LWIDTH")
-    set_value(d, &dataset_rec::lwidth, tok_expr(t, ct));
+    set_value(d, &dataset_rec::lwidth, block_tok_expr(t, ct));
   else if (w == "MARKER")
     set_value(d, &dataset_rec::marker, tok_marker(t, ct));
   else if (w == "MDATA") {
@@ -280,9 +280,9 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
   else if (w == "KEYFILL")
     set_value(d, &dataset_rec::keyfill, tok_color(t, ct));
   else if (w == "MSIZE")
-    set_value(d, &dataset_rec::msize, tok_expr(t, ct));
+    set_value(d, &dataset_rec::msize, block_tok_expr(t, ct));
   else if (w == "MSCALE")
-    set_value(d, &dataset_rec::mscale, tok_expr(t, ct));
+    set_value(d, &dataset_rec::mscale, block_tok_expr(t, ct));
   else if (w == "KEY")
     set_owned(d, &dataset_rec::key, tok_text(t, ct), "dataset key");
   else if (w == "AUTOSCALE" || w == "AUTO")
@@ -295,13 +295,13 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
     int method = w == "SMOOTHM" ? 1 : 0;
     d.each([&](dataset_rec& r) { r.smooth = r.line = true, r.smooth_method = method; });
   } else if (w == "XMIN")
-    set_value(d, &dataset_rec::xmin, tok_expr(t, ct));
+    set_value(d, &dataset_rec::xmin, block_tok_expr(t, ct));
   else if (w == "XMAX")
-    set_value(d, &dataset_rec::xmax, tok_expr(t, ct));
+    set_value(d, &dataset_rec::xmax, block_tok_expr(t, ct));
   else if (w == "YMIN")
-    set_value(d, &dataset_rec::ymin, tok_expr(t, ct));
+    set_value(d, &dataset_rec::ymin, block_tok_expr(t, ct));
   else if (w == "YMAX")
-    set_value(d, &dataset_rec::ymax, tok_expr(t, ct));
+    set_value(d, &dataset_rec::ymax, block_tok_expr(t, ct));
   else if (w == "HERR") {
     std::string s = tok_word(t, ct);
     set_short(d, &dataset_rec::herrleft, s);
@@ -311,7 +311,7 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
   else if (w == "HERRRIGHT")
     set_short(d, &dataset_rec::herrright, tok_word(t, ct));
   else if (w == "HERRWIDTH")
-    set_value(d, &dataset_rec::herrwidth, tok_expr(t, ct));
+    set_value(d, &dataset_rec::herrwidth, block_tok_expr(t, ct));
   else if (w == "ERR") {
     std::string s = tok_word(t, ct);
     set_short(d, &dataset_rec::errup, s);
@@ -321,7 +321,7 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
   else if (w == "ERRDOWN")
     set_short(d, &dataset_rec::errdown, tok_word(t, ct));
   else if (w == "ERRWIDTH")
-    set_value(d, &dataset_rec::errwidth, tok_expr(t, ct));
+    set_value(d, &dataset_rec::errwidth, block_tok_expr(t, ct));
   else
     msg_printf("Unrecognised GRAPH DN sub command {%s} \n ", w.c_str());
 }
@@ -415,38 +415,16 @@ bool fill_kind(fill_rec& f, const std::string& spec) {
 
 // ---- Token routines ----
 
-const std::string& graph_token(const token_list& tokens, int i) {
-  if (i < 1 || i > tokens.count) return blank_token;
-  return tokens[i];
-}
 
 void skip_blank(const token_list& tokens, int& ct) {
-  if (ct <= tokens.count && graph_token(tokens, ct) == " ") ++ct;
+  if (ct <= tokens.count && block_token(tokens, ct) == " ") ++ct;
 }
 
-double tok_expr(const token_list& tokens, int& ct) {
-  ++ct;
-  skip_blank(tokens, ct);
-  const std::string& token = graph_token(tokens, ct);
-  if (settings.debug_flags & debug_device) {
-    for (int i = 1; i <= tokens.count; ++i) msg_printf("{%s} ", tokens[i].c_str());
-    msg_printf("**get exp token ct %d  {%s} \n", ct, token.c_str());
-  }
-  if (token == " ") {
-    // Nothing is left on the line: the compiler reports the empty expression,
-    // and an empty block is not run.
-    std::vector<int32_t> words;
-    int position = 0, type = item_type_number;
-    polish(token, words, position, type);
-    return 0;
-  }
-  return eval_expression_text(token, item_type_number);
-}
 
 std::string tok_word(const token_list& tokens, int& ct) {
   ++ct;
   skip_blank(tokens, ct);
-  return graph_token(tokens, ct);
+  return block_token(tokens, ct);
 }
 
 std::string tok_text(const token_list& tokens, int& ct) { return unquote(tok_word(tokens, ct)); }
@@ -497,19 +475,19 @@ void copy_short(char (&field)[9], std::string_view text) {
 
 void graph_size(const token_list& tokens) {
   int ct = 1;
-  graph.xsize = tok_expr(tokens, ct);
-  graph.ysize = tok_expr(tokens, ct);
+  graph.xsize = block_tok_expr(tokens, ct);
+  graph.ysize = block_tok_expr(tokens, ct);
   graph_layout();
 }
 
 void graph_hscale(const token_list& tokens) {
   int ct = 1;
-  graph.hscale = tok_expr(tokens, ct);
+  graph.hscale = block_tok_expr(tokens, ct);
 }
 
 void graph_vscale(const token_list& tokens) {
   int ct = 1;
-  graph.vscale = tok_expr(tokens, ct);
+  graph.vscale = block_tok_expr(tokens, ct);
 }
 
 void graph_fullsize() {
@@ -537,14 +515,14 @@ void graph_title(const token_list& tokens) {
 }
 
 void graph_axis_title(const token_list& tokens) {
-  axis_rec& x = graph.graph_axis[axis_of(graph_token(tokens, 1))];
+  axis_rec& x = graph.graph_axis[axis_of(block_token(tokens, 1))];
   int ct = 1;
   replace_text(x.title, tok_text(tokens, ct), "axis title");
   title_options(tokens, x, false);
 }
 
 void graph_names(const token_list& tokens) {
-  axis_rec& x = graph.graph_axis[axis_of(graph_token(tokens, 1))];
+  axis_rec& x = graph.graph_axis[axis_of(block_token(tokens, 1))];
   for (int ct = 2; ct <= tokens.count; ++ct) {
     skip_blank(tokens, ct);
     if (ct > tokens.count) break;
@@ -552,34 +530,34 @@ void graph_names(const token_list& tokens) {
       msg_printf("Too many NAMES for one axis, at most %d \n", max_axis_labels);
       return;
     }
-    x.names[++x.nnames] = mem_strdup(unquote(graph_token(tokens, ct)).c_str());
+    x.names[++x.nnames] = mem_strdup(unquote(block_token(tokens, ct)).c_str());
   }
 }
 
 void graph_places(const token_list& tokens) {
-  axis_rec& x = graph.graph_axis[axis_of(graph_token(tokens, 1))];
+  axis_rec& x = graph.graph_axis[axis_of(block_token(tokens, 1))];
   for (int ct = 1; ct < tokens.count;) {
     if (x.nplaces >= max_axis_labels) {
       msg_printf("Too many PLACES for one axis, at most %d \n", max_axis_labels);
       return;
     }
-    x.places[++x.nplaces] = tok_expr(tokens, ct);
+    x.places[++x.nplaces] = block_tok_expr(tokens, ct);
   }
 }
 
 void graph_key(const token_list& tokens) {
   for (int ct = 2; ct <= tokens.count; ++ct) {
-    const std::string& w = graph_token(tokens, ct);
+    const std::string& w = block_token(tokens, ct);
     if (w == "POS" || w == "POSITION") {
       std::string pos = tok_word(tokens, ct).substr(0, key_pos_size - 1);
       std::memcpy(graph.key_pos, pos.c_str(), pos.size() + 1);
     } else if (w == "HEI") {
-      graph.key_hei = tok_expr(tokens, ct);
+      graph.key_hei = block_tok_expr(tokens, ct);
     } else if (w == "NOBOX") {
       graph.key_nobox = true;
     } else if (w == "OFFSET") {
-      graph.key_offx = tok_expr(tokens, ct);
-      graph.key_offy = tok_expr(tokens, ct);
+      graph.key_offx = block_tok_expr(tokens, ct);
+      graph.key_offy = block_tok_expr(tokens, ct);
     } else {
       msg_printf(
           "Unrecognised GRAPH KEY sub command {%s} %d \nExpected  KEY POS BL,TL,BR,TR HEI .6 NOBOX "
@@ -596,16 +574,16 @@ void graph_bar(const token_list& tokens) {
   }
   auto* bar = static_cast<bar_rec*>(mem_zalloc(sizeof(bar_rec)));
   graph.bars[++graph.nbar] = bar;
-  bar_members(*bar, graph_token(tokens, 2));
+  bar_members(*bar, block_token(tokens, 2));
   bar_defaults(*bar);
   for (int ct = 3; ct <= tokens.count; ++ct) {
-    const std::string& w = graph_token(tokens, ct);
+    const std::string& w = block_token(tokens, ct);
     if (w == "DIST")
-      bar->dist = tok_expr(tokens, ct);
+      bar->dist = block_tok_expr(tokens, ct);
     else if (w == "WIDTH")
-      bar->width = tok_expr(tokens, ct);
+      bar->width = block_tok_expr(tokens, ct);
     else if (w == "3D")
-      bar->x3d = tok_expr(tokens, ct), bar->y3d = tok_expr(tokens, ct);
+      bar->x3d = block_tok_expr(tokens, ct), bar->y3d = block_tok_expr(tokens, ct);
     else if (w == "NOTOP")
       bar->notop = true;
     else if (w == "LSTYLE")
@@ -632,22 +610,22 @@ void graph_fill(const token_list& tokens) {
   }
   auto* fill = static_cast<fill_rec*>(mem_zalloc(sizeof(fill_rec)));
   graph.fills[++graph.nfill] = fill;
-  if (!fill_kind(*fill, graph_token(tokens, 2))) return;
+  if (!fill_kind(*fill, block_token(tokens, 2))) return;
   fill->color = g_grey(1 - 0.1 * graph.nfill);
   fill->xmin = fill->ymin = -1e30;
   fill->xmax = fill->ymax = 1e30;
   for (int ct = 3; ct <= tokens.count; ++ct) {
-    const std::string& w = graph_token(tokens, ct);
+    const std::string& w = block_token(tokens, ct);
     if (w == "COLOR")
       fill->color = tok_color(tokens, ct);
     else if (w == "XMIN")
-      fill->xmin = tok_expr(tokens, ct);
+      fill->xmin = block_tok_expr(tokens, ct);
     else if (w == "XMAX")
-      fill->xmax = tok_expr(tokens, ct);
+      fill->xmax = block_tok_expr(tokens, ct);
     else if (w == "YMIN")
-      fill->ymin = tok_expr(tokens, ct);
+      fill->ymin = block_tok_expr(tokens, ct);
     else if (w == "YMAX")
-      fill->ymax = tok_expr(tokens, ct);
+      fill->ymax = block_tok_expr(tokens, ct);
     else
       msg_printf(
           "Unrecognised GRAPH FILL sub command {%s} %d (Note: KVUX syntax change\n  Expected "
@@ -657,7 +635,7 @@ void graph_fill(const token_list& tokens) {
 }
 
 void graph_dataset_options(const token_list& tokens) {
-  int n = leading_digits(std::string_view(graph_token(tokens, 1)).substr(1));
+  int n = leading_digits(std::string_view(block_token(tokens, 1)).substr(1));
   if (n != 0 && !dataset_number_valid(n)) return;
   dataset_targets targets = targets_of(n);
   for (int ct = 2; ct <= tokens.count; ++ct) dataset_option(tokens, ct, targets);
@@ -671,7 +649,7 @@ axis_kind axis_kind_of(std::string_view word) {
 }
 
 void graph_axis_command(const token_list& tokens, axis_kind kind) {
-  int a = axis_of(graph_token(tokens, 1));
+  int a = axis_of(block_token(tokens, 1));
   axis_pass(tokens, kind, a, true);
   if (a == axis_x || a == axis_y) axis_pass(tokens, kind, a + 2, false);
 }

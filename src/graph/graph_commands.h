@@ -8,19 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "language/block_lines.h"
 #include "language/tokenizer.h"
 
 // ---- Token routines shared by the sub-commands ----
 
-// Token i of the line; a single blank past the last token.
-const std::string& graph_token(const token_list& tokens, int i);
-
 // The index moves one further while it stands on a single blank inside the line.
 void skip_blank(const token_list& tokens, int& ct);
 
-// Moves to the next token (past a blank) and evaluates it as an expression;
-// ct is left on that token.
-double tok_expr(const token_list& tokens, int& ct);
 // Moves to the next token (past a blank) and returns it as written.
 std::string tok_word(const token_list& tokens, int& ct);
 // The same with surrounding double quotes removed.

@@ -84,7 +84,7 @@ void mapping_pieces(std::string_view token, std::string& dn, std::string& ca, st
 // The explicit form; false when the line is to be abandoned.
 bool explicit_mapping(const token_list& t, data_mapping& m) {
   for (int ct = 3; ct <= t.count; ++ct) {
-    const std::string& token = graph_token(t, ct);
+    const std::string& token = block_token(t, ct);
     if (token.empty() || token == " ") continue;
     if (token[0] != 'D') {
       msg_printf("Expecting Dn=Ca,Cb   (no spaces) {%s}\n", token.c_str());
@@ -120,7 +120,7 @@ bool explicit_mapping(const token_list& t, data_mapping& m) {
 
 void simple_mapping(const token_list& t, data_mapping& m) {
   for (int ct = 3; ct <= t.count; ++ct) {
-    const std::string& token = graph_token(t, ct);
+    const std::string& token = block_token(t, ct);
     if (token == " ") continue;
     if (token.empty() || token[0] != 'D') {
       msg_printf("Warning, found {%s}, expecting   data a.dat d1 d2 d3 \n", token.c_str());
@@ -334,7 +334,7 @@ void graph_data(const token_list& tokens) {
   }
   if (m.all_values) m.highest = 0;
 
-  std::string name = graph_token(tokens, 2);
+  std::string name = block_token(tokens, 2);
   if (name.find('$') != std::string::npos) name = string_variable_or(name);
   name = lower_case(name);
   text_reader file;

@@ -78,17 +78,17 @@ bool read_range(const token_list& tokens, let_range& r) {
   for (int ct = 4; ct <= tokens.count; ++ct) {
     if (tokens[ct] != "FROM") continue;
     r.given = true;
-    r.a = tok_expr(tokens, ct);
-    const std::string& to = graph_token(tokens, ct + 1);
+    r.a = block_tok_expr(tokens, ct);
+    const std::string& to = block_token(tokens, ct + 1);
     if (to != "TO") {
       msg_printf("Found token {%s} Wanted {%s} \n", to.c_str(), "TO");
       return false;
     }
     ++ct;
-    r.b = tok_expr(tokens, ct);
-    if (graph_token(tokens, ct + 1) == "STEP") {
+    r.b = block_tok_expr(tokens, ct);
+    if (block_token(tokens, ct + 1) == "STEP") {
       ++ct;
-      r.s = tok_expr(tokens, ct);
+      r.s = block_tok_expr(tokens, ct);
     } else {
       r.s = (r.b - r.a) / 100;
     }
@@ -264,18 +264,18 @@ void let_eval(const char* text) {
   token_list tokens(let_token_capacity, " ");
   token_mode_command();
   token_split(line, tokens);
-  const std::string& equals = graph_token(tokens, 3);
+  const std::string& equals = block_token(tokens, 3);
   if (equals != "=") {
     msg_printf("%s\n", text);
     msg_printf("Found {%s} When expecting {=} at token %d \n", equals.c_str(), 3);
     return;
   }
-  int n = int_after_letter(graph_token(tokens, 2));
+  int n = int_after_letter(block_token(tokens, 2));
   if (!dataset_number_valid(n)) return;
   let_range range;
   if (!read_range(tokens, range)) return;
   var_frame_push();
-  let_points_of(n, graph_token(tokens, 4), range);
+  let_points_of(n, block_token(tokens, 4), range);
   var_local_clear();
   var_frame_pop();
 }

@@ -46,15 +46,15 @@ TEST_F(GraphCommand, ArgumentsPastTheEndOfTheLineReadAsBlanks) {
   token_list tokens;
   std::string text = "size 4";
   token_split(text, tokens);
-  EXPECT_EQ(graph_token(tokens, 2), "4");
-  EXPECT_EQ(graph_token(tokens, 3), " ");
-  EXPECT_EQ(graph_token(tokens, 600), " ");
+  EXPECT_EQ(block_token(tokens, 2), "4");
+  EXPECT_EQ(block_token(tokens, 3), " ");
+  EXPECT_EQ(block_token(tokens, 600), " ");
   // A longer earlier line leaves nothing behind for a shorter one.
   text = "size 4 5 6 7";
   token_split(text, tokens);
   text = "size 4";
   token_split(text, tokens);
-  EXPECT_EQ(graph_token(tokens, 3), " ");
+  EXPECT_EQ(block_token(tokens, 3), " ");
 }
 
 TEST_F(GraphCommand, AMissingArgumentIsReportedAsAnEmptyExpression) {
