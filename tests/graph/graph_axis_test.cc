@@ -462,34 +462,9 @@ TEST_F(GraphAxis, GraphicsDebuggingNamesTheStartAndEnd) {
 
 // ---- What the page shows ----
 
-constexpr double cm_per_pixel = 2.54 / 72;
 constexpr double slack = 3 * cm_per_pixel;
 constexpr uint32_t red_value = 0x01FF0000, green_value = 0x0100FF00, blue_value = 0x010000FF;
 constexpr rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
-
-struct ink_box {
-  bool any = false;
-  double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
-  double mid_x() const { return (xmin + xmax) / 2; }
-  double mid_y() const { return (ymin + ymax) / 2; }
-};
-
-// The box of the pixels of one colour in user cm of a portrait page.
-ink_box ink_of(const rendered_page& page, rgb colour) {
-  ink_box box;
-  for (int py = 0; py < page.height; ++py)
-    for (int px = 0; px < page.width; ++px) {
-      if (page.at(px, py) != colour) continue;
-      double x = px * cm_per_pixel - portrait_origin_x_cm;
-      double y = py * cm_per_pixel - portrait_origin_y_cm;
-      box.any = true;
-      box.xmin = std::min(box.xmin, x);
-      box.xmax = std::max(box.xmax, x + cm_per_pixel);
-      box.ymin = std::min(box.ymin, y);
-      box.ymax = std::max(box.ymax, y + cm_per_pixel);
-    }
-  return box;
-}
 
 class AxisRender : public GraphAxis {
  protected:

@@ -1,5 +1,7 @@
 #include "harness/render.h"
 
+#include <algorithm>
+
 #include <png.h>
 
 #include <cmath>
@@ -101,4 +103,22 @@ rendered_page render_postscript(const fs::path& file, bool eps_crop) {
                     page.gs_output.find("error") != std::string::npos;
   page.ok = status == 0 && !error_text && read_png(png, page);
   return page;
+}
+
+ink_box ink_of(const rendered_page& page, rgb colour, double x_from, double x_to, double y_from,
+               double y_to) {
+  ink_box box;
+  for (int py = 0; py < page.height; ++py)
+    for (int px = 0; px < page.width; ++px) {
+      if (page.at(px, py) != colour) continue;
+      double x = px * cm_per_pixel - portrait_origin_x_cm;
+      double y = py * cm_per_pixel - portrait_origin_y_cm;
+      if (x < x_from || x > x_to || y < y_from || y > y_to) continue;
+      box.any = true;
+      box.xmin = std::min(box.xmin, x);
+      box.xmax = std::max(box.xmax, x + cm_per_pixel);
+      box.ymin = std::min(box.ymin, y);
+      box.ymax = std::max(box.ymax, y + cm_per_pixel);
+    }
+  return box;
 }

@@ -21,6 +21,7 @@ constexpr rgb rgb::blue{0, 0, 255};
 
 // Pages are rendered at 72 dpi, one pixel a point.
 constexpr double points_per_cm = 72.0 / 2.54;
+constexpr double cm_per_pixel = 2.54 / 72;
 
 struct rendered_page {
   bool ok = false;         // Ghostscript succeeded and printed no error text
@@ -58,6 +59,20 @@ constexpr int eps_origin_points = 1;
 
 // The pixel under user point (x, y), in cm, of a cropped EPS page.
 rgb eps_user_colour(const rendered_page& page, double x_cm, double y_cm);
+
+// The box of the pixels of one colour, in user cm of a portrait page.
+struct ink_box {
+  bool any = false;
+  double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
+  double width() const { return xmax - xmin; }
+  double mid_x() const { return (xmin + xmax) / 2; }
+  double mid_y() const { return (ymin + ymax) / 2; }
+};
+
+// The ink of colour on a portrait PostScript page within the given user
+// region (cm); pixel (px, py) covers user x from its left edge to one pixel further.
+ink_box ink_of(const rendered_page& page, rgb colour, double x_from = -10, double x_to = 100,
+               double y_from = -10, double y_to = 100);
 
 // Renders file at 72 dpi (one pixel a point). EPS files are cropped to their
 // bounding box when eps_crop is set.

@@ -12,35 +12,8 @@
 
 namespace {
 
-constexpr double cm_per_pixel = 2.54 / 72;
 // Ghostscript rounds each edge to a pixel of 72 dpi.
 constexpr double pixel_slack = 2.5 * cm_per_pixel;
-
-// The box of the pixels of one colour, in user cm of a portrait page.
-struct ink_box {
-  bool any = false;
-  double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
-  double width() const { return xmax - xmin; }
-};
-
-// Pixel (px, py) covers user x from its left edge to one pixel further.
-ink_box ink_of(const rendered_page& page, rgb colour, double x_from = -10, double x_to = 100,
-               double y_from = -10, double y_to = 100) {
-  ink_box box;
-  for (int py = 0; py < page.height; ++py)
-    for (int px = 0; px < page.width; ++px) {
-      if (page.at(px, py) != colour) continue;
-      double x = px * cm_per_pixel - portrait_origin_x_cm;
-      double y = py * cm_per_pixel - portrait_origin_y_cm;
-      if (x < x_from || x > x_to || y < y_from || y > y_to) continue;
-      box.any = true;
-      box.xmin = std::min(box.xmin, x);
-      box.xmax = std::max(box.xmax, x + cm_per_pixel);
-      box.ymin = std::min(box.ymin, y);
-      box.ymax = std::max(box.ymax, y + cm_per_pixel);
-    }
-  return box;
-}
 
 constexpr rgb black{0, 0, 0};
 
