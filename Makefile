@@ -41,3 +41,10 @@ test: build build-asan
 
 clean:
 	rm -rf build build-asan build-release
+
+# The gallery: every example rendered to docs/gallery/*.png, and docs/gallery.md.
+.PHONY: gallery
+gallery: deps
+	cmake -S . -B build-release $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVUX_TESTS=OFF
+	cmake --build build-release -j $(JOBS)
+	tools/gallery.sh build-release/vux
