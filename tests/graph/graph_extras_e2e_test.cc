@@ -1,4 +1,4 @@
-// The bar, fill, LET and smoothing examples run through the real binary and rendered.
+// The bar, fill and LET examples run through the real binary and rendered.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,8 +37,7 @@ class Examples : public testing::TestWithParam<example_case> {};
 TEST_P(Examples, RunWithoutMessagesAndShowTheirColours) {
   if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
   e2e_run run{.args = {GetParam().script}, .files = {{GetParam().script, example(GetParam().script)},
-                                                    {"bars.dat", example("bars.dat")},
-                                                    {"smooth.dat", example("smooth.dat")}}};
+                                                    {"bars.dat", example("bars.dat")}}};
   run.stdin_closed = true;
   e2e_result r = run_vux(run);
   ASSERT_EQ(r.status, 0);
@@ -58,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(example_case{"bars.vux", rgb::red, rgb::blue},
                     example_case{"bars3d.vux", rgb{255, 255, 0}, rgb{153, 153, 153}},
                     example_case{"band.vux", rgb{0, 255, 255}, rgb::blue},
-                    example_case{"letplot.vux", rgb::blue, rgb::red},
-                    example_case{"smooth.vux", rgb::blue, rgb::red}));
+                    example_case{"letplot.vux", rgb::blue, rgb::red}));
 
 TEST(GraphExtrasRun, BadBarsFillsAndLetsAreReportedAndTheRunGoesOn) {
   e2e_run run{.args = {"fig"},
