@@ -63,6 +63,9 @@ rgb eps_user_colour(const rendered_page& page, double x_cm, double y_cm);
 // bounding box when eps_crop is set.
 rendered_page render_postscript(const std::filesystem::path& file, bool eps_crop = false);
 
+// Reads the pixels of a PNG file; ok is set when it could be read.
+rendered_page read_png_page(const std::filesystem::path& file);
+
 // True when gs is on the PATH.
 bool ghostscript_available();
 
