@@ -243,7 +243,7 @@ void print_usage() {
       "  /DRA...       in menu mode, also compile and run\n"
       "  /PRINT        accepted, no effect\n"
       "  /DEV...       accepted, no effect\n"
-      "  /A0 ... /A4   paper size, accepted, no effect\n"
+      "  /A0, /A1, /A2, /A3, /A4   paper size, accepted, no effect\n"
       "  /FILL         accepted, no effect\n"
       "  /FONT         accepted, no effect\n"
       "  --help        this text\n"
