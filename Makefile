@@ -1,12 +1,14 @@
-# Two entry points: `make demo` renders the demo figure, `make test` runs every test.
-# Both install the Debian packages they need when they are missing.
+# Entry points: `make demo` renders the demo figure, `make test` runs every test,
+# `make install PREFIX=/usr/local` installs vux, its data, the man page and the
+# examples. They install the Debian packages they need when they are missing.
 
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PACKAGES := g++ cmake make googletest libgtest-dev libpng-dev ghostscript
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: demo test deps build build-asan clean
+.PHONY: demo test deps build build-asan install clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -38,6 +40,9 @@ test: build build-asan
 	cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build build-asan build-release

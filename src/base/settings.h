@@ -19,6 +19,12 @@ constexpr unsigned debug_text = 0x400;
 constexpr int default_max_path = 500;
 constexpr int unlimited_max_path = 16959;
 
+// Resolution of the PNG copy of the figure, in dots per inch: the default
+// suits a screen or a slide; beyond the maximum one page's bitmap runs to
+// gigabytes.
+constexpr int default_png_dpi = 150;
+constexpr int max_png_dpi = 2400;
+
 struct run_settings {
   unsigned debug_flags = 0;
   bool trace_on = false;
@@ -36,6 +42,8 @@ struct run_settings {
   int paper_size = 3;
   bool print_on = false;      // /PRINT and /DEV: kept, nothing reads them
   bool simple_fonts = false;  // low memory in menu mode: the font tables use simple fonts
+  bool pdf_copy = false;      // /PDF: a PDF copy of the figure beside the PostScript
+  int png_dpi = 0;            // /PNG: a PNG copy at this resolution; 0 for none
 };
 
 extern run_settings settings;

@@ -5,15 +5,18 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "base/messages.h"
 #include "driver/console.h"
 #include "driver/driver.h"
+#include "driver/copies.h"
 #include "base/memory.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
 #include "driver/source.h"
 #include "driver/wiring.h"
+#include "graphics/device.h"
 #include "platform/platform.h"
 
 namespace {
@@ -24,37 +27,45 @@ constexpr long long menu_low_memory = 120000;
 enum class qualifier_effect {
   trace, debug, print_on, print_off, no_ctrl_d, add_ctrl_d, paper_a0, paper_a1, paper_a2,
   paper_a3, paper_a4, menu, eps, fill_switch, font_switch, no_max_path, color, no_color,
-  output, draw
+  output, draw, pdf, png
+};
+
+enum class match_kind {
+  whole,       // the argument is the qualifier
+  first_four,  // the argument begins with the qualifier's first four characters
+  with_value,  // the qualifier alone or followed by "=" and a value
 };
 
 struct qualifier {
   const char* text;
-  bool prefix;  // matches on its first four characters
+  match_kind match;
   qualifier_effect effect;
 };
 
 // Tested in this order; the first match decides.
 constexpr qualifier qualifiers[] = {
-    {"/TRACE", false, qualifier_effect::trace},
-    {"/DEBUG", false, qualifier_effect::debug},
-    {"/PRINT", false, qualifier_effect::print_on},
-    {"/DEV", true, qualifier_effect::print_off},
-    {"/NOD", false, qualifier_effect::no_ctrl_d},
-    {"/ADDD", false, qualifier_effect::add_ctrl_d},
-    {"/A0", false, qualifier_effect::paper_a0},
-    {"/A1", false, qualifier_effect::paper_a1},
-    {"/A2", false, qualifier_effect::paper_a2},
-    {"/A3", false, qualifier_effect::paper_a3},
-    {"/A4", false, qualifier_effect::paper_a4},
-    {"/MENU", false, qualifier_effect::menu},
-    {"/EPS", false, qualifier_effect::eps},
-    {"/FILL", false, qualifier_effect::fill_switch},
-    {"/FONT", false, qualifier_effect::font_switch},
-    {"/NOMAXPATH", false, qualifier_effect::no_max_path},
-    {"/COLOR", false, qualifier_effect::color},
-    {"/NOCOLOR", false, qualifier_effect::no_color},
-    {"/OUT", true, qualifier_effect::output},
-    {"/DRA", true, qualifier_effect::draw},
+    {"/TRACE", match_kind::whole, qualifier_effect::trace},
+    {"/DEBUG", match_kind::whole, qualifier_effect::debug},
+    {"/PRINT", match_kind::whole, qualifier_effect::print_on},
+    {"/DEV", match_kind::first_four, qualifier_effect::print_off},
+    {"/NOD", match_kind::whole, qualifier_effect::no_ctrl_d},
+    {"/ADDD", match_kind::whole, qualifier_effect::add_ctrl_d},
+    {"/A0", match_kind::whole, qualifier_effect::paper_a0},
+    {"/A1", match_kind::whole, qualifier_effect::paper_a1},
+    {"/A2", match_kind::whole, qualifier_effect::paper_a2},
+    {"/A3", match_kind::whole, qualifier_effect::paper_a3},
+    {"/A4", match_kind::whole, qualifier_effect::paper_a4},
+    {"/MENU", match_kind::whole, qualifier_effect::menu},
+    {"/EPS", match_kind::whole, qualifier_effect::eps},
+    {"/FILL", match_kind::whole, qualifier_effect::fill_switch},
+    {"/FONT", match_kind::whole, qualifier_effect::font_switch},
+    {"/NOMAXPATH", match_kind::whole, qualifier_effect::no_max_path},
+    {"/COLOR", match_kind::whole, qualifier_effect::color},
+    {"/NOCOLOR", match_kind::whole, qualifier_effect::no_color},
+    {"/OUT", match_kind::first_four, qualifier_effect::output},
+    {"/DRA", match_kind::first_four, qualifier_effect::draw},
+    {"/PDF", match_kind::whole, qualifier_effect::pdf},
+    {"/PNG", match_kind::with_value, qualifier_effect::png},
 };
 
 std::string upper_case(std::string text) {
@@ -74,14 +85,39 @@ std::string as_qualifier(const std::string& upper) {
   return upper;
 }
 
-const qualifier* find_qualifier(const std::string& spelt) {
-  for (const qualifier& q : qualifiers) {
-    std::string_view text = q.text;
-    bool match = q.prefix ? spelt.compare(0, 4, text.substr(0, 4)) == 0 && spelt.size() >= 4
-                          : spelt == text;
-    if (match) return &q;
+bool matches(const qualifier& q, std::string_view spelt) {
+  std::string_view text = q.text;
+  switch (q.match) {
+    case match_kind::whole: return spelt == text;
+    case match_kind::first_four: return spelt.size() >= 4 && spelt.substr(0, 4) == text.substr(0, 4);
+    case match_kind::with_value:
+      return spelt.substr(0, text.size()) == text && (spelt.size() == text.size() || spelt[text.size()] == '=');
   }
+  return false;
+}
+
+const qualifier* find_qualifier(const std::string& spelt) {
+  for (const qualifier& q : qualifiers)
+    if (matches(q, spelt)) return &q;
   return nullptr;
+}
+
+// The resolution after "=" of /PNG=dpi; the default when none is given, or
+// with a message when the value is no whole number in range.
+int png_resolution(const std::string& typed) {
+  size_t equals = typed.find('=');
+  if (equals == std::string::npos) return default_png_dpi;
+  std::string value = typed.substr(equals + 1);
+  int dpi = 0;
+  bool digits = !value.empty() && value.size() <= 4;
+  for (char c : value) {
+    digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (digits) dpi = dpi * 10 + (c - '0');
+  }
+  if (digits && dpi >= 1 && dpi <= max_png_dpi) return dpi;
+  std::printf("PNG resolution {%s} is not a whole number from 1 to %d, %d used \n", value.c_str(),
+              max_png_dpi, default_png_dpi);
+  return default_png_dpi;
 }
 
 // A Unix path such as /home/u/fig or ./fig is a file name, even where its
@@ -127,6 +163,8 @@ void apply(qualifier_effect effect, const std::string& typed, argument_outcome& 
       break;
     }
     case qualifier_effect::draw: settings.draw_now = true; break;
+    case qualifier_effect::pdf: settings.pdf_copy = true; break;
+    case qualifier_effect::png: settings.png_dpi = png_resolution(typed); break;
   }
 }
 
@@ -188,20 +226,32 @@ void debug_prompts() {
 void print_usage() {
   std::printf(
       "Usage: vux [qualifiers] file[.vux]\n"
-      "Compiles and runs a VUX script and writes file.ps (or file.eps).\n"
+      "Compiles and runs a VUX script and writes the figure as file.ps (or file.eps).\n"
       "Qualifiers (case does not matter; -x and --x may stand for /x):\n"
-      "  /EPS          write Encapsulated PostScript (file.eps)\n"
-      "  /OUT=name     name of the output file\n"
+      "  /EPS          write Encapsulated PostScript (file.eps) instead of a page\n"
+      "  /OUT=name     write the figure to name instead\n"
+      "  /PDF          also write file.pdf beside it (needs Ghostscript, gs)\n"
+      "  /PNG[=dpi]    also write file.png beside it, at dpi (default %d, up to %d)\n"
       "  /TRACE        echo every compiled and executed line\n"
       "  /DEBUG        ask for debug flags and trace after loading\n"
-      "  /NOD, /ADDD   leave out or add the Ctrl-D lines around the output\n"
-      "  /NOMAXPATH    no limit on the segments of one path\n"
-      "  /COLOR        colour output; /NOCOLOR grey output\n"
-      "  /MENU         menu mode: check memory, load; with /DRA also draw\n"
-      "  /DRA          compile and run in menu mode\n"
-      "  /PRINT, /DEV..., /A0 to /A4, /FILL, /FONT   accepted, no effect\n"
-      "  --help, --version\n"
-      "Environment: VUX_NOCONTROLD set means no Ctrl-D lines.\n");
+      "  /NOD          no Ctrl-D lines around PostScript output\n"
+      "  /ADDD         Ctrl-D lines around PostScript output (the default)\n"
+      "  /NOMAXPATH    no limit on the segments of one path (default 500)\n"
+      "  /COLOR        colours as colours (the default)\n"
+      "  /NOCOLOR      colours as grey levels\n"
+      "  /MENU         menu mode: check memory and load; draw only with /DRA\n"
+      "  /DRA...       in menu mode, also compile and run\n"
+      "  /PRINT        accepted, no effect\n"
+      "  /DEV...       accepted, no effect\n"
+      "  /A0, /A1, /A2, /A3, /A4   paper size, accepted, no effect\n"
+      "  /FILL         accepted, no effect\n"
+      "  /FONT         accepted, no effect\n"
+      "  --help        this text\n"
+      "  --version     the version\n"
+      "With /EPS, the PDF and PNG copies are cropped to the figure.\n"
+      "Environment:\n"
+      "  VUX_NOCONTROLD   when set (to anything), no Ctrl-D lines, as /NOD\n",
+      default_png_dpi, max_png_dpi);
 }
 
 void print_memory_advice() {
@@ -282,6 +332,12 @@ void read_arguments(const std::vector<std::string>& args, argument_outcome& outc
   }
 }
 
+std::vector<std::string> known_qualifiers() {
+  std::vector<std::string> texts;
+  for (const qualifier& q : qualifiers) texts.emplace_back(q.text);
+  return texts;
+}
+
 std::string with_default_extension(const std::string& name) {
   return name.find('.') == std::string::npos ? name + ".vux" : name;
 }
@@ -315,6 +371,7 @@ int vux_main(int argc, char** argv) {
   }
   install_hooks();
   int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
+  if (status == 0) status = write_copies(d_file_name());
   platform_status_finish();
   std::fflush(stdout);
   return status;

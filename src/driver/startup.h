@@ -17,6 +17,9 @@ struct argument_outcome {
 // outcome, reporting each unrecognised one on standard output.
 void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome);
 
+// The qualifiers the command line knows, spelt as in its table ("/EPS" ...).
+std::vector<std::string> known_qualifiers();
+
 // The name with ".vux" appended when it holds no "." at all.
 std::string with_default_extension(const std::string& name);
 

@@ -263,6 +263,8 @@ std::string d_output_name() {
   return script.substr(0, dot) + extension;
 }
 
+const std::string& d_file_name() { return dev.file_name; }
+
 void d_open(double width, double height) {
   dev.file_name = d_output_name();
   if (is_the_script(dev.file_name)) {

@@ -41,6 +41,9 @@ void device_reset();
 // Name of the output file from the run settings (out_name, script_name, eps_mode).
 std::string d_output_name();
 
+// The output file this run opened; empty when no page was opened.
+const std::string& d_file_name();
+
 // Opens the output (exit status 2 when it cannot), writes header and prolog.
 void d_open(double width, double height);
 // Page set-up of the coordinate system (scales, translate, landscape turn).

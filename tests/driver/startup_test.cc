@@ -65,6 +65,33 @@ const arguments_case argument_cases[] = {
     {{"/OUT=out/fig.ps", "plot"}, "plot", "", [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "out/fig.ps"); }},
     {{".hidden"}, "test.vux", "Unrecognised qualifier {.HIDDEN} \n", nullptr},
     {{std::string(300, 'a')}, std::string(300, 'a'), "", nullptr},
+    {{"/pdf"}, "test.vux", "", [](const argument_outcome&) {
+       EXPECT_TRUE(settings.pdf_copy);
+       EXPECT_EQ(settings.png_dpi, 0);
+     }},
+    {{"/PNG"}, "test.vux", "", [](const argument_outcome&) {
+       EXPECT_EQ(settings.png_dpi, 150);
+       EXPECT_FALSE(settings.pdf_copy);
+     }},
+    {{"--png=300", "-pdf"}, "test.vux", "", [](const argument_outcome&) {
+       EXPECT_EQ(settings.png_dpi, 300);
+       EXPECT_TRUE(settings.pdf_copy);
+     }},
+    {{"/png=2400"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.png_dpi, 2400); }},
+    {{"/png=1"}, "test.vux", "", [](const argument_outcome&) { EXPECT_EQ(settings.png_dpi, 1); }},
+    {{"/PNG=2401"}, "test.vux", "PNG resolution {2401} is not a whole number from 1 to 2400, 150 used \n",
+     [](const argument_outcome&) { EXPECT_EQ(settings.png_dpi, 150); }},
+    {{"/PNG="}, "test.vux", "PNG resolution {} is not a whole number from 1 to 2400, 150 used \n", nullptr},
+    {{"/png=-3"}, "test.vux", "PNG resolution {-3} is not a whole number from 1 to 2400, 150 used \n", nullptr},
+    {{"/png=72dpi"}, "test.vux", "PNG resolution {72dpi} is not a whole number from 1 to 2400, 150 used \n",
+     nullptr},
+    {{"/png=99999999999"}, "test.vux",
+     "PNG resolution {99999999999} is not a whole number from 1 to 2400, 150 used \n", nullptr},
+    {{"/PNGS", "/PDFX"}, "test.vux", "Unrecognised qualifier {/PNGS} \nUnrecognised qualifier {/PDFX} \n",
+     [](const argument_outcome&) {
+       EXPECT_EQ(settings.png_dpi, 0);
+       EXPECT_FALSE(settings.pdf_copy);
+     }},
     {{"--help"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
     {{"--version"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.version); }},
 };

@@ -14,8 +14,10 @@ namespace {
 
 std::vector<std::string> environment_for(const e2e_run& run) {
   std::vector<std::string> env;
+  // A variable the run names replaces the one kept from this process.
   for (const char* keep : {"PATH", "HOME", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-    if (const char* value = std::getenv(keep)) env.push_back(std::string(keep) + "=" + value);
+    if (const char* value = std::getenv(keep); value && !run.env.contains(keep))
+      env.push_back(std::string(keep) + "=" + value);
   for (const auto& [name, value] : run.env) env.push_back(name + "=" + value);
   return env;
 }

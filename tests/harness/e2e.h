@@ -13,7 +13,7 @@
 struct e2e_run {
   std::vector<std::string> args;
   std::map<std::string, std::string> files;  // written into the folder first
-  std::map<std::string, std::string> env;    // added to a minimal environment
+  std::map<std::string, std::string> env;    // added to (or replacing in) a minimal environment
   std::string stdin_text;
   bool stdin_closed = false;  // no standard input at all (/dev/null) when true
   std::string binary;         // defaults to the built vux

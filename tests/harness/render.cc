@@ -84,6 +84,12 @@ rgb eps_user_colour(const rendered_page& page, double x_cm, double y_cm) {
   return page.at(pixel_of_cm(x_cm) + eps_origin_points, pixel_of_cm(y_cm) + eps_origin_points);
 }
 
+rendered_page read_png_page(const fs::path& file) {
+  rendered_page page;
+  page.ok = read_png(file, page);
+  return page;
+}
+
 bool ghostscript_available() {
   int status = 0;
   run_capture("command -v gs", status);

@@ -78,6 +78,9 @@ ink_box ink_of(const rendered_page& page, rgb colour, double x_from = -10, doubl
 // bounding box when eps_crop is set.
 rendered_page render_postscript(const std::filesystem::path& file, bool eps_crop = false);
 
+// Reads the pixels of a PNG file; ok is set when it could be read.
+rendered_page read_png_page(const std::filesystem::path& file);
+
 // True when gs is on the PATH.
 bool ghostscript_available();
 
