@@ -1,9 +1,109 @@
 #include "graphics/ps_writer.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+
+namespace {
+
+// The fast path scales by an exact power of ten in one multiplication or
+// division. The scaled value stays below 2^20, so its one rounding is off
+// by at most 2^-33: far less than the margin kept around a tie.
+constexpr std::array<double, 23> exact_powers = [] {
+  std::array<double, 23> p{};  // 10^0 .. 10^22 are exact doubles
+  double x = 1;
+  for (double& e : p) {
+    e = x;
+    x *= 10;
+  }
+  return p;
+}();
+
+// Closer to a half than this, the rounding of the scaled value is left to
+// the exact conversion.
+constexpr double tie_margin = 1e-7;
+
+// The six significant digits of a (positive, in [1e-5, 1e15)) rounded to
+// nearest, and its decimal exponent after rounding; false near a tie.
+bool six_digits(double a, long& digits, int& exponent) {
+  int binary = static_cast<int>((std::bit_cast<uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  // log10(2) ~ 1233/4096: a first guess of the exponent, corrected below.
+  int e = (binary * 1233) >> 12;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int k = 5 - e;
+    double s = k >= 0 ? a * exact_powers[static_cast<size_t>(k)] : a / exact_powers[static_cast<size_t>(-k)];
+    if (s >= 999999.5 + tie_margin) {
+      ++e;
+      continue;
+    }
+    if (s < 99999.5 - tie_margin) {
+      --e;
+      continue;
+    }
+    long whole = static_cast<long>(s);  // s is positive: truncation is the floor
+    double fraction = s - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) < tie_margin) return false;
+    digits = whole + (fraction > 0.5 ? 1 : 0);
+    if (digits == 1000000) {
+      digits = 100000;
+      ++e;
+    }
+    if (digits < 100000) return false;
+    exponent = e;
+    return true;
+  }
+  return false;
+}
+
+// The digits of "%g" with trailing zeros (and a bare point) removed.
+size_t write_g(char* out, bool negative, long digits, int exponent) {
+  char d[6];
+  for (int i = 5; i >= 0; --i) {
+    d[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  int last = 5;
+  while (last > 0 && d[last] == '0') --last;
+  char* w = out;
+  if (negative) *w++ = '-';
+  if (exponent < -4 || exponent >= 6) {
+    *w++ = d[0];
+    if (last > 0) {
+      *w++ = '.';
+      for (int i = 1; i <= last; ++i) *w++ = d[i];
+    }
+    *w++ = 'e';
+    *w++ = exponent < 0 ? '-' : '+';
+    int x = exponent < 0 ? -exponent : exponent;
+    *w++ = static_cast<char>('0' + x / 10);
+    *w++ = static_cast<char>('0' + x % 10);
+  } else if (exponent >= 0) {
+    for (int i = 0; i <= exponent; ++i) *w++ = d[i];
+    if (last > exponent) {
+      *w++ = '.';
+      for (int i = exponent + 1; i <= last; ++i) *w++ = d[i];
+    }
+  } else {
+    *w++ = '0';
+    *w++ = '.';
+    for (int i = -1; i > exponent; --i) *w++ = '0';
+    for (int i = 0; i <= last; ++i) *w++ = d[i];
+  }
+  return static_cast<size_t>(w - out);
+}
+
+}  // namespace
 
 size_t ps_format_g(char* out, double v) {
+  double a = std::fabs(v);
+  long digits;
+  int exponent;
+  if (a >= 1e-5 && a < 1e15 && six_digits(a, digits, exponent))
+    return write_g(out, std::signbit(v), digits, exponent);
+  // Zero, the far ranges, infinities, NaN and near-ties: the exact conversion.
   auto result = std::to_chars(out, out + ps_number_room, v, std::chars_format::general, 6);
   return static_cast<size_t>(result.ptr - out);
 }
