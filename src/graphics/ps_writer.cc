@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -121,7 +122,8 @@ bool ps_writer::open(const std::string& path) {
   unreported_ = false;
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) return false;
-  buffer_.reserve(flush_at + ps_number_room);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
+  used_ = 0;
   return true;
 }
 
@@ -134,21 +136,21 @@ bool ps_writer::close() {
     error_ = errno;
   }
   file_ = nullptr;
-  buffer_.clear();
+  used_ = 0;
   return ok && !failed_;
 }
 
 bool ps_writer::flush() {
   if (!file_) {
-    buffer_.clear();
+    used_ = 0;
     return true;
   }
   bool ok = true;
-  if (!buffer_.empty()) {
+  if (used_ > 0) {
     errno = 0;
-    ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    ok = std::fwrite(buffer_.get(), 1, used_, file_) == used_;
     if (ok) ok = std::fflush(file_) == 0;
-    buffer_.clear();
+    used_ = 0;
   }
   if (!ok) {
     failed_ = true;
@@ -160,26 +162,32 @@ bool ps_writer::flush() {
 
 void ps_writer::put(std::string_view text) {
   if (!file_) return;
+  // A text longer than the buffer goes out in pieces the buffer holds.
+  while (text.size() > flush_at) {
+    put(text.substr(0, flush_at));
+    text.remove_prefix(flush_at);
+  }
   reserve(text.size());
-  buffer_.append(text);
+  std::memcpy(buffer_.get() + used_, text.data(), text.size());
+  used_ += text.size();
 }
 
 void ps_writer::put(char c) {
   if (!file_) return;
   reserve(1);
-  buffer_.push_back(c);
+  buffer_[used_++] = c;
 }
 
 void ps_writer::put_g(double v) {
   if (!file_) return;
-  char number[ps_number_room];
-  put(std::string_view(number, ps_format_g(number, v)));
+  reserve(ps_number_room);
+  used_ += ps_format_g(buffer_.get() + used_, v);
 }
 
 void ps_writer::put_f(double v) {
   if (!file_) return;
-  char number[ps_number_room];
-  put(std::string_view(number, ps_format_f(number, v)));
+  reserve(ps_number_room);
+  used_ += ps_format_f(buffer_.get() + used_, v);
 }
 
 void ps_writer::put_d(long v) {

@@ -157,6 +157,22 @@ TEST_F(PsWriter, WritesNumbersAndTextThroughOneBuffer) {
   EXPECT_FALSE(out.take_failure());
 }
 
+TEST_F(PsWriter, TextsLongerThanTheBufferAndNumbersAtItsEdgeArriveWhole) {
+  // Texts of many sizes around the buffer's (64 KiB), numbers between them.
+  ps_writer out;
+  ASSERT_TRUE(out.open(path));
+  std::string want;
+  for (size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200000}, size_t{3}}) {
+    std::string text(size, static_cast<char>('a' + size % 26));
+    out.put(text);
+    out.put_g(-1234.5678);
+    out.put_f(1e300);
+    want += text + "-1234.57" + printf_f(1e300);
+  }
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(read_file(path), want);
+}
+
 TEST_F(PsWriter, DropsTextWhileClosedAndReportsAnOpenFailure) {
   ps_writer out;
   out.put("nothing");

@@ -67,4 +67,17 @@ TEST(NumberPrefix, AgreesWithStrtodOnRandomDecimalTexts) {
   }
 }
 
+TEST(NumberPrefix, AgreesWithStrtodAroundTheShortFormsLimits) {
+  // Up to 17 significant digits with point and exponent on both sides of 22.
+  std::mt19937_64 random(7);
+  for (int scale = -26; scale <= 26; ++scale)
+    for (int i = 0; i < 4000; ++i) {
+      std::string digits = std::to_string(random() % 100000000000000000ull);
+      size_t point = random() % (digits.size() + 1);
+      std::string text = (i % 3 == 0 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point) + "e" +
+                         std::to_string(scale);
+      expect_same(number_prefix(text), strtod_of(text), text);
+    }
+}
+
 }  // namespace
