@@ -31,8 +31,10 @@ constexpr double tie_margin = 1e-7;
 // nearest, and its decimal exponent after rounding; false near a tie.
 bool six_digits(double a, long& digits, int& exponent) {
   int binary = static_cast<int>((std::bit_cast<uint64_t>(a) >> 52) & 0x7ff) - 1023;
-  // log10(2) ~ 1233/4096: a first guess of the exponent, corrected below.
+  // log10(2) ~ 1233/4096: a first guess of the exponent, one too small at
+  // most; the powers of ten settle most values, the scaled value the rest.
   int e = (binary * 1233) >> 12;
+  if (e >= -1 && e < 22 && a >= exact_powers[static_cast<size_t>(e + 1)]) ++e;
   for (int attempt = 0; attempt < 3; ++attempt) {
     int k = 5 - e;
     double s = k >= 0 ? a * exact_powers[static_cast<size_t>(k)] : a / exact_powers[static_cast<size_t>(-k)];
@@ -59,13 +61,25 @@ bool six_digits(double a, long& digits, int& exponent) {
   return false;
 }
 
+// "00" to "99": two digits at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+void put_pair(char* out, long two) { std::memcpy(out, &digit_pairs[static_cast<size_t>(2 * two)], 2); }
+
 // The digits of "%g" with trailing zeros (and a bare point) removed.
 size_t write_g(char* out, bool negative, long digits, int exponent) {
   char d[6];
-  for (int i = 5; i >= 0; --i) {
-    d[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  long low = digits % 10000;
+  put_pair(d, digits / 10000);
+  put_pair(d + 2, low / 100);
+  put_pair(d + 4, low % 100);
   int last = 5;
   while (last > 0 && d[last] == '0') --last;
   char* w = out;
@@ -74,24 +88,30 @@ size_t write_g(char* out, bool negative, long digits, int exponent) {
     *w++ = d[0];
     if (last > 0) {
       *w++ = '.';
-      for (int i = 1; i <= last; ++i) *w++ = d[i];
+      std::memcpy(w, d + 1, static_cast<size_t>(last));
+      w += last;
     }
     *w++ = 'e';
     *w++ = exponent < 0 ? '-' : '+';
-    int x = exponent < 0 ? -exponent : exponent;
-    *w++ = static_cast<char>('0' + x / 10);
-    *w++ = static_cast<char>('0' + x % 10);
+    put_pair(w, exponent < 0 ? -exponent : exponent);
+    w += 2;
   } else if (exponent >= 0) {
-    for (int i = 0; i <= exponent; ++i) *w++ = d[i];
+    // Six digits are written, then the point and the cut.
+    size_t whole = static_cast<size_t>(exponent) + 1;
+    std::memcpy(w, d, whole);
+    w += whole;
     if (last > exponent) {
       *w++ = '.';
-      for (int i = exponent + 1; i <= last; ++i) *w++ = d[i];
+      size_t rest = static_cast<size_t>(last - exponent);
+      std::memcpy(w, d + whole, rest);
+      w += rest;
     }
   } else {
     *w++ = '0';
     *w++ = '.';
     for (int i = -1; i > exponent; --i) *w++ = '0';
-    for (int i = 0; i <= last; ++i) *w++ = d[i];
+    std::memcpy(w, d, static_cast<size_t>(last) + 1);
+    w += last + 1;
   }
   return static_cast<size_t>(w - out);
 }
