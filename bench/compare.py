@@ -127,10 +127,6 @@ def make_text_page(path, n):
     write(path, "\n".join(lines) + "\n")
 
 
-def floor_program_note():
-    return "reads the data file, writes one \"x y l\" line per point"
-
-
 class Case:
     def __init__(self, name, vux, peers=(), floor=None, outputs=()):
         self.name = name
@@ -180,37 +176,74 @@ def build_cases(d, args):
     return cases
 
 
-def run_once(argv, cwd):
-    """Runs argv in cwd; returns (seconds, peak kB, exit status).
-
-    The peak memory comes from GNU time, a small process of its own: Linux
-    keeps a process's peak across exec, so a child forked from this script
-    would carry the script's size."""
-    report = os.path.join(cwd, ".time")
-    start = time.perf_counter()
+def run_timed(argv, cwd):
+    """Runs argv in cwd; returns (seconds, exit status)."""
     with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as sink:
-        status = subprocess.call([TIME, "-f", "%M", "-o", report] + argv, cwd=cwd, stdin=stdin,
-                                 stdout=sink, stderr=sink)
-    seconds = time.perf_counter() - start
+        start = time.perf_counter()
+        status = subprocess.call(argv, cwd=cwd, stdin=stdin, stdout=sink, stderr=sink)
+        return time.perf_counter() - start, status
+
+
+def run_peak(argv, cwd):
+    """The peak memory of one run of argv in kB, from GNU time: Linux keeps a
+    process's peak across exec, so a child forked from this script would
+    carry the script's own size."""
+    report = os.path.join(cwd, ".time")
+    with open(os.devnull, "rb") as stdin, open(os.devnull, "wb") as sink:
+        subprocess.call([TIME, "-f", "%M", "-o", report] + argv, cwd=cwd, stdin=stdin, stdout=sink, stderr=sink)
     with open(report) as f:
-        peak = int(f.read().split()[-1])
-    return seconds, peak, status
+        return int(f.read().split()[-1])
+
+
+class Result:
+    def __init__(self, seconds, peak_kb):
+        self.seconds = seconds
+        self.peak_kb = peak_kb
 
 
 def measure(argv, cwd, reps):
-    runs = [run_once(argv, cwd) for _ in range(reps)]
-    bad = [r for r in runs if r[2] != 0]
-    if bad:
+    """Median wall time of reps runs and the peak memory of one more; None when a run failed."""
+    runs = [run_timed(argv, cwd) for _ in range(reps)]
+    if any(status != 0 for _, status in runs):
         return None
-    runs.sort(key=lambda r: r[0])
-    mid = runs[len(runs) // 2]
-    return statistics.median(r[0] for r in runs), mid[1]
+    return Result(statistics.median(t for t, _ in runs), run_peak(argv, cwd))
 
 
-def fmt_time(t):
-    if t is None:
+def fmt_time(r):
+    if r is None:
         return "failed"
-    return f"{t * 1000:.1f} ms" if t < 1 else f"{t:.3f} s"
+    t = r.seconds
+    return f"{t * 1000:.1f} ms" if t < 1 else f"{t:.2f} s"
+
+
+def fmt_ratio(vux, other, floor=False):
+    """How many times faster vux is than a peer, or vux's time over the floor's."""
+    if vux is None or other is None:
+        return "-"
+    if floor:
+        return f"{vux.seconds / other.seconds:.2f}"
+    return f"{other.seconds / vux.seconds:.2f}x"
+
+
+def machine():
+    model = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    return f"{model}, {os.cpu_count()} cores"
+
+
+def version(argv):
+    try:
+        out = subprocess.run(argv, capture_output=True, text=True, timeout=10)
+        return (out.stdout + out.stderr).strip().splitlines()[0]
+    except (OSError, IndexError, subprocess.TimeoutExpired):
+        return "not found"
 
 
 def main():
@@ -225,36 +258,29 @@ def main():
     args.floor = os.path.abspath(args.floor)
     only = set(args.only.split(",")) if args.only else None
 
+    print(f"Machine: {machine()}")
+    print(f"Peers: {version(['gnuplot', '--version'])}; {version(['lua5.4', '-v'])}")
+    print(f"Each time is the median of {args.reps} runs; peak memory from one more run.")
+    print()
+    print("| case | vux | vux peak | gnuplot | vux faster than gnuplot | lua5.4 | vux faster than lua | floor | vux / floor |")
+    print("|---|---|---|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory(prefix="vux-bench-") as d:
-        cases = build_cases(d, args)
-        rows = []
-        for c in cases:
+        for c in build_cases(d, args):
             if only and c.vux not in only:
                 continue
             vux = measure([args.vux, "/EPS", c.vux], d, args.reps)
             if args.keep:
                 os.makedirs(args.keep, exist_ok=True)
                 shutil.copy(os.path.join(d, c.vux + ".eps"), os.path.join(args.keep, c.vux + ".eps"))
-            peers = [(label, measure(argv, d, args.reps)) for label, argv in c.peers]
+            peers = dict((label, measure(argv, d, args.reps)) for label, argv in c.peers)
             floor = measure(c.floor, d, args.reps) if c.floor else None
-            rows.append((c, vux, peers, floor))
-            print_row(c, vux, peers, floor, d)
+            gp, lua = peers.get("gnuplot"), peers.get("lua5.4")
+            cells = [c.name, fmt_time(vux), f"{vux.peak_kb / 1024:.1f} MB" if vux else "-",
+                     fmt_time(gp) if gp else "-", fmt_ratio(vux, gp),
+                     fmt_time(lua) if lua else "-", fmt_ratio(vux, lua),
+                     fmt_time(floor) if floor else "-", fmt_ratio(vux, floor, floor=True)]
+            print("| " + " | ".join(cells) + " |")
             sys.stdout.flush()
-
-
-def print_row(c, vux, peers, floor, d):
-    vt = vux[0] if vux else None
-    vm = vux[1] if vux else None
-    parts = [f"{c.name:32s} vux {fmt_time(vt):>10s}  peak {vm / 1024 if vm else 0:6.1f} MB"]
-    for label, m in peers:
-        if m is None:
-            parts.append(f"{label} failed")
-            continue
-        ratio = f"{m[0] / vt:.1f}x faster" if vt and vt <= m[0] else (f"{vt / m[0]:.2f}x slower" if vt else "-")
-        parts.append(f"{label} {fmt_time(m[0])} ({ratio})")
-    if floor:
-        parts.append(f"floor {fmt_time(floor[0])} (vux/floor {vt / floor[0]:.2f})" if vt else "floor")
-    print(" | ".join(parts))
 
 
 if __name__ == "__main__":
