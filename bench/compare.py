@@ -28,6 +28,7 @@ LOOP = 1_000_000
 DRAW_LINES = 200_000
 TEXT_LINES = 2_000
 TIME = "/usr/bin/time"
+GRAPH_CASES = ("linedata", "linebig", "markgraph")
 
 
 def write(path, text):
@@ -275,7 +276,12 @@ def main():
             peers = dict((label, measure(argv, d, args.reps)) for label, argv in c.peers)
             floor = measure(c.floor, d, args.reps) if c.floor else None
             gp, lua = peers.get("gnuplot"), peers.get("lua5.4")
-            cells = [c.name, fmt_time(vux), f"{vux.peak_kb / 1024:.1f} MB" if vux else "-",
+            name = c.name
+            # A build that reads graph blocks without drawing them writes a near-empty page.
+            eps = os.path.join(d, c.vux + ".eps")
+            if c.vux in GRAPH_CASES and os.path.exists(eps) and os.path.getsize(eps) < 100_000:
+                name += " (graph not drawn by this build)"
+            cells = [name, fmt_time(vux), f"{vux.peak_kb / 1024:.1f} MB" if vux else "-",
                      fmt_time(gp) if gp else "-", fmt_ratio(vux, gp),
                      fmt_time(lua) if lua else "-", fmt_ratio(vux, lua),
                      fmt_time(floor) if floor else "-", fmt_ratio(vux, floor, floor=True)]
