@@ -1,18 +1,33 @@
 # Entry points: `make demo` renders the demo figure, `make test` runs every test,
 # `make install PREFIX=/usr/local` installs vux, its data, the man page and the
-# examples. They install the Debian packages they need when they are missing.
+# examples; `make bench` times vux beside gnuplot and Lua (never part of
+# `make test`). Each installs the Debian packages it needs when they are missing.
 
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PACKAGES := g++ cmake make googletest libgtest-dev libpng-dev ghostscript
+# The benchmarks' library, their script's runtime and timer, and the peers.
+BENCH_PACKAGES := libbenchmark-dev python3 time lua5.4
+BENCH_REPS ?= 5
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: demo test deps build build-asan install clean
+.PHONY: demo test bench deps bench-deps build build-asan build-bench install clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+# gnuplot-nox, unless a gnuplot (the X11 one, say) is already there.
+bench-deps: deps
+	@missing=""; for p in $(BENCH_PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	command -v gnuplot >/dev/null 2>&1 || missing="$$missing gnuplot-nox"; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  $(SUDO) apt-get update -qq && \
@@ -44,8 +59,18 @@ test: build build-asan
 install: build
 	cmake --install build --prefix "$(PREFIX)"
 
+build-bench: bench-deps
+	cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVUX_TESTS=OFF -DVUX_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+
+# The in-process kernels (Google Benchmark), then whole runs side by side
+# with gnuplot, Lua 5.4 and the floor program.
+bench: build-bench
+	build-bench/vux_bench --benchmark_min_time=0.2
+	python3 bench/compare.py --vux build-bench/vux --floor build-bench/vux_floor --reps $(BENCH_REPS)
+
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-bench
 
 # The gallery: every example rendered to docs/gallery/*.png, and docs/gallery.md.
 .PHONY: gallery

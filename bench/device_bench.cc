@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -24,12 +25,23 @@ std::vector<double> sample_values() {
   return values;
 }
 
-void format_with_to_chars(benchmark::State& state) {
+void format_general(benchmark::State& state) {
   std::vector<double> values = sample_values();
   char text[ps_number_room];
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(ps_format_g(text, values[i++ & 4095]));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(format_general);
+
+void format_with_to_chars(benchmark::State& state) {
+  std::vector<double> values = sample_values();
+  char text[ps_number_room];
+  size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text, values[i++ & 4095], std::chars_format::general, 6));
     benchmark::ClobberMemory();
   }
 }

@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_state.h"
+#include "language/number_text.h"
 #include "language/variables.h"
 #include "platform/text_file.h"
 
@@ -19,15 +20,11 @@ namespace {
 constexpr int data_values_capacity = static_cast<int>(bigfile_line_max / 2) + 2;
 // A DATA list token is read up to this many characters.
 constexpr size_t data_token_max = 29;
-// Longest number text data_value converts; longer digit runs add nothing a double keeps.
-constexpr size_t number_text_max = 64;
 
 std::string lower_case(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool data_missing(const std::string& value) { return value == "*" || value == "-" || value == "."; }
 
@@ -291,30 +288,7 @@ std::string dollar_substitution(const std::string& text) {
 
 }  // namespace
 
-double data_value(std::string_view text) {
-  size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-  }
-  if (digits == 0) return 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-    size_t e = i + 1;
-    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
-    if (e < text.size() && is_digit(text[e])) {
-      i = e;
-      while (i < text.size() && is_digit(text[i])) ++i;
-    }
-  }
-  char number[number_text_max + 1];
-  size_t n = std::min(i, number_text_max);
-  std::memcpy(number, text.data(), n);
-  number[n] = '\0';
-  return std::strtod(number, nullptr);
-}
+double data_value(std::string_view text) { return number_prefix(text); }
 
 std::string string_variable_or(const std::string& name) {
   var_ref v = var_find(name);

@@ -1,9 +1,130 @@
 #include "graphics/ps_writer.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+
+namespace {
+
+// The fast path scales by an exact power of ten in one multiplication or
+// division. The scaled value stays below 2^20, so its one rounding is off
+// by at most 2^-33: far less than the margin kept around a tie.
+constexpr std::array<double, 23> exact_powers = [] {
+  std::array<double, 23> p{};  // 10^0 .. 10^22 are exact doubles
+  double x = 1;
+  for (double& e : p) {
+    e = x;
+    x *= 10;
+  }
+  return p;
+}();
+
+// Closer to a half than this, the rounding of the scaled value is left to
+// the exact conversion.
+constexpr double tie_margin = 1e-7;
+
+// The six significant digits of a (positive, in [1e-5, 1e15)) rounded to
+// nearest, and its decimal exponent after rounding; false near a tie.
+bool six_digits(double a, long& digits, int& exponent) {
+  int binary = static_cast<int>((std::bit_cast<uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  // log10(2) ~ 1233/4096: a first guess of the exponent, one too small at
+  // most; the powers of ten settle most values, the scaled value the rest.
+  int e = (binary * 1233) >> 12;
+  if (e >= -1 && e < 22 && a >= exact_powers[static_cast<size_t>(e + 1)]) ++e;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int k = 5 - e;
+    double s = k >= 0 ? a * exact_powers[static_cast<size_t>(k)] : a / exact_powers[static_cast<size_t>(-k)];
+    if (s >= 999999.5 + tie_margin) {
+      ++e;
+      continue;
+    }
+    if (s < 99999.5 - tie_margin) {
+      --e;
+      continue;
+    }
+    long whole = static_cast<long>(s);  // s is positive: truncation is the floor
+    double fraction = s - static_cast<double>(whole);
+    if (std::fabs(fraction - 0.5) < tie_margin) return false;
+    digits = whole + (fraction > 0.5 ? 1 : 0);
+    if (digits == 1000000) {
+      digits = 100000;
+      ++e;
+    }
+    if (digits < 100000) return false;
+    exponent = e;
+    return true;
+  }
+  return false;
+}
+
+// "00" to "99": two digits at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[static_cast<size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    t[static_cast<size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+void put_pair(char* out, long two) { std::memcpy(out, &digit_pairs[static_cast<size_t>(2 * two)], 2); }
+
+// The digits of "%g" with trailing zeros (and a bare point) removed.
+size_t write_g(char* out, bool negative, long digits, int exponent) {
+  char d[6];
+  long low = digits % 10000;
+  put_pair(d, digits / 10000);
+  put_pair(d + 2, low / 100);
+  put_pair(d + 4, low % 100);
+  int last = 5;
+  while (last > 0 && d[last] == '0') --last;
+  char* w = out;
+  if (negative) *w++ = '-';
+  if (exponent < -4 || exponent >= 6) {
+    *w++ = d[0];
+    if (last > 0) {
+      *w++ = '.';
+      std::memcpy(w, d + 1, static_cast<size_t>(last));
+      w += last;
+    }
+    *w++ = 'e';
+    *w++ = exponent < 0 ? '-' : '+';
+    put_pair(w, exponent < 0 ? -exponent : exponent);
+    w += 2;
+  } else if (exponent >= 0) {
+    // Six digits are written, then the point and the cut.
+    size_t whole = static_cast<size_t>(exponent) + 1;
+    std::memcpy(w, d, whole);
+    w += whole;
+    if (last > exponent) {
+      *w++ = '.';
+      size_t rest = static_cast<size_t>(last - exponent);
+      std::memcpy(w, d + whole, rest);
+      w += rest;
+    }
+  } else {
+    *w++ = '0';
+    *w++ = '.';
+    for (int i = -1; i > exponent; --i) *w++ = '0';
+    std::memcpy(w, d, static_cast<size_t>(last) + 1);
+    w += last + 1;
+  }
+  return static_cast<size_t>(w - out);
+}
+
+}  // namespace
 
 size_t ps_format_g(char* out, double v) {
+  double a = std::fabs(v);
+  long digits;
+  int exponent;
+  if (a >= 1e-5 && a < 1e15 && six_digits(a, digits, exponent))
+    return write_g(out, std::signbit(v), digits, exponent);
+  // Zero, the far ranges, infinities, NaN and near-ties: the exact conversion.
   auto result = std::to_chars(out, out + ps_number_room, v, std::chars_format::general, 6);
   return static_cast<size_t>(result.ptr - out);
 }
@@ -21,7 +142,8 @@ bool ps_writer::open(const std::string& path) {
   unreported_ = false;
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) return false;
-  buffer_.reserve(flush_at + ps_number_room);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
+  used_ = 0;
   return true;
 }
 
@@ -34,21 +156,21 @@ bool ps_writer::close() {
     error_ = errno;
   }
   file_ = nullptr;
-  buffer_.clear();
+  used_ = 0;
   return ok && !failed_;
 }
 
 bool ps_writer::flush() {
   if (!file_) {
-    buffer_.clear();
+    used_ = 0;
     return true;
   }
   bool ok = true;
-  if (!buffer_.empty()) {
+  if (used_ > 0) {
     errno = 0;
-    ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    ok = std::fwrite(buffer_.get(), 1, used_, file_) == used_;
     if (ok) ok = std::fflush(file_) == 0;
-    buffer_.clear();
+    used_ = 0;
   }
   if (!ok) {
     failed_ = true;
@@ -60,26 +182,32 @@ bool ps_writer::flush() {
 
 void ps_writer::put(std::string_view text) {
   if (!file_) return;
+  // A text longer than the buffer goes out in pieces the buffer holds.
+  while (text.size() > flush_at) {
+    put(text.substr(0, flush_at));
+    text.remove_prefix(flush_at);
+  }
   reserve(text.size());
-  buffer_.append(text);
+  std::memcpy(buffer_.get() + used_, text.data(), text.size());
+  used_ += text.size();
 }
 
 void ps_writer::put(char c) {
   if (!file_) return;
   reserve(1);
-  buffer_.push_back(c);
+  buffer_[used_++] = c;
 }
 
 void ps_writer::put_g(double v) {
   if (!file_) return;
-  char number[ps_number_room];
-  put(std::string_view(number, ps_format_g(number, v)));
+  reserve(ps_number_room);
+  used_ += ps_format_g(buffer_.get() + used_, v);
 }
 
 void ps_writer::put_f(double v) {
   if (!file_) return;
-  char number[ps_number_room];
-  put(std::string_view(number, ps_format_f(number, v)));
+  reserve(ps_number_room);
+  used_ += ps_format_f(buffer_.get() + used_, v);
 }
 
 void ps_writer::put_d(long v) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,13 +51,17 @@ class ps_writer {
   int error() const { return error_; }
 
  private:
+  // Room for n more bytes at buffer_ + used_.
   void reserve(size_t n) {
-    if (buffer_.size() + n > flush_at) flush();
+    if (used_ + n > flush_at) flush();
   }
-  // Output is handed to the file in pieces of about this size.
+  // Output is handed to the file in pieces of about this size; the buffer
+  // holds a number more, so numbers are formatted straight into it.
   static constexpr size_t flush_at = 1 << 16;
+  static constexpr size_t buffer_size = flush_at + ps_number_room;
   std::FILE* file_ = nullptr;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
   bool failed_ = false;
   bool unreported_ = false;
   int error_ = 0;

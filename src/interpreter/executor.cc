@@ -52,13 +52,12 @@ bool offset_operand(const int32_t* p, int& cp, int& target) {
   return true;
 }
 
-std::string inline_text(const int32_t* p, int cp, int plen) {
-  std::string text;
-  if (cp >= plen) return text;
+// The text stored in the line's words from cp on, up to its zero byte or the
+// line's end; it lives as long as the line's p-code.
+std::string_view inline_text(const int32_t* p, int cp, int plen) {
+  if (cp >= plen) return {};
   const char* bytes = reinterpret_cast<const char*>(p + cp);
-  size_t room = static_cast<size_t>(plen - cp) * 4;
-  for (size_t i = 0; i < room && bytes[i]; ++i) text.push_back(bytes[i]);
-  return text;
+  return {bytes, strnlen(bytes, static_cast<size_t>(plen - cp) * 4)};
 }
 
 std::string lower_case(std::string text) {
@@ -305,11 +304,12 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     }
     case cmd_set: do_set(p, cp, plen); break;
     case cmd_size: do_size(p, cp); break;
-    case cmd_dfont: g_dfont(inline_text(p, cp, plen)); break;
+    case cmd_dfont: g_dfont(std::string(inline_text(p, cp, plen))); break;
     case cmd_textdef: text_define(inline_text(p, cp, plen)); break;
     case cmd_write: do_write(p, cp, plen); break;
     case cmd_text:
-      run.string_buffer = inline_text(p, cp, plen).substr(0, string_buffer_max);
+      // Assigned, not rebuilt: the buffer's room serves every TEXT line.
+      run.string_buffer.assign(inline_text(p, cp, plen).substr(0, string_buffer_max));
       g_text(run.string_buffer, 0, current_just());
       break;
     case cmd_assign: do_assignment(p, cp); break;

@@ -1,5 +1,6 @@
 #include "language/polish.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -135,6 +136,15 @@ bool is_number(const std::string& t) {
   for (char c : t)
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'E')) return false;
   return true;
+}
+
+// The value of a number token: std::from_chars when it reads the whole text;
+// odd texts ("1.2.3", "1E", "EE") get the longest prefix that strtod reads.
+double number_value(const std::string& t) {
+  double v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return v;
+  return std::strtod(t.c_str(), nullptr);
 }
 
 // The operator number of the token at ps.cur (moving past a joined second
@@ -282,7 +292,7 @@ class compiler {
       }
       ++ps.cur;
       if (debugging()) msg_printf("Found number {%s}\n", number.c_str());
-      put_number(out_, pos_, std::strtod(number.c_str(), nullptr));
+      put_number(out_, pos_, number_value(number));
       if (t_ == 2) msg_printf("Expecting string {%s} \n", number.c_str());
       t_ = 1;
       expecting_operand = false;

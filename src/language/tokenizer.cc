@@ -106,19 +106,23 @@ void token_split(std::string& line, token_list& list) {
 
 void token_data_split(const std::string& line, token_list& list) {
   list.count = 0;
-  size_t pos = 0;
-  while (pos < line.size()) {
-    while (pos < line.size() && data_separators[static_cast<unsigned char>(line[pos])]) ++pos;
-    if (pos >= line.size()) break;
-    size_t end = pos;
-    while (end < line.size() && !data_separators[static_cast<unsigned char>(line[end])]) ++end;
-    char first = line[pos];
+  auto separates = [](char c) { return data_separators[static_cast<unsigned char>(c)]; };
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (p < end) {
+    while (p < end && separates(*p)) ++p;
+    if (p >= end) break;
+    const char* start = p;
+    while (p < end && !separates(*p)) ++p;
+    char first = *start;
     if (first == '"' || first == '!' || first == ';') break;
     if (list.count + 1 >= list.capacity()) break;
     ++list.count;
+    // Copied and upper-cased in one pass into the token's own storage.
     std::string& out = list.tokens[static_cast<size_t>(list.count)];
-    out.assign(line, pos, end - pos);
-    for (char& c : out) c = upper(c);
-    pos = end;
+    size_t n = static_cast<size_t>(p - start);
+    out.resize(n);
+    char* o = out.data();
+    for (size_t k = 0; k < n; ++k) o[k] = upper(start[k]);
   }
 }

@@ -17,9 +17,12 @@ struct name_table {
 static_assert(var_max_globals == var_max_locals, "both name tables share one layout");
 
 // The local frame of the running call: var_max_locals doubles and text pointers.
+// Slots from touched on are untouched since the frame was fresh, so they are
+// still zero and need no clearing when the call ends.
 struct frame {
   double* numbers = nullptr;
   char** strings = nullptr;
+  int touched = 0;
 };
 
 struct var_state {
@@ -29,6 +32,9 @@ struct var_state {
   char* strings[var_max_globals] = {};  // nullptr until first set
   frame current;
   frame saved[var_max_frames + 1];  // saved[1..depth]
+  // The storage of the frame at each depth, kept from call to call so a call
+  // allocates nothing: pool[d] serves depth d (1..depth).
+  frame pool[var_max_frames + 1];
   int depth = 0;
   int refused_pushes = 0;  // pushes refused at the limit, each undone by one pop
   bool defining_locals = false;
@@ -83,12 +89,44 @@ int checked_index(int index) {
 bool is_global(int index) { return index >= 0 && index < var_max_globals; }
 bool is_local(int index) { return index >= var_local_base && index < var_local_base + var_max_locals; }
 
+// Frees the frame's texts and zeroes what the call wrote, so the storage is
+// fresh for the next call at its depth.
+void clear_frame(frame& f) {
+  if (!f.strings) return;
+  for (int i = 0; i < f.touched; ++i) {
+    if (f.strings[i]) {
+      mem_free(f.strings[i], "UNKNOWN");
+      f.strings[i] = nullptr;
+    }
+    f.numbers[i] = 0;
+  }
+  f.touched = 0;
+}
+
+void touch(int slot) {
+  if (slot >= vars.current.touched) vars.current.touched = slot + 1;
+}
+
 void free_frame(frame& f) {
-  if (f.strings)
-    for (int i = 0; i < var_max_locals; ++i)
-      if (f.strings[i]) mem_free(f.strings[i], "UNKNOWN");
+  clear_frame(f);
   if (f.numbers) mem_free(f.numbers, "UNKNOWN");
   if (f.strings) mem_free(f.strings, "UNKNOWN");
+  f = frame{};
+}
+
+// The zero-filled frame for depth d, allocated at the first call that reaches d.
+frame fresh_frame(int d) {
+  frame& f = vars.pool[d];
+  if (!f.numbers) {
+    f.numbers = static_cast<double*>(mem_zalloc_n(var_max_locals, sizeof(double)));
+    f.strings = static_cast<char**>(mem_zalloc_n(var_max_locals, sizeof(char*)));
+  }
+  return {f.numbers, f.strings, 0};
+}
+
+// Leaves a frame: its texts are freed, its storage kept in the pool.
+void leave_frame(frame& f) {
+  clear_frame(f);
   f = frame{};
 }
 
@@ -132,8 +170,10 @@ void var_define(std::string_view name, double value) {
 
 void var_set(int index, double value) {
   index = checked_index(index);
-  if (is_local(index)) vars.current.numbers[index - var_local_base] = value;
-  else if (is_global(index)) vars.numbers[index] = value;
+  if (is_local(index)) {
+    touch(index - var_local_base);
+    vars.current.numbers[index - var_local_base] = value;
+  } else if (is_global(index)) vars.numbers[index] = value;
 }
 
 double var_get(int index) {
@@ -145,6 +185,7 @@ double var_get(int index) {
 
 void var_set_str(int index, std::string_view text) {
   index = checked_index(index);
+  if (is_local(index)) touch(index - var_local_base);
   char** slot = is_local(index) ? &vars.current.strings[index - var_local_base]
                 : is_global(index) ? &vars.strings[index]
                                    : nullptr;
@@ -188,8 +229,7 @@ bool var_frame_push() {
   }
   ++vars.depth;
   vars.saved[vars.depth] = vars.current;
-  vars.current.numbers = static_cast<double*>(mem_zalloc_n(var_max_locals, sizeof(double)));
-  vars.current.strings = static_cast<char**>(mem_zalloc_n(var_max_locals, sizeof(char*)));
+  vars.current = fresh_frame(vars.depth);
   return true;
 }
 
@@ -203,7 +243,7 @@ void var_frame_pop() {
     return;
   }
   // The frame's texts are freed with it: nothing else refers to them.
-  free_frame(vars.current);
+  leave_frame(vars.current);
   vars.current = vars.saved[vars.depth];
   vars.saved[vars.depth] = frame{};
   --vars.depth;
@@ -239,12 +279,13 @@ int var_local_count() { return vars.locals.count; }
 
 void var_reset() {
   while (vars.depth > 0) {
-    free_frame(vars.current);
+    leave_frame(vars.current);
     vars.current = vars.saved[vars.depth];
     vars.saved[vars.depth] = frame{};
     --vars.depth;
   }
-  free_frame(vars.current);
+  leave_frame(vars.current);
+  for (frame& f : vars.pool) free_frame(f);
   clear_names(vars.globals);
   clear_names(vars.locals);
   for (char*& s : vars.strings)

@@ -4,7 +4,9 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 text_reader::~text_reader() { close(); }
 
@@ -54,6 +56,18 @@ bool text_reader::fill() {
   return true;
 }
 
+namespace {
+
+// The first line feed or carriage return of the n bytes at p, or nullptr.
+const char* line_end_in(const char* p, size_t n) {
+  const char* lf = static_cast<const char*>(std::memchr(p, '\n', n));
+  size_t before = lf ? static_cast<size_t>(lf - p) : n;
+  const char* cr = static_cast<const char*>(std::memchr(p, '\r', before));
+  return cr ? cr : lf;
+}
+
+}  // namespace
+
 int text_reader::next_char() {
   if (pos_ == len_ && !fill()) return EOF;
   return static_cast<unsigned char>(buffer_[pos_++]);
@@ -62,18 +76,28 @@ int text_reader::next_char() {
 bool text_reader::read_piece(std::string& out, size_t max_chars) {
   out.clear();
   while (out.size() < max_chars) {
-    int c = next_char();
-    if (c == EOF) break;
-    if (c == '\r') {
-      int after = next_char();
-      if (after == '\n') {
-        c = '\n';
-      } else if (after != EOF) {
-        --pos_;  // the character after a lone CR is read next time
-      }
+    if (pos_ == len_ && !fill()) break;
+    // Plain characters up to the next line end are copied as one run.
+    const char* start = buffer_ + pos_;
+    size_t run = std::min(len_ - pos_, max_chars - out.size());
+    const char* stop = line_end_in(start, run);
+    size_t plain = stop ? static_cast<size_t>(stop - start) : run;
+    out.append(start, plain);
+    pos_ += plain;
+    if (!stop) continue;
+    ++pos_;
+    if (*stop == '\n') {
+      out.push_back('\n');
+      break;
     }
-    out.push_back(static_cast<char>(c));
-    if (c == '\n') break;
+    // A carriage return: before a line feed the two are one line end.
+    int after = next_char();
+    if (after == '\n') {
+      out.push_back('\n');
+      break;
+    }
+    if (after != EOF) --pos_;  // the character after a lone CR is read next time
+    out.push_back('\r');
   }
   return !out.empty();
 }

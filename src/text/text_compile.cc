@@ -454,11 +454,14 @@ struct compiler {
     std::string_view arg = argument();
     double saved = text_engine.p_hei;
     text_engine.p_hei *= 0.7;
-    std::vector<int32_t> items;
+    size_t depth = text_engine.script_items_depth++;
+    if (text_engine.script_items.size() <= depth) text_engine.script_items.emplace_back();
+    std::vector<int32_t>& items = text_engine.script_items[depth];
     text_subcompile(arg, items);
     emit_move(0, r0 * text_engine.p_hei);
     append(items);
     emit_move(0, r1 * text_engine.p_hei);
+    --text_engine.script_items_depth;
     text_engine.p_hei = saved;
     emit_size(saved);
   }
@@ -581,7 +584,9 @@ void text_compile(std::string_view expanded, std::vector<int32_t>& pcode) {
 
 void text_subcompile(std::string_view text, std::vector<int32_t>& pcode) {
   pcode.clear();
-  std::string buffer;
+  size_t depth = text_engine.script_texts_depth++;
+  if (text_engine.script_texts.size() <= depth) text_engine.script_texts.emplace_back();
+  std::string& buffer = text_engine.script_texts[depth];
   text_expand(text, buffer, text_sub_capacity);
   text_compile(buffer, pcode);
   // The line breaker sets the graphics state's height at each size it meets;
@@ -590,6 +595,7 @@ void text_subcompile(std::string_view text, std::vector<int32_t>& pcode) {
   g_get_hei(hei);
   text_wrap(pcode.data(), static_cast<int>(pcode.size()), no_width_limit);
   g_set_hei(hei);
+  --text_engine.script_texts_depth;
 }
 
 void text_reset_active() { text_active_reset(); }

@@ -5,6 +5,7 @@
 #define VUX_TEXT_TEXT_ENGINE_H
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ struct text_engine_state {
   double end_x = 0, end_y = 0;  // where the last walk ended
   std::string block_source;     // the text being set, blank lines marked as paragraph ends
   std::string block_expanded;   // that text after macro expansion
+
+  // ---- Scratch of super- and subscripts ----
+  // One entry per nesting depth, kept from text to text so that a script
+  // allocates nothing once its sizes have been met; a deque, since an inner
+  // script adds entries while the outer ones are in use.
+  std::deque<std::vector<int32_t>> script_items;
+  std::deque<std::string> script_texts;
+  size_t script_items_depth = 0;
+  size_t script_texts_depth = 0;
 };
 
 extern text_engine_state text_engine;

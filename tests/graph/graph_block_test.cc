@@ -141,8 +141,12 @@ TEST_F(GraphBlock, TheWholeBlockDrawsAndLeavesNothingAllocated) {
   compile(
       "begin graph\n  data f.dat\n  d1 key \"k\" line\n  xtitle \"x\"\n  let d3 = d1*2\n  bar d1\n"
       "  fill d1,d2\nend graph\n");
-  long long before = mem_in_use();
+  // A first run fills the storage that is kept for reuse (the frames of
+  // local scopes); a second must give back all it takes.
   int line = 1;
+  capture_stdout([&] { graph_block(line, script[1].data(), 2); });
+  long long before = mem_in_use();
+  line = 1;
   capture_stdout([&] { graph_block(line, script[1].data(), 2); });
   EXPECT_EQ(line, 8);
   EXPECT_EQ(mem_in_use(), before);

@@ -94,6 +94,37 @@ TEST(PsNumber, GeneralFormMatchesPrintfOnShortDecimals) {
   }
 }
 
+TEST(PsNumber, GeneralFormMatchesPrintfOnSevenDigitDecimals) {
+  // A seventh digit of 5 is a tie or close to one: both roundings are tried
+  // at every decimal exponent the short form meets.
+  std::mt19937_64 random(20261224);
+  std::uniform_int_distribution<long> digits(1000000, 9999999);
+  for (int e = -13; e <= 9; ++e) {
+    double scale = std::pow(10.0, std::abs(e));
+    for (int i = 0; i < 20000; ++i) {
+      long m = digits(random);
+      if (i % 2 == 0) m = m / 10 * 10 + 5;
+      double v = e < 0 ? static_cast<double>(m) / scale : static_cast<double>(m) * scale;
+      ASSERT_EQ(ours_g(v), printf_g(v)) << "digits " << m << " exponent " << e;
+      ASSERT_EQ(ours_g(-v), printf_g(-v)) << "digits " << m << " exponent " << e;
+    }
+  }
+}
+
+TEST(PsNumber, GeneralFormMatchesPrintfOnNeighboursOfPowersOfTen) {
+  // Where the exponent changes: the largest values below and the smallest above.
+  for (int e = -6; e <= 16; ++e) {
+    double p = std::pow(10.0, e);
+    for (double v : {p, p * 0.9999995, p * 0.99999949999, p * 0.99999950001, p * 1.0000005}) {
+      double below = v;
+      for (int step = 0; step < 40; ++step) {
+        ASSERT_EQ(ours_g(below), printf_g(below)) << "value " << below;
+        below = std::nextafter(below, 0.0);
+      }
+    }
+  }
+}
+
 TEST(PsNumber, FixedFormMatchesPrintf) {
   for (double v : edge_values()) {
     if (std::fabs(v) > 1e30) continue;
@@ -124,6 +155,22 @@ TEST_F(PsWriter, WritesNumbersAndTextThroughOneBuffer) {
   EXPECT_EQ(text.substr(0, 30), "a 1.5 -0 1e-05 -42 2.000000\n01");
   EXPECT_EQ(text.size(), 28u + 10 + 90 * 2 + 900 * 3 + 9000 * 4 + 10000 * 5);
   EXPECT_FALSE(out.take_failure());
+}
+
+TEST_F(PsWriter, TextsLongerThanTheBufferAndNumbersAtItsEdgeArriveWhole) {
+  // Texts of many sizes around the buffer's (64 KiB), numbers between them.
+  ps_writer out;
+  ASSERT_TRUE(out.open(path));
+  std::string want;
+  for (size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200000}, size_t{3}}) {
+    std::string text(size, static_cast<char>('a' + size % 26));
+    out.put(text);
+    out.put_g(-1234.5678);
+    out.put_f(1e300);
+    want += text + "-1234.57" + printf_f(1e300);
+  }
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(read_file(path), want);
 }
 
 TEST_F(PsWriter, DropsTextWhileClosedAndReportsAnOpenFailure) {

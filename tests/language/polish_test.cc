@@ -1,5 +1,7 @@
 #include "language/polish.h"
 
+#include <cmath>
+
 #include "expression_helpers.h"
 #include "language/functions.h"
 
@@ -54,6 +56,13 @@ const polish_case polish_cases[] = {
     {"1E-5", 1, block(n(1e-5)), 1, ""},
     {"1.5E+3", 1, block(n(1500)), 1, ""},
     {"E1", 1, block(n(0)), 1, ""},
+    // Number texts that are not whole numbers take their longest numeric prefix.
+    {"1.2.3", 1, block(n(1.2)), 1, ""},
+    {"2E", 1, block(n(2)), 1, ""},
+    {".5", 1, block(n(0.5)), 1, ""},
+    {"0.1", 1, block(n(0.1)), 1, ""},
+    {"1E400", 1, block(n(HUGE_VAL)), 1, ""},
+    {"1E-400", 1, block(n(0)), 1, ""},
     {"X", 1, block({3, 3}), 1, ""},
     {"X", 2, block(s("X")), 2, ""},
     {"cos(1,2)", 1, {}, 0, "0: Too many parameters got=2 want=1 \n0: Aborting expression parsing. \n"},

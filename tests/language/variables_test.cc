@@ -84,6 +84,29 @@ TEST_F(Variables, FramesGiveEachLevelItsOwnValues) {
   EXPECT_EQ(output(), "");
 }
 
+TEST_F(Variables, AFrameReusedAtItsDepthStartsFreshAgain) {
+  // The storage of a depth serves call after call: whatever a call wrote,
+  // numbers up to the last slot of the table and texts, the next call at
+  // that depth finds zero and no text.
+  ASSERT_TRUE(var_frame_push());
+  var_set(200, 7);
+  var_set(200 + var_max_locals - 1, 8);
+  var_set_str(201, "left behind");
+  var_frame_pop();
+  for (int call = 0; call < 3; ++call) {
+    ASSERT_TRUE(var_frame_push());
+    EXPECT_EQ(var_get(200), 0);
+    EXPECT_EQ(var_get(200 + var_max_locals - 1), 0);
+    std::string text = "kept";
+    var_get_str(201, text);
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(output(), "0: ERROR, variable not defined\n");
+    var_set(200, call + 1);
+    var_frame_pop();
+  }
+  EXPECT_EQ(var_frame_depth(), 0);
+}
+
 TEST_F(Variables, IndexCheck) {
   var_create("G0");
   var_create("G1");

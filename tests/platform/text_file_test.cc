@@ -48,6 +48,34 @@ TEST_F(TextFile, ACrLfSplitAcrossTheReadBufferIsStillOneLineEnd) {
   EXPECT_EQ(got[1], "next\n");
 }
 
+// The pieces of text as a character-at-a-time reader gives them.
+pieces_t model_pieces(const std::string& text, size_t max) {
+  pieces_t out;
+  size_t i = 0;
+  while (i < text.size()) {
+    std::string piece;
+    while (piece.size() < max && i < text.size()) {
+      char c = text[i++];
+      if (c == '\r' && i < text.size() && text[i] == '\n') c = text[i++];
+      piece.push_back(c);
+      if (c == '\n') break;
+    }
+    out.push_back(piece);
+  }
+  return out;
+}
+
+TEST_F(TextFile, PiecesOfLongMixedTextMatchACharacterAtATimeReading) {
+  // Line ends of every kind at every offset of the read buffer, cut at piece
+  // lengths that fall before, on and after them.
+  std::string text;
+  const char* parts[] = {"a", "bc", "\r", "\n", "\r\n", "1.5 2.25", "\r\r\n", "xyz\t"};
+  for (unsigned i = 0; text.size() < 3 * 8192 + 77; ++i) text += parts[(i * 7 + i / 5) % 8];
+  std::string path = write("mixed.txt", text);
+  for (size_t max : std::initializer_list<size_t>{1, 2, 3, 7, 199, 389, 8191, 8192, 9000})
+    ASSERT_EQ(pieces(path, max), model_pieces(text, max)) << "pieces of at most " << max;
+}
+
 TEST_F(TextFile, ADirectoryOrAMissingFileDoesNotOpen) {
   text_reader in;
   EXPECT_FALSE(in.open(dir_.string()));

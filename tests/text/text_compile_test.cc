@@ -97,6 +97,25 @@ TEST_F(TextCompile, XSquaredRaisesTheTwoThroughSup) {
   EXPECT_EQ(output(), "");
 }
 
+TEST_F(TextCompile, NestedScriptsCompileAlikeEveryTime) {
+  // x^{a_b}: the subscript inside the superscript, at 0.7 of 0.7 of the size.
+  pcode_builder b;
+  b.size(1).ch(rm, 'x', width(rm, 'x', 1)).move(0, 0.8 * 0.7);
+  b.size(0.7).ch(rm, 'a', width(rm, 'a', 0.7)).move(0, -0.3 * 0.49);
+  b.size(0.49).ch(rm, 'b', width(rm, 'b', 0.49));
+  b.move(0, 0.3 * 0.49).size(0.7);
+  b.move(0, -0.8 * 0.7).size(1);
+  std::string want = pcode_listing(b.words);
+  // The scratch of each depth is reused: a second text, and a shallower
+  // one between, give the same items.
+  EXPECT_EQ(compile("x^{a_b}"), want);
+  compile("y^2");
+  EXPECT_EQ(compile("x^{a_b}"), want);
+  EXPECT_EQ(text_engine.script_items_depth, 0u);
+  EXPECT_EQ(text_engine.script_texts_depth, 0u);
+  EXPECT_EQ(output(), "");
+}
+
 TEST_F(TextCompile, TextdefStartsFromTheGraphicsStateAndLeavesItsHeight) {
   g_set_font(texcmr);
   g_set_hei(0.5);
