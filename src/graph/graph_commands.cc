@@ -1,6 +1,7 @@
 #include "graph/graph_commands.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -68,9 +69,9 @@ void axis_list(const token_list& t, int a, bool errors) {
     else if (w == "LWIDTH")
       x.side_lwidth = tok_expr(t, ct);
     else if (w == "MIN")
-      x.min = tok_expr(t, ct), x.min_set = true;
+      x.min_set = tok_finite_expr(t, ct, x.min) || x.min_set;
     else if (w == "MAX")
-      x.max = tok_expr(t, ct), x.max_set = true;
+      x.max_set = tok_finite_expr(t, ct, x.max) || x.max_set;
     else if (w == "HEI")
       x.hei = tok_expr(t, ct);
     else if (w == "NOLAST")
@@ -425,6 +426,11 @@ void skip_blank(const token_list& tokens, int& ct) {
 }
 
 double tok_expr(const token_list& tokens, int& ct) {
+  double v = 0;
+  return tok_finite_expr(tokens, ct, v) ? v : 0;
+}
+
+bool tok_finite_expr(const token_list& tokens, int& ct, double& v) {
   ++ct;
   skip_blank(tokens, ct);
   const std::string& token = graph_token(tokens, ct);
@@ -438,9 +444,16 @@ double tok_expr(const token_list& tokens, int& ct) {
     std::vector<int32_t> words;
     int position = 0, type = item_type_number;
     polish(token, words, position, type);
-    return 0;
+    v = 0;
+    return true;
   }
-  return eval_expression_text(token, item_type_number);
+  double value = eval_expression_text(token, item_type_number);
+  if (std::isfinite(value)) {
+    v = value;
+    return true;
+  }
+  msg_printf("Expression {%s} gives no finite number, ignored \n", token.c_str());
+  return false;
 }
 
 std::string tok_word(const token_list& tokens, int& ct) {
