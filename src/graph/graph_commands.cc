@@ -1,6 +1,7 @@
 #include "graph/graph_commands.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -46,17 +47,17 @@ void axis_list(const token_list& t, int a, bool errors) {
   for (int ct = 2; ct <= t.count; ++ct) {
     const std::string& w = block_token(t, ct);
     if (w == "BASE")
-      x.base = block_tok_expr(t, ct);
+      x.base = tok_expr(t, ct);
     else if (w == "COLOR")
       ++ct;  // the LABELS, SIDE and TICKS lists take the colour
     else if (w == "DSUBTICKS")
-      x.dsubticks = block_tok_expr(t, ct);
+      x.dsubticks = tok_expr(t, ct);
     else if (w == "DTICKS")
-      x.dticks = block_tok_expr(t, ct);
+      x.dticks = tok_expr(t, ct);
     else if (w == "DPOINTS")
-      x.dpoints = truncate_to_int(block_tok_expr(t, ct));
+      x.dpoints = truncate_to_int(tok_expr(t, ct));
     else if (w == "SHIFT")
-      x.shift = block_tok_expr(t, ct);
+      x.shift = tok_expr(t, ct);
     else if (w == "GRID")
       graph.grid[a] = true;
     else if (w == "FONT")
@@ -66,13 +67,13 @@ void axis_list(const token_list& t, int a, bool errors) {
     else if (w == "LSTYLE")
       copy_short(x.side_lstyle, tok_word(t, ct));
     else if (w == "LWIDTH")
-      x.side_lwidth = block_tok_expr(t, ct);
+      x.side_lwidth = tok_expr(t, ct);
     else if (w == "MIN")
-      x.min = block_tok_expr(t, ct), x.min_set = true;
+      x.min_set = tok_finite_expr(t, ct, x.min) || x.min_set;
     else if (w == "MAX")
-      x.max = block_tok_expr(t, ct), x.max_set = true;
+      x.max_set = tok_finite_expr(t, ct, x.max) || x.max_set;
     else if (w == "HEI")
-      x.hei = block_tok_expr(t, ct);
+      x.hei = tok_expr(t, ct);
     else if (w == "NOLAST")
       x.nolast = true;
     else if (w == "LAST")
@@ -82,9 +83,9 @@ void axis_list(const token_list& t, int a, bool errors) {
     else if (w == "FIRST")
       x.nofirst = false;
     else if (w == "NSUBTICKS")
-      x.nsubticks = truncate_to_int(block_tok_expr(t, ct));
+      x.nsubticks = truncate_to_int(tok_expr(t, ct));
     else if (w == "NTICKS")
-      x.nticks = truncate_to_int(block_tok_expr(t, ct));
+      x.nticks = truncate_to_int(tok_expr(t, ct));
     else if (w == "OFF")
       x.off = true;
     else if (w == "ON")
@@ -100,7 +101,7 @@ void labels_list(const token_list& t, int a, bool errors) {
     skip_blank(t, ct);
     const std::string& w = block_token(t, ct);
     if (w == "HEI")
-      x.hei = block_tok_expr(t, ct);
+      x.hei = tok_expr(t, ct);
     else if (w == "OFF")
       x.labels_off = true;
     else if (w == "ON")
@@ -110,7 +111,7 @@ void labels_list(const token_list& t, int a, bool errors) {
     else if (w == "FONT")
       x.font = tok_font(t, ct);
     else if (w == "DIST")
-      x.labels_dist = block_tok_expr(t, ct);
+      x.labels_dist = tok_expr(t, ct);
     else if (errors)
       msg_printf("Expecting LABELS sub command, found {%s} pos %d \n", w.c_str(), ct);
   }
@@ -128,7 +129,7 @@ void side_list(const token_list& t, int a, bool errors) {
     else if (w == "COLOR")
       x.side_color = tok_color(t, ct);
     else if (w == "LWIDTH")
-      x.side_lwidth = block_tok_expr(t, ct);
+      x.side_lwidth = tok_expr(t, ct);
     else if (w == "LSTYLE")
       copy_short(x.side_lstyle, tok_word(t, ct));
     else if (errors)
@@ -142,7 +143,7 @@ void ticks_list(const token_list& t, int a, bool errors) {
     skip_blank(t, ct);
     const std::string& w = block_token(t, ct);
     if (w == "LENGTH")
-      x.ticks_length = block_tok_expr(t, ct);
+      x.ticks_length = tok_expr(t, ct);
     else if (w == "OFF")
       x.ticks_off = x.subticks_off = true;
     else if (w == "ON")
@@ -150,7 +151,7 @@ void ticks_list(const token_list& t, int a, bool errors) {
     else if (w == "COLOR")
       x.ticks_color = x.subticks_color = tok_color(t, ct);
     else if (w == "LWIDTH")
-      x.ticks_lwidth = block_tok_expr(t, ct);
+      x.ticks_lwidth = tok_expr(t, ct);
     else if (w == "LSTYLE")
       copy_short(x.ticks_lstyle, tok_word(t, ct));
     else if (errors)
@@ -164,7 +165,7 @@ void subticks_list(const token_list& t, int a, bool errors) {
     skip_blank(t, ct);
     const std::string& w = block_token(t, ct);
     if (w == "LENGTH")
-      x.subticks_length = block_tok_expr(t, ct);
+      x.subticks_length = tok_expr(t, ct);
     else if (w == "OFF")
       x.subticks_off = true;
     else if (w == "ON")
@@ -172,7 +173,7 @@ void subticks_list(const token_list& t, int a, bool errors) {
     else if (w == "COLOR")
       x.subticks_color = tok_color(t, ct);
     else if (w == "LWIDTH")
-      x.subticks_lwidth = block_tok_expr(t, ct);
+      x.subticks_lwidth = tok_expr(t, ct);
     else if (w == "LSTYLE")
       copy_short(x.subticks_lstyle, tok_word(t, ct));
     else if (errors)
@@ -205,9 +206,9 @@ void title_options(const token_list& t, axis_rec& x, bool graph_title) {
   for (int ct = 3; ct <= t.count; ++ct) {
     const std::string& w = block_token(t, ct);
     if (w == "HEI")
-      x.title_hei = block_tok_expr(t, ct);
+      x.title_hei = tok_expr(t, ct);
     else if (w == "DIST")
-      x.title_dist = block_tok_expr(t, ct);
+      x.title_dist = tok_expr(t, ct);
     else if (w == "FONT")
       x.title_font = tok_font(t, ct);
     else if (w == "COLOR")
@@ -269,7 +270,7 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
   else if (w == "LSTYLE")
     set_short(d, &dataset_rec::lstyle, tok_word(t, ct));
   else if (w == "LWIDTH")
-    set_value(d, &dataset_rec::lwidth, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::lwidth, tok_expr(t, ct));
   else if (w == "MARKER")
     set_value(d, &dataset_rec::marker, tok_marker(t, ct));
   else if (w == "MDATA") {
@@ -280,9 +281,9 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
   else if (w == "KEYFILL")
     set_value(d, &dataset_rec::keyfill, tok_color(t, ct));
   else if (w == "MSIZE")
-    set_value(d, &dataset_rec::msize, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::msize, tok_expr(t, ct));
   else if (w == "MSCALE")
-    set_value(d, &dataset_rec::mscale, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::mscale, tok_expr(t, ct));
   else if (w == "KEY")
     set_owned(d, &dataset_rec::key, tok_text(t, ct), "dataset key");
   else if (w == "AUTOSCALE" || w == "AUTO")
@@ -295,13 +296,13 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
     int method = w == "SMOOTHM" ? 1 : 0;
     d.each([&](dataset_rec& r) { r.smooth = r.line = true, r.smooth_method = method; });
   } else if (w == "XMIN")
-    set_value(d, &dataset_rec::xmin, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::xmin, tok_expr(t, ct));
   else if (w == "XMAX")
-    set_value(d, &dataset_rec::xmax, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::xmax, tok_expr(t, ct));
   else if (w == "YMIN")
-    set_value(d, &dataset_rec::ymin, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::ymin, tok_expr(t, ct));
   else if (w == "YMAX")
-    set_value(d, &dataset_rec::ymax, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::ymax, tok_expr(t, ct));
   else if (w == "HERR") {
     std::string s = tok_word(t, ct);
     set_short(d, &dataset_rec::herrleft, s);
@@ -311,7 +312,7 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
   else if (w == "HERRRIGHT")
     set_short(d, &dataset_rec::herrright, tok_word(t, ct));
   else if (w == "HERRWIDTH")
-    set_value(d, &dataset_rec::herrwidth, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::herrwidth, tok_expr(t, ct));
   else if (w == "ERR") {
     std::string s = tok_word(t, ct);
     set_short(d, &dataset_rec::errup, s);
@@ -321,7 +322,7 @@ void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
   else if (w == "ERRDOWN")
     set_short(d, &dataset_rec::errdown, tok_word(t, ct));
   else if (w == "ERRWIDTH")
-    set_value(d, &dataset_rec::errwidth, block_tok_expr(t, ct));
+    set_value(d, &dataset_rec::errwidth, tok_expr(t, ct));
   else
     msg_printf("Unrecognised GRAPH DN sub command {%s} \n ", w.c_str());
 }
@@ -420,6 +421,20 @@ void skip_blank(const token_list& tokens, int& ct) {
   if (ct <= tokens.count && block_token(tokens, ct) == " ") ++ct;
 }
 
+double tok_expr(const token_list& tokens, int& ct) {
+  double v = 0;
+  return tok_finite_expr(tokens, ct, v) ? v : 0;
+}
+
+bool tok_finite_expr(const token_list& tokens, int& ct, double& v) {
+  double value = block_tok_expr(tokens, ct);
+  if (std::isfinite(value)) {
+    v = value;
+    return true;
+  }
+  msg_printf("Expression {%s} gives no finite number, ignored \n", block_token(tokens, ct).c_str());
+  return false;
+}
 
 std::string tok_word(const token_list& tokens, int& ct) {
   ++ct;
@@ -475,19 +490,19 @@ void copy_short(char (&field)[9], std::string_view text) {
 
 void graph_size(const token_list& tokens) {
   int ct = 1;
-  graph.xsize = block_tok_expr(tokens, ct);
-  graph.ysize = block_tok_expr(tokens, ct);
+  graph.xsize = tok_expr(tokens, ct);
+  graph.ysize = tok_expr(tokens, ct);
   graph_layout();
 }
 
 void graph_hscale(const token_list& tokens) {
   int ct = 1;
-  graph.hscale = block_tok_expr(tokens, ct);
+  graph.hscale = tok_expr(tokens, ct);
 }
 
 void graph_vscale(const token_list& tokens) {
   int ct = 1;
-  graph.vscale = block_tok_expr(tokens, ct);
+  graph.vscale = tok_expr(tokens, ct);
 }
 
 void graph_fullsize() {
@@ -541,7 +556,7 @@ void graph_places(const token_list& tokens) {
       msg_printf("Too many PLACES for one axis, at most %d \n", max_axis_labels);
       return;
     }
-    x.places[++x.nplaces] = block_tok_expr(tokens, ct);
+    x.places[++x.nplaces] = tok_expr(tokens, ct);
   }
 }
 
@@ -552,12 +567,12 @@ void graph_key(const token_list& tokens) {
       std::string pos = tok_word(tokens, ct).substr(0, key_pos_size - 1);
       std::memcpy(graph.key_pos, pos.c_str(), pos.size() + 1);
     } else if (w == "HEI") {
-      graph.key_hei = block_tok_expr(tokens, ct);
+      graph.key_hei = tok_expr(tokens, ct);
     } else if (w == "NOBOX") {
       graph.key_nobox = true;
     } else if (w == "OFFSET") {
-      graph.key_offx = block_tok_expr(tokens, ct);
-      graph.key_offy = block_tok_expr(tokens, ct);
+      graph.key_offx = tok_expr(tokens, ct);
+      graph.key_offy = tok_expr(tokens, ct);
     } else {
       msg_printf(
           "Unrecognised GRAPH KEY sub command {%s} %d \nExpected  KEY POS BL,TL,BR,TR HEI .6 NOBOX "
@@ -579,11 +594,11 @@ void graph_bar(const token_list& tokens) {
   for (int ct = 3; ct <= tokens.count; ++ct) {
     const std::string& w = block_token(tokens, ct);
     if (w == "DIST")
-      bar->dist = block_tok_expr(tokens, ct);
+      bar->dist = tok_expr(tokens, ct);
     else if (w == "WIDTH")
-      bar->width = block_tok_expr(tokens, ct);
+      bar->width = tok_expr(tokens, ct);
     else if (w == "3D")
-      bar->x3d = block_tok_expr(tokens, ct), bar->y3d = block_tok_expr(tokens, ct);
+      bar->x3d = tok_expr(tokens, ct), bar->y3d = tok_expr(tokens, ct);
     else if (w == "NOTOP")
       bar->notop = true;
     else if (w == "LSTYLE")
@@ -619,13 +634,13 @@ void graph_fill(const token_list& tokens) {
     if (w == "COLOR")
       fill->color = tok_color(tokens, ct);
     else if (w == "XMIN")
-      fill->xmin = block_tok_expr(tokens, ct);
+      fill->xmin = tok_expr(tokens, ct);
     else if (w == "XMAX")
-      fill->xmax = block_tok_expr(tokens, ct);
+      fill->xmax = tok_expr(tokens, ct);
     else if (w == "YMIN")
-      fill->ymin = block_tok_expr(tokens, ct);
+      fill->ymin = tok_expr(tokens, ct);
     else if (w == "YMAX")
-      fill->ymax = block_tok_expr(tokens, ct);
+      fill->ymax = tok_expr(tokens, ct);
     else
       msg_printf(
           "Unrecognised GRAPH FILL sub command {%s} %d (Note: KVUX syntax change\n  Expected "

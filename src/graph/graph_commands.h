@@ -16,6 +16,13 @@
 // The index moves one further while it stands on a single blank inside the line.
 void skip_blank(const token_list& tokens, int& ct);
 
+// Moves to the next token (past a blank) and evaluates it as an expression
+// (block_tok_expr); ct is left on that token. A value that is not a finite
+// number is reported and gives 0.
+double tok_expr(const token_list& tokens, int& ct);
+// The same into v; false, with a message and v unchanged, when the value is
+// not a finite number (tok_expr then gives 0).
+bool tok_finite_expr(const token_list& tokens, int& ct, double& v);
 // Moves to the next token (past a blank) and returns it as written.
 std::string tok_word(const token_list& tokens, int& ct);
 // The same with surrounding double quotes removed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,13 @@ std::string lower_case(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
+
+// What the readers remember between files.
+struct data_io_state {
+  std::string non_finite_file;  // the file last reported for a value that is not finite
+};
+
+data_io_state graph_data_io;
 
 bool data_missing(const std::string& value) { return value == "*" || value == "-" || value == "."; }
 
@@ -136,6 +144,16 @@ bool has_equals(const token_list& t) {
   return false;
 }
 
+// The number of a value; false, reported once per file, when it is not finite.
+bool finite_or_reported(const std::string& value, const std::string& file, double& v) {
+  if (data_finite_value(value, v)) return true;
+  if (graph_data_io.non_finite_file != file)
+    msg_printf("Value {%s} in {%s} is not a finite number, taken as missing \n", value.c_str(),
+               file.c_str());
+  graph_data_io.non_finite_file = file;
+  return false;
+}
+
 // The values of a file in reading order (graph.tmp_*, 1-based).
 struct data_read {
   int n = 0;       // values stored
@@ -159,8 +177,9 @@ void read_values(text_reader& file, const std::string& name, data_mapping& m, da
     }
     for (int i = 1; i <= c; ++i) {
       ++r.n;
-      bool missing = data_missing(values[i]);
-      graph.tmp_values[r.n] = missing ? 0 : data_value(values[i]);
+      double v = 0;
+      bool missing = data_missing(values[i]) || !finite_or_reported(values[i], name, v);
+      graph.tmp_values[r.n] = missing ? 0 : v;
       graph.tmp_missing[r.n] = missing ? 1 : 0;
     }
     if (r.d == 0) r.d = c;
@@ -230,6 +249,7 @@ struct bigfile_reader {
   bool aborted = false;
   token_list values{data_values_capacity, " "};
   std::string line;
+  std::string name;  // the file, for messages
 };
 
 bigfile_reader bigfile;
@@ -260,8 +280,8 @@ bool bigfile_next_value(double& x, double& y, bool& missing) {
   }
   const std::string& value = bigfile.values[++bigfile.column];
   x = ++bigfile.counter;
-  missing = bigfile_missing(value);
-  y = missing ? 0 : data_value(value);
+  missing = bigfile_missing(value) || !finite_or_reported(value, bigfile.name, y);
+  if (missing) y = 0;
   return true;
 }
 
@@ -275,8 +295,10 @@ bool bigfile_next_point(double& x, double& y, bool& missing) {
   // Every row counts, so that x = 0 columns give each row its own number.
   ++bigfile.counter;
   missing = bigfile_missing(xs) || bigfile_missing(ys);
-  x = missing ? 0 : bigfile.xcol == 0 ? bigfile.counter : data_value(xs);
-  y = missing ? 0 : data_value(ys);
+  x = bigfile.counter;
+  if (!missing && bigfile.xcol != 0) missing = !finite_or_reported(xs, bigfile.name, x);
+  if (!missing) missing = !finite_or_reported(ys, bigfile.name, y);
+  if (missing) x = y = 0;
   return true;
 }
 
@@ -289,6 +311,21 @@ std::string dollar_substitution(const std::string& text) {
 }  // namespace
 
 double data_value(std::string_view text) { return number_prefix(text); }
+
+bool data_finite_value(std::string_view text, double& v) {
+  std::string_view word = text;
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  auto starts = [&word](std::string_view upper) {
+    if (word.size() < upper.size()) return false;
+    for (size_t i = 0; i < upper.size(); ++i)
+      if (std::toupper(static_cast<unsigned char>(word[i])) != upper[i]) return false;
+    return true;
+  };
+  // The standard conversion reads these as infinity and not-a-number.
+  if (starts("INF") || starts("NAN")) return false;
+  v = data_value(text);
+  return std::isfinite(v);
+}
 
 std::string string_variable_or(const std::string& name) {
   var_ref v = var_find(name);
@@ -369,6 +406,7 @@ bool bigfile_open(const std::string& spec) {
     msg_printf("Unable to open data file {%s} \n", name.c_str());
     return false;
   }
+  bigfile.name = name;
   bigfile.open = true;
   return true;
 }
@@ -397,4 +435,6 @@ void graph_data_reset() {
   bigfile.aborted = false;
   bigfile.values.count = 0;
   bigfile.line.clear();
+  bigfile.name.clear();
+  graph_data_io = data_io_state{};
 }

@@ -27,6 +27,9 @@ void graph_data(const token_list& tokens);
 // The number a data value starts with (its longest decimal prefix); 0 when
 // it starts with none.
 double data_value(std::string_view text);
+// The number of a data value as data_value gives it; false when the value is
+// or gives no finite number ("inf", "nan", 1e999), which counts as missing.
+bool data_finite_value(std::string_view text, double& v);
 
 // The text itself, or the value of the string variable it names when there
 // is one.

@@ -78,17 +78,17 @@ bool read_range(const token_list& tokens, let_range& r) {
   for (int ct = 4; ct <= tokens.count; ++ct) {
     if (tokens[ct] != "FROM") continue;
     r.given = true;
-    r.a = block_tok_expr(tokens, ct);
+    r.a = tok_expr(tokens, ct);
     const std::string& to = block_token(tokens, ct + 1);
     if (to != "TO") {
       msg_printf("Found token {%s} Wanted {%s} \n", to.c_str(), "TO");
       return false;
     }
     ++ct;
-    r.b = block_tok_expr(tokens, ct);
+    r.b = tok_expr(tokens, ct);
     if (block_token(tokens, ct + 1) == "STEP") {
       ++ct;
-      r.s = block_tok_expr(tokens, ct);
+      r.s = tok_expr(tokens, ct);
     } else {
       r.s = (r.b - r.a) / 100;
     }
@@ -122,11 +122,19 @@ double evaluate(const let_expression& e) {
 // read the dataset it replaces.
 struct let_points {
   std::vector<double> x, y;
+  std::vector<int16_t> miss;
+  bool reported = false;  // a value that is not finite was reported
 
+  // A value that is not finite (log(0), sqrt(-1) ...) is a missing point.
   void add(double px, double py) {
+    bool missing = !std::isfinite(py);
+    if (missing && !reported)
+      msg_printf("LET gives no finite value at X = %g, taken as missing \n", px);
+    reported = reported || missing;
     x.push_back(px);
-    y.push_back(py);
-    graph_range_update(px, py, false);
+    y.push_back(missing ? 0 : py);
+    miss.push_back(missing ? 1 : 0);
+    graph_range_update(px, py, missing);
   }
 };
 
@@ -214,6 +222,7 @@ void install(int n, const let_points& points) {
   dataset_alloc_points(*d, np);
   std::copy(points.x.begin(), points.x.end(), d->xv);
   std::copy(points.y.begin(), points.y.end(), d->yv);
+  std::copy(points.miss.begin(), points.miss.end(), d->miss);
   d->np = np;
 }
 
@@ -237,6 +246,7 @@ void let_points_of(int n, const std::string& text, const let_range& range) {
     prepare_target(n);
     points.x.reserve(static_cast<size_t>(m));
     points.y.reserve(static_cast<size_t>(m));
+    points.miss.reserve(static_cast<size_t>(m));
     run_range(e, r, log, m, q, points);
   } else {
     if (e.dataset_vars.empty()) {

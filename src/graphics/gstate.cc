@@ -9,6 +9,7 @@
 #include "graphics/hooks.h"
 #include "base/carried.h"
 #include "graphics/primitives.h"
+#include "graphics/ps_limits.h"
 
 graphics_record g;
 graphics_core gcore;
@@ -19,6 +20,11 @@ namespace {
 constexpr double rotation_pi = 3.141592653;
 // Used when the page is opened with a zero width or height.
 constexpr double default_page_size = 10.0;
+// Largest page side in cm (100 m): Ghostscript refuses an EPS page near 3e4 cm.
+constexpr double max_page_size = 1e4;
+
+// Largest dash length: a style character multiplies it by up to 207.
+constexpr double max_dash_len = ps_max_number / 1000;
 
 constexpr gmatrix identity_matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
@@ -27,9 +33,13 @@ void recompute_identity() {
   gcore.identity = m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 &&
                    m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
   double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
-  bool finite = std::isfinite(det) && std::isfinite(m[0][2]) && std::isfinite(m[1][2]);
+  bool finite = std::isfinite(det) && ps_matrix_ok(m);
   gcore.flat = !finite || det == 0;
 }
+
+// A page side must be positive and leave its bounding box (in points) and
+// the landscape turn within what PostScript takes.
+bool page_size_ok(double side) { return side > 0 && side <= max_page_size; }
 
 // Installs a x image, the transform a applied after the current one.
 void apply_after(const gmatrix& a) { g_set_matrix(g_matrix_product(a, g.image)); }
@@ -70,6 +80,7 @@ std::string dashes_in_range(const std::string& s) {
 
 void graphics_reset() {
   device_reset();
+  number_guard_reset();
   g = graphics_record{};
   g.image = identity_matrix;
   gcore = graphics_core{};
@@ -90,6 +101,9 @@ void g_open(double width, double height) {
   if (width * height == 0) {
     msg_printf("G_OPEN, Width or height was zero w=%d, h=%d\n", truncate_to_int(width),
                truncate_to_int(height));
+    width = height = default_page_size;
+  } else if (!page_size_ok(width) || !page_size_ok(height)) {
+    msg_printf("G_OPEN, Width or height is not a page size w=%g, h=%g\n", width, height);
     width = height = default_page_size;
   }
   gcore.page_width = width;
@@ -165,6 +179,7 @@ void g_set_matrix(const gmatrix& m) {
 
   bool changed = std::memcmp(&m, &g.image, sizeof m) != 0;
   bool was_flat = gcore.flat;
+  if (!ps_matrix_ok(m) && ps_matrix_ok(g.image)) report_bad_matrix();
   g.image = m;
   // The corners below go back through the new matrix, so the flag must describe it.
   recompute_identity();
@@ -279,6 +294,10 @@ uint32_t g_grey(double level) {
 
 void g_set_line_width(double w) {
   if (w < 0) return;
+  if (!ps_number_ok(w)) {
+    if (number_report_due()) msg_printf("Line width {%g} not finite or too large, ignored \n", w);
+    return;
+  }
   d_set_line_width(w);
   g.lwidth = w;
 }
@@ -294,6 +313,10 @@ void g_get_line_style(std::string& s) { s.assign(g.lstyle, std::strlen(g.lstyle)
 
 void g_set_dash_len(double d) {
   if (d == 0) return;
+  if (!(std::fabs(d) <= max_dash_len)) {
+    if (number_report_due()) msg_printf("Dash length {%g} not finite or too large, ignored \n", d);
+    return;
+  }
   if (d < 0) {
     msg_printf("Negative dash length %g, using %g \n", d, -d);
     d = -d;
@@ -338,6 +361,10 @@ void g_get_font(int& n) { n = static_cast<int>(g.fontn); }
 void g_set_hei(double h) {
   if (h == 0) {
     msg_printf("========================************ HEIGHT SET TO ZERO\n");
+    return;
+  }
+  if (!ps_number_ok(h)) {
+    if (number_report_due()) msg_printf("Text height {%g} not finite or too large, ignored \n", h);
     return;
   }
   g.hei = h;

@@ -32,9 +32,11 @@ void draw_font_marker(font_marker& m, double size) {
   g_get_hei(hei);
   double s = size * m.scale;
   g_set_hei(s);
-  // The height refuses 0 (and says so); the old height would draw the
-  // character large and off its point.
-  if (s == 0) return;
+  // The height refuses 0 and what PostScript cannot take (and says so); the
+  // old height would draw the character large and off its point.
+  double taken;
+  g_get_hei(taken);
+  if (s == 0 || taken != s) return;
   settle_font(m);
   g_move(cx + m.dx * s, cy + m.dy * s);
   g_char(m.font, m.ch);

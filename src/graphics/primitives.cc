@@ -5,6 +5,7 @@
 #include "graphics/device.h"
 #include "graphics/geometry.h"
 #include "graphics/gstate.h"
+#include "graphics/ps_limits.h"
 
 namespace {
 
@@ -20,9 +21,28 @@ bool suspended_at(double x, double y) {
   return true;
 }
 
+// Whether every number of a primitive can be written; reports the first that cannot.
+bool drawable(std::initializer_list<double> values) {
+  for (double v : values) {
+    if (ps_number_ok(v)) continue;
+    report_not_drawn(v);
+    return false;
+  }
+  return true;
+}
+
+// Whether a circle of radius r about (cx, cy) can be drawn as a PostScript arc.
+bool arc_drawable(double r, double cx, double cy) {
+  if (!drawable({r, cx, cy})) return false;
+  if (ps_arc_in_range(r, cx, cy)) return true;
+  report_arc_too_large();
+  return false;
+}
+
 }  // namespace
 
 void g_move(double x, double y) {
+  if (!drawable({x, y})) return;
   if (g.xinline) g_flush();
   if (suspended_at(x, y)) {
     gcore.path_x = x;
@@ -38,6 +58,7 @@ void g_move(double x, double y) {
 void g_rmove(double dx, double dy) { g_move(g.curx + dx, g.cury + dy); }
 
 void g_line(double x, double y) {
+  if (!drawable({x, y})) return;
   if (suspended_at(x, y)) return;
   // The device reads the old current point and xinline to start the line.
   bool started = g.xinline;
@@ -94,15 +115,29 @@ bool degenerate_corner(double x1, double y1, double x2, double y2) {
   return std::fabs(ax * by - ay * bx) <= corner_tolerance * la * lb;
 }
 
+// The arc of arcto lies within r / sin(half the corner's angle) + r of the
+// corner, and so do its tangent points.
+bool corner_arc_in_range(double x1, double y1, double x2, double y2, double r) {
+  double ax = g.curx - x1, ay = g.cury - y1;
+  double bx = x2 - x1, by = y2 - y1;
+  double angle = std::fabs(std::atan2(ax * by - ay * bx, ax * bx + ay * by));
+  double reach = std::fabs(r) / std::sin(angle / 2) + std::fabs(r);
+  if (std::isfinite(reach) && ps_arc_in_range(reach, x1, y1)) return true;
+  report_arc_too_large();
+  return false;
+}
+
 }  // namespace
 
 void g_arcto(double x1, double y1, double x2, double y2, double r) {
+  if (!drawable({x1, y1, x2, y2, r})) return;
   if (suspended_at(x2, y2)) return;
   if (degenerate_corner(x1, y1, x2, y2)) {
     g_line(x1, y1);
     g_line(x2, y2);
     return;
   }
+  if (!corner_arc_in_range(x1, y1, x2, y2, r)) return;
   d_arcto(x1, y1, x2, y2, r);
   gcore.has_point = true;
   g.curx = x2;
@@ -112,11 +147,15 @@ void g_arcto(double x1, double y1, double x2, double y2, double r) {
 
 namespace {
 
-void arc(double r, double a1, double a2, double cx, double cy, void (*device_arc)(double, double, double, double, double)) {
+void arc(double r, double a1, double a2, double cx, double cy, bool clockwise,
+         void (*device_arc)(double, double, double, double, double)) {
+  if (!drawable({a1, a2})) return;
   if (g_drawing_suspended()) {
-    if (!g.inpath) suspended_at(cx, cy);
+    if (drawable({cx, cy}) && !g.inpath) suspended_at(cx, cy);
     return;
   }
+  if (!arc_drawable(r, cx, cy)) return;
+  ps_reduce_arc(a1, a2, clockwise);
   double dx, dy;
   polar_xy(r, a1, dx, dy);
   if (!g.inpath) g_move(cx + dx, cy + dy);
@@ -129,10 +168,11 @@ void arc(double r, double a1, double a2, double cx, double cy, void (*device_arc
 
 }  // namespace
 
-void g_arc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, d_arc); }
-void g_narc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, d_narc); }
+void g_arc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, false, d_arc); }
+void g_narc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, true, d_narc); }
 
 void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (!drawable({x1, y1, x2, y2, x3, y3})) return;
   if (suspended_at(x3, y3)) return;
   // A curve that starts a path needs a current point to start from.
   if (g.inpath && !gcore.has_point) d_move(g.curx, g.cury);
@@ -148,21 +188,21 @@ void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) 
 }
 
 void g_box_stroke(double x1, double y1, double x2, double y2) {
-  if (g_drawing_suspended()) return;
+  if (g_drawing_suspended() || !drawable({x1, y1, x2, y2})) return;
   double x = g.curx, y = g.cury;
   d_box_stroke(x1, y1, x2, y2);
   g_move(x, y);
 }
 
 void g_box_fill(double x1, double y1, double x2, double y2) {
-  if (g_drawing_suspended()) return;
+  if (g_drawing_suspended() || !drawable({x1, y1, x2, y2})) return;
   double x = g.curx, y = g.cury;
   d_box_fill(x1, y1, x2, y2);
   g_move(x, y);
 }
 
 void g_circle_stroke(double r) {
-  if (g_drawing_suspended()) return;
+  if (g_drawing_suspended() || !arc_drawable(r, g.curx, g.cury)) return;
   d_circle_stroke(r);
   gcore.has_point = g.inpath;
   g_update_bounds(g.curx - r, g.cury - r);
@@ -170,7 +210,7 @@ void g_circle_stroke(double r) {
 }
 
 void g_circle_fill(double r) {
-  if (g_drawing_suspended()) return;
+  if (g_drawing_suspended() || !arc_drawable(r, g.curx, g.cury)) return;
   d_circle_fill(r);
   gcore.has_point = g.inpath;
   g_update_bounds(g.curx - r, g.cury - r);

@@ -48,6 +48,19 @@ size_t block_size(const void* block) {
 
 // ---- Values ----
 
+TEST(DataFiniteValue, WordsAndNumbersThatAreNotFiniteCountAsMissing) {
+  const std::pair<const char*, double> finite[] = {{"1.5", 1.5}, {"-2e3", -2000}, {"abc", 0}, {"1e-999", 0}};
+  for (const auto& [text, want] : finite) {
+    double v = -1;
+    EXPECT_TRUE(data_finite_value(text, v)) << text;
+    EXPECT_EQ(v, want) << text;
+  }
+  for (const char* text : {"inf", "-INF", "+Infinity", "nan", "NaN(1)", "1e999", "-1E400"}) {
+    double v = 0;
+    EXPECT_FALSE(data_finite_value(text, v)) << text;
+  }
+}
+
 TEST(DataValue, TheLongestDecimalPrefix) {
   const std::pair<const char*, double> cases[] = {
       {"12", 12}, {"-3.5", -3.5}, {"+2", 2},   {".5", 0.5}, {"1E3", 1000}, {"2.5E-1", 0.25},
