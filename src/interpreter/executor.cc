@@ -367,6 +367,19 @@ void run_begin_program() {
 
 void run_mark_page_open() { run.size_done = true; }
 
+void run_set_line_budget(long long lines) { run.lines_left = lines; }
+
+namespace {
+
+// False once the line budget is spent; counts this line against it.
+bool line_budget_allows() {
+  if (run.lines_left == 0) return false;
+  if (run.lines_left > 0) --run.lines_left;
+  return true;
+}
+
+}  // namespace
+
 void executor_reset() {
   run = run_state{};
   flow_reset();
@@ -378,7 +391,7 @@ void executor_reset() {
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   start_once();
   msg_line(line);
-  if (plen == 0 || pcode[0] == 0) return;
+  if (plen == 0 || pcode[0] == 0 || !line_budget_allows()) return;
   int code = static_cast<int16_t>(pcode[0] & 0xffff);
   int cp = 1;
   // The trace text is only ever shown under a debug bit: skip building it otherwise.
