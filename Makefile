@@ -6,7 +6,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PACKAGES := g++ cmake make googletest libgtest-dev libpng-dev ghostscript
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: demo test deps build build-asan clean
+.PHONY: demo test deps build build-asan fuzz clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -39,5 +39,19 @@ test: build build-asan
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The fuzz targets of fuzz/, built with clang and libFuzzer, each run for
+# FUZZ_SECONDS with FUZZ_JOBS workers; not part of `make test`.
+FUZZ_SECONDS ?= 120
+FUZZ_JOBS ?= 4
+fuzz: deps
+	@command -v clang++ >/dev/null 2>&1 || { $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq clang; }
+	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUX_FUZZ=ON -DVUX_TESTS=OFF -DVUX_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	mkdir -p build-fuzz/findings
+	sh fuzz/make_seeds.sh build-fuzz
+	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-fuzz

@@ -1,5 +1,7 @@
 #include "interpreter/executor.h"
 
+#include "language/block_lines.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -408,6 +410,10 @@ void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
     msg_printf("No SIZE command at top of graph, assuming 10cm by 10cm\n");
     g_open(default_page_cm, default_page_cm);
     run.size_done = true;
+    // The command is not run, but the lines of a block that reads its own
+    // lines are its text: run as commands they are garbage p-code.
+    if (code == cmd_begin && plen > 1 && is_text_block(static_cast<int16_t>(pcode[1] & 0xffff)))
+      skip_block_lines(line);
     return;
   }
   dispatch(code, line, pcode, cp, plen);
