@@ -12,7 +12,7 @@ BENCH_PACKAGES := libbenchmark-dev python3 time lua5.4
 BENCH_REPS ?= 5
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: demo test bench deps bench-deps build build-asan build-bench install clean
+.PHONY: demo test bench deps bench-deps build build-asan build-bench install fuzz clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -69,8 +69,22 @@ bench: build-bench
 	build-bench/vux_bench --benchmark_min_time=0.2
 	python3 bench/compare.py --vux build-bench/vux --floor build-bench/vux_floor --reps $(BENCH_REPS)
 
+# The fuzz targets of fuzz/, built with clang and libFuzzer, each run for
+# FUZZ_SECONDS with FUZZ_JOBS workers; not part of `make test`.
+FUZZ_SECONDS ?= 120
+FUZZ_JOBS ?= 4
+fuzz: deps
+	@command -v clang++ >/dev/null 2>&1 || { $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq clang; }
+	cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUX_FUZZ=ON -DVUX_TESTS=OFF -DVUX_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	mkdir -p build-fuzz/findings
+	sh fuzz/make_seeds.sh build-fuzz
+	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
 clean:
-	rm -rf build build-asan build-release build-bench
+	rm -rf build build-asan build-release build-bench build-fuzz
 
 # The gallery: every example rendered to docs/gallery/*.png, and docs/gallery.md.
 .PHONY: gallery

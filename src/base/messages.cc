@@ -17,6 +17,10 @@ std::string no_echo(int) { return {}; }
 
 msg_echo_source echo_source = no_echo;
 
+void fatal_end_default() {}
+
+msg_fatal_end fatal_end = fatal_end_default;
+
 std::string vformat(const char* format, va_list args) {
   char small[256];
   va_list copy;
@@ -79,6 +83,8 @@ int msg_count() { return msg.count; }
 
 void msg_reset() { msg = message_state{}; }
 
+void msg_set_fatal_end(msg_fatal_end end) { fatal_end = end ? end : fatal_end_default; }
+
 void fatal_exit(std::string_view text) {
   // An unfinished figure must not replace the one an earlier run wrote.
   output_discard();
@@ -102,6 +108,7 @@ void fatal_exit(std::string_view text) {
   std::fflush(stdout);
   std::fflush(stderr);
   platform_restore_terminal();
+  fatal_end();
   // No atexit handlers or destructors: this may run inside a signal handler.
   _exit(1);
 }

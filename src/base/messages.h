@@ -53,4 +53,10 @@ void msg_reset();
 // signal handler: it flushes, restores the terminal and calls _exit.
 [[noreturn]] void fatal_exit(std::string_view text);
 
+// What fatal_exit does once its texts are out, before _exit(1). The default
+// does nothing; a harness that runs many programs in one process installs one
+// that leaves the program (it must not return to the caller of fatal_exit).
+using msg_fatal_end = void (*)();
+void msg_set_fatal_end(msg_fatal_end end);
+
 #endif

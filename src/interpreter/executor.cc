@@ -1,5 +1,7 @@
 #include "interpreter/executor.h"
 
+#include "language/block_lines.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -367,6 +369,19 @@ void run_begin_program() {
 
 void run_mark_page_open() { run.size_done = true; }
 
+void run_set_line_budget(long long lines) { run.lines_left = lines; }
+
+namespace {
+
+// False once the line budget is spent; counts this line against it.
+bool line_budget_allows() {
+  if (run.lines_left == 0) return false;
+  if (run.lines_left > 0) --run.lines_left;
+  return true;
+}
+
+}  // namespace
+
 void executor_reset() {
   run = run_state{};
   flow_reset();
@@ -378,7 +393,7 @@ void executor_reset() {
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   start_once();
   msg_line(line);
-  if (plen == 0 || pcode[0] == 0) return;
+  if (plen == 0 || pcode[0] == 0 || !line_budget_allows()) return;
   int code = static_cast<int16_t>(pcode[0] & 0xffff);
   int cp = 1;
   // The trace text is only ever shown under a debug bit: skip building it otherwise.
@@ -395,6 +410,10 @@ void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
     msg_printf("No SIZE command at top of graph, assuming 10cm by 10cm\n");
     g_open(default_page_cm, default_page_cm);
     run.size_done = true;
+    // The command is not run, but the lines of a block that reads its own
+    // lines are its text: run as commands they are garbage p-code.
+    if (code == cmd_begin && plen > 1 && is_text_block(static_cast<int16_t>(pcode[1] & 0xffff)))
+      skip_block_lines(line);
     return;
   }
   dispatch(code, line, pcode, cp, plen);

@@ -15,6 +15,7 @@ struct run_state {
   bool started = false;       // the once-only start work is done
   std::string string_buffer;
   std::string write_line;
+  long long lines_left = -1;  // lines this run may still execute; negative: no limit
 };
 
 extern run_state run;
@@ -24,6 +25,11 @@ void run_begin_program();
 
 // The page counts as opened, so the first command opens no default page (tests).
 void run_mark_page_open();
+
+// From here on at most lines more lines execute; every later line is passed
+// over, so loops and recursion end and the page still closes. Harnesses that
+// run untrusted scripts set it; a normal run has no limit.
+void run_set_line_budget(long long lines);
 
 // Back to the start-of-program state of the executor and of the blocks,
 // loops and subroutine calls it drives, started flag included.

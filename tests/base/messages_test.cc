@@ -128,4 +128,26 @@ TEST(FatalExit, AddsTheMemoryAdviceForAllocAndInitTexts) {
   EXPECT_EQ(fatal_output("plain").find("short of memory"), std::string::npos);
 }
 
+// An installed end leaves through its own way once the texts are out; an end
+// that returns still gets the exit status 1.
+TEST(FatalExit, AnInstalledEndRunsAfterTheTexts) {
+  struct left_program {};
+  msg_set_fatal_end([] { throw left_program{}; });
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(fatal_exit("Stopped"), left_program);
+  std::string out = testing::internal::GetCapturedStdout();
+  msg_set_fatal_end(nullptr);
+  msg_reset();
+  EXPECT_NE(out.find("\n Stopped \nVux is aborting"), std::string::npos);
+}
+
+TEST(FatalExit, AnEndThatReturnsStillExitsWithOne) {
+  auto run = [] {
+    msg_set_fatal_end([] {});
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
+    fatal_exit("Stopped");
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "");
+}
+
 }  // namespace

@@ -67,4 +67,15 @@ TEST_F(Executor, MarkerScalesTheTextHeight) {
   EXPECT_EQ(since_mark(), fcircle_at_2_3);
 }
 
+// With a budget of two lines, the third line is passed over and ends nowhere.
+TEST_F(Executor, ASpentLineBudgetPassesOverLines) {
+  std::vector<int32_t> words = {cmd_amove, pcode_constant, 1, pcode_constant, 2};
+  run_set_line_budget(2);
+  EXPECT_EQ(run_line(words, static_cast<int>(words.size())), static_cast<int>(words.size()));
+  EXPECT_EQ(run_line(words, static_cast<int>(words.size())), static_cast<int>(words.size()));
+  EXPECT_EQ(run_line(words, static_cast<int>(words.size())), -1);
+  executor_reset();
+  EXPECT_EQ(run.lines_left, -1);
+}
+
 }  // namespace
