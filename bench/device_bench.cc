@@ -41,7 +41,8 @@ void format_with_to_chars(benchmark::State& state) {
   char text[ps_number_room];
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(std::to_chars(text, text + sizeof text, values[i++ & 4095], std::chars_format::general, 6));
+    benchmark::DoNotOptimize(
+        std::to_chars(text, text + sizeof text, values[i++ & 4095], std::chars_format::general, 6));
     benchmark::ClobberMemory();
   }
 }

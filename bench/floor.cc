@@ -35,7 +35,9 @@ bool next_number(const char*& p, const char* end, double& v) {
   return true;
 }
 
-char* put_g(char* out, double v) { return std::to_chars(out, out + 32, v, std::chars_format::general, 6).ptr; }
+char* put_g(char* out, double v) {
+  return std::to_chars(out, out + 32, v, std::chars_format::general, 6).ptr;
+}
 
 }  // namespace
 

@@ -11,12 +11,16 @@ namespace {
 // A mix of the lines a figure script is made of, compiled over and over.
 void compile_script_lines(benchmark::State& state) {
   const char* lines[] = {
-      "size 10 8",         "amove 2 2",
+      "size 10 8",
+      "amove 2 2",
       "box 3 2 fill red justify cc name b1",
       "set hei 0.5 color blue lwidth 0.02 just bc",
-      "x = x+1",           "aline 4 4 arrow both",
-      "marker fcircle 0.3", "text Result of the run",
-      "circle 1 fill grey10", "for i = 1 to 10 step 2",
+      "x = x+1",
+      "aline 4 4 arrow both",
+      "marker fcircle 0.3",
+      "text Result of the run",
+      "circle 1 fill grey10",
+      "for i = 1 to 10 step 2",
   };
   program_reset();
   markers_reset();

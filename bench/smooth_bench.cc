@@ -18,7 +18,8 @@ void smooth_fit_138(benchmark::State& state, int32_t mode) {
     y[static_cast<size_t>(i)] = std::sin(static_cast<float>(i) * 0.1f);
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(smooth_fit(mode, x.data(), y.data(), points, m, u.data(), v.data(), n));
+    benchmark::DoNotOptimize(
+        smooth_fit(mode, x.data(), y.data(), points, m, u.data(), v.data(), n));
     benchmark::ClobberMemory();
   }
 }

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_setup();
   size_t which = data[0] % damaged_count;
   if (original(which).empty()) original(which) = fuzz_read(damaged_files[which]);
-  fuzz_write(damaged_files[which], std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  fuzz_write(damaged_files[which],
+             std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   fuzz_run_and_render(font_script, false);
   fuzz_write(damaged_files[which], original(which));
   return 0;

@@ -63,9 +63,11 @@ bool holds_non_finite(const std::string& figure) {
 
 // Ghostscript on path; its messages go to log. True when it reported no error.
 bool ghostscript_accepts(const std::string& path, bool eps_mode, const std::string& log) {
-  std::vector<std::string> args = {"timeout", "60", "gs", "-q", "-dSAFER", "-dBATCH",
-                                   "-dNOPAUSE", "-sDEVICE=pgmraw", "-r20",
-                                   "-sOutputFile=/dev/null"};
+  std::vector<std::string> args = {"timeout",   "60",
+                                   "gs",        "-q",
+                                   "-dSAFER",   "-dBATCH",
+                                   "-dNOPAUSE", "-sDEVICE=pgmraw",
+                                   "-r20",      "-sOutputFile=/dev/null"};
   if (eps_mode) args.push_back("-dEPSCrop");
   args.push_back(path);
   std::vector<char*> argv;

@@ -11,10 +11,10 @@
 constexpr long long fuzz_line_budget = 20000;
 
 struct fuzz_workspace {
-  std::string dir;  // private folder of this process, ending with "/"
+  std::string dir;          // private folder of this process, ending with "/"
   std::string data_source;  // the build folder whose font/ and exe/ are copied
-  int rendered = 0;  // figures handed to Ghostscript
-  int known = 0;     // render failures of the non-finite numbers kind
+  int rendered = 0;         // figures handed to Ghostscript
+  int known = 0;            // render failures of the non-finite numbers kind
 };
 
 extern fuzz_workspace fuzz;

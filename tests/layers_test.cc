@@ -13,9 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 10> layer_order = {
-    "platform", "base", "language", "graphics", "text",
-    "curve", "key", "graph", "interpreter", "driver"};
+constexpr std::array<const char*, 10> layer_order = {"platform",    "base",  "language", "graphics",
+                                                     "text",        "curve", "key",      "graph",
+                                                     "interpreter", "driver"};
 
 // Position of a layer in the order; -1 for a folder that is no layer.
 int layer_rank(const std::string& folder) {
@@ -54,12 +54,13 @@ std::vector<std::string> layer_violations(const fs::path& src) {
     if (path.extension() != ".h" && path.extension() != ".cc") continue;
     std::string folder = path.parent_path().filename().string();
     // main.cc sits above every layer.
-    int rank = path.parent_path() == src ? static_cast<int>(layer_order.size()) : layer_rank(folder);
+    int rank =
+        path.parent_path() == src ? static_cast<int>(layer_order.size()) : layer_rank(folder);
     for (const include_line& inc : project_includes(path)) {
       int target = layer_rank(inc.target);
       if (rank < 0 || target < 0 || target > rank)
-        violations.push_back(inc.file + ":" + std::to_string(inc.line) + " includes " +
-                             inc.target + "/");
+        violations.push_back(inc.file + ":" + std::to_string(inc.line) + " includes " + inc.target +
+                             "/");
     }
   }
   return violations;

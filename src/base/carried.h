@@ -26,10 +26,14 @@ inline int32_t carried_value(double d) {
 }
 
 // The same bits unsigned: a colour or fill value.
-inline uint32_t operand_carried(double value) { return static_cast<uint32_t>(carried_value(value)); }
+inline uint32_t operand_carried(double value) {
+  return static_cast<uint32_t>(carried_value(value));
+}
 
 // The low 16 bits of the carried code as a signed number: a marker or font number.
-inline int carried_code16(double value) { return static_cast<int16_t>(carried_value(value) & 0xffff); }
+inline int carried_code16(double value) {
+  return static_cast<int16_t>(carried_value(value) & 0xffff);
+}
 
 // x truncated towards zero, held to the range of int (NaN gives 0): script
 // values may be any double, and converting one out of range is undefined.

@@ -77,8 +77,8 @@ void* mem_alloc(size_t size) {
   void* raw = size <= max_request ? raw_block(size + mem_header_size, false) : nullptr;
   if (!raw) {
     give_back_reserve();
-    fatal_exit(format_size("\n Memory allocation failure (size %lld)  \n",
-                           static_cast<long long>(size)));
+    fatal_exit(
+        format_size("\n Memory allocation failure (size %lld)  \n", static_cast<long long>(size)));
   }
   return finish_block(raw, size);
 }
@@ -93,8 +93,8 @@ void* mem_zalloc(size_t size) {
   void* raw = size <= max_request ? raw_block(size + mem_header_size, true) : nullptr;
   if (!raw) {
     give_back_reserve();
-    fatal_exit(format_size("\n\n (z) Memory allocation failure %lld  \n\n",
-                           static_cast<long long>(size)));
+    fatal_exit(
+        format_size("\n\n (z) Memory allocation failure %lld  \n\n", static_cast<long long>(size)));
   }
   return finish_block(raw, size);
 }

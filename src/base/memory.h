@@ -20,7 +20,7 @@ struct memory_state {
   long long in_use = 0;  // block sizes (request + 8) of all live blocks
   long long peak = 0;
   void (*release_cache)() = nullptr;  // asked to give memory back before failing
-  bool new_retried = false;  // the standard allocator's one retry was used
+  bool new_retried = false;           // the standard allocator's one retry was used
 };
 
 extern memory_state mem;
@@ -64,7 +64,9 @@ struct mem_allocator {
   }
   void deallocate(T* p, size_t) noexcept { mem_free(p, "container"); }
   template <class U>
-  bool operator==(const mem_allocator<U>&) const noexcept { return true; }
+  bool operator==(const mem_allocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 template <class T>

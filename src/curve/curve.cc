@@ -52,7 +52,8 @@ void curve_command(const int32_t* p, int& cp, int plen) {
   point first = points[1] - points[0];
   for (size_t i = 0; i <= count; ++i) points[i] = points[i] - first;
   point_table tangents;
-  for (size_t i = 1; i < count; ++i) tangents[i] = (points[i + 1] - points[i - 1]) * curve_tangent_factor;
+  for (size_t i = 1; i < count; ++i)
+    tangents[i] = (points[i + 1] - points[i - 1]) * curve_tangent_factor;
   for (size_t i = 1; i + 1 < count; ++i) {
     point from;
     g_get_xy(from.x, from.y);

@@ -25,8 +25,8 @@ int32_t check_arguments(int32_t mode, int32_t l, int32_t m, int32_t n) {
   const long long wanted = static_cast<long long>(l - 1) * m + 1;
   if (n != wanted) {
     msg_printf("Improper n value %ld, wanted %lld \n", static_cast<long>(n), wanted);
-    msg_printf("n0 %ld, lm1 %ld,  m0 %ld  l0 %ld \n", static_cast<long>(n), static_cast<long>(l - 1),
-               static_cast<long>(m), static_cast<long>(l));
+    msg_printf("n0 %ld, lm1 %ld,  m0 %ld  l0 %ld \n", static_cast<long>(n),
+               static_cast<long>(l - 1), static_cast<long>(m), static_cast<long>(l));
     return refuse("Cannot SMOOTH: Improper N value", smooth_error_output);
   }
   return smooth_ok;
@@ -35,7 +35,8 @@ int32_t check_arguments(int32_t mode, int32_t l, int32_t m, int32_t n) {
 // The function form needs x running strictly one way, the first two setting which.
 int32_t check_function_order(const float* x, int32_t l) {
   if (x[0] == x[1]) {
-    msg_printf("Identical x values 1, %g %g \n", static_cast<double>(x[0]), static_cast<double>(x[1]));
+    msg_printf("Identical x values 1, %g %g \n", static_cast<double>(x[0]),
+               static_cast<double>(x[1]));
     return refuse("Cannot SMOOTH: Identical X values", smooth_error_identical);
   }
   const bool rising = x[1] > x[0];
@@ -43,12 +44,15 @@ int32_t check_function_order(const float* x, int32_t l) {
     const float from = x[at(i)], to = x[at(i + 1)];
     if (to == from) {
       if (rising)
-        msg_printf("Identical x values i, %g %g \n", static_cast<double>(from), static_cast<double>(to));
+        msg_printf("Identical x values i, %g %g \n", static_cast<double>(from),
+                   static_cast<double>(to));
       else
-        msg_printf("Identical x aavalues i, %g %g \n", static_cast<double>(from), static_cast<double>(to));
+        msg_printf("Identical x aavalues i, %g %g \n", static_cast<double>(from),
+                   static_cast<double>(to));
       return refuse("Cannot SMOOTH: Identical X values", smooth_error_identical);
     }
-    if (rising ? to < from : to > from) return refuse("Cannot SMOOTH: X values out of sequence", smooth_error_sequence);
+    if (rising ? to < from : to > from)
+      return refuse("Cannot SMOOTH: X values out of sequence", smooth_error_sequence);
   }
   return smooth_ok;
 }
@@ -182,11 +186,12 @@ void fit_parametric(const float* x, const float* y, int32_t l, fit_output out) {
 
 }  // namespace
 
-int32_t smooth_fit(int32_t mode, const float* x, const float* y, int32_t l, int32_t m, float* u, float* v,
-                   int32_t n) {
+int32_t smooth_fit(int32_t mode, const float* x, const float* y, int32_t l, int32_t m, float* u,
+                   float* v, int32_t n) {
   int32_t error = check_arguments(mode, l, m, n);
   if (error == smooth_ok)
-    error = mode == smooth_mode_function ? check_function_order(x, l) : check_repeated_points(x, y, l);
+    error =
+        mode == smooth_mode_function ? check_function_order(x, l) : check_repeated_points(x, y, l);
   if (error != smooth_ok) return error;
   fit_output out{u, v, m};
   if (mode == smooth_mode_function)

@@ -21,19 +21,19 @@ constexpr int smooth_capacity = 300;
 
 // Error numbers smooth_fit reports and returns; 0 means the outputs were filled.
 constexpr int32_t smooth_ok = 0;
-constexpr int32_t smooth_error_count = 13;     // L or M is 1 or less
-constexpr int32_t smooth_error_output = 16;    // N does not match L and M
-constexpr int32_t smooth_error_identical = 18; // two equal x values (function form)
-constexpr int32_t smooth_error_sequence = 24;  // x out of sequence, or a repeated point
-constexpr int32_t smooth_error_mode = 29;      // mode other than 1 or 2
+constexpr int32_t smooth_error_count = 13;      // L or M is 1 or less
+constexpr int32_t smooth_error_output = 16;     // N does not match L and M
+constexpr int32_t smooth_error_identical = 18;  // two equal x values (function form)
+constexpr int32_t smooth_error_sequence = 24;   // x out of sequence, or a repeated point
+constexpr int32_t smooth_error_mode = 29;       // mode other than 1 or 2
 
 // Fits the l points (x, y) with m output intervals per input interval and
 // writes the n = (l - 1) * m + 1 points of the curve to u and v; output point
 // (i - 1) * m + 1 (counting from 1) is input point i. On bad arguments or data
 // it prints the reasons and "%s  %ld \n" (message, error number), leaves u and
 // v untouched and returns the error number; otherwise returns smooth_ok.
-int32_t smooth_fit(int32_t mode, const float* x, const float* y, int32_t l, int32_t m, float* u, float* v,
-                   int32_t n);
+int32_t smooth_fit(int32_t mode, const float* x, const float* y, int32_t l, int32_t m, float* u,
+                   float* v, int32_t n);
 
 // Smooths a dataset of n points for drawing; method 0 is SMOOTH, any other
 // SMOOTHM. With n below 3 or above 138 it does nothing and returns false.

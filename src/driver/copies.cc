@@ -32,7 +32,8 @@ std::string output_file_argument(const std::string& name) {
 
 bool same_file(const std::string& a, const std::string& b) {
   if (a == b) return true;
-  struct stat a_info {}, b_info {};
+  struct stat a_info {
+  }, b_info{};
   if (stat(a.c_str(), &a_info) != 0 || stat(b.c_str(), &b_info) != 0) return false;
   return a_info.st_dev == b_info.st_dev && a_info.st_ino == b_info.st_ino;
 }
@@ -56,18 +57,20 @@ bool run_ghostscript(const std::string& gs, copy_format format, const std::strin
                      const std::string& copy) {
   std::string temp = output_begin(copy);
   std::vector<std::string> args{std::string(ghostscript_program)};
-  for (std::string& arg : ghostscript_arguments(format, ps_name, temp, settings.eps_mode, settings.png_dpi))
+  for (std::string& arg :
+       ghostscript_arguments(format, ps_name, temp, settings.eps_mode, settings.png_dpi))
     args.push_back(std::move(arg));
   program_outcome outcome = platform_run_program(gs, args);
   if (!outcome.started) {
     output_discard();
-    std::printf("Ghostscript could not be started (%s), {%s} not written \n", std::strerror(outcome.error),
-                copy.c_str());
+    std::printf("Ghostscript could not be started (%s), {%s} not written \n",
+                std::strerror(outcome.error), copy.c_str());
     return false;
   }
   if (outcome.status != 0) {
     output_discard();
-    std::printf("Ghostscript ended with status %d, {%s} not written \n", outcome.status, copy.c_str());
+    std::printf("Ghostscript ended with status %d, {%s} not written \n", outcome.status,
+                copy.c_str());
     return false;
   }
   if (!output_commit()) {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "base/messages.h"
-#include "driver/console.h"
 #include "base/memory.h"
+#include "base/messages.h"
 #include "base/settings.h"
+#include "driver/console.h"
 #include "driver/source.h"
 #include "graphics/gstate.h"
 #include "interpreter/channels.h"
@@ -37,9 +37,9 @@ struct driver_state {
   int32_t* gplen = nullptr;    // word count of each slot
   int capacity = 0;
   int next_source_line = 1;
-  std::vector<include_entry> includes;  // the top entry is read first
+  std::vector<include_entry> includes;   // the top entry is read first
   std::vector<std::string> slot_source;  // source text of each slot, for messages
-  int bigfile_depth = 0;                  // big files running inside each other
+  int bigfile_depth = 0;                 // big files running inside each other
 };
 
 driver_state drv;
@@ -84,7 +84,8 @@ bool next_line(int& line, std::string& text) {
 std::string echo_slot_text(int slot) { return driver_slot_text(slot); }
 
 void remember_source(int slot, const std::string& text) {
-  if (static_cast<int>(drv.slot_source.size()) <= slot) drv.slot_source.resize(static_cast<size_t>(slot) + 1);
+  if (static_cast<int>(drv.slot_source.size()) <= slot)
+    drv.slot_source.resize(static_cast<size_t>(slot) + 1);
   drv.slot_source[static_cast<size_t>(slot)] = text;
 }
 
@@ -243,7 +244,8 @@ const int32_t* driver_pcode(int slot) {
 int driver_plen(int slot) { return slot >= 1 && slot <= drv.ncompiled ? drv.gplen[slot] : 0; }
 
 std::string driver_slot_text(int slot) {
-  if (slot >= 1 && slot < static_cast<int>(drv.slot_source.size())) return drv.slot_source[static_cast<size_t>(slot)];
+  if (slot >= 1 && slot < static_cast<int>(drv.slot_source.size()))
+    return drv.slot_source[static_cast<size_t>(slot)];
   return std::string(line_text(slot));
 }
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/messages.h"
-#include "driver/console.h"
 #include "base/memory.h"
+#include "base/messages.h"
 #include "base/settings.h"
+#include "driver/console.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
 

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "base/messages.h"
-#include "driver/console.h"
-#include "driver/driver.h"
-#include "driver/copies.h"
 #include "base/memory.h"
+#include "base/messages.h"
 #include "base/settings.h"
+#include "driver/console.h"
+#include "driver/copies.h"
+#include "driver/driver.h"
 #include "driver/program_reset.h"
 #include "driver/source.h"
 #include "driver/wiring.h"
@@ -25,9 +25,28 @@ namespace {
 constexpr long long menu_low_memory = 120000;
 
 enum class qualifier_effect {
-  trace, debug, print_on, print_off, no_ctrl_d, add_ctrl_d, paper_a0, paper_a1, paper_a2,
-  paper_a3, paper_a4, menu, eps, fill_switch, font_switch, no_max_path, color, no_color,
-  output, draw, pdf, png
+  trace,
+  debug,
+  print_on,
+  print_off,
+  no_ctrl_d,
+  add_ctrl_d,
+  paper_a0,
+  paper_a1,
+  paper_a2,
+  paper_a3,
+  paper_a4,
+  menu,
+  eps,
+  fill_switch,
+  font_switch,
+  no_max_path,
+  color,
+  no_color,
+  output,
+  draw,
+  pdf,
+  png
 };
 
 enum class match_kind {
@@ -89,9 +108,11 @@ bool matches(const qualifier& q, std::string_view spelt) {
   std::string_view text = q.text;
   switch (q.match) {
     case match_kind::whole: return spelt == text;
-    case match_kind::first_four: return spelt.size() >= 4 && spelt.substr(0, 4) == text.substr(0, 4);
+    case match_kind::first_four:
+      return spelt.size() >= 4 && spelt.substr(0, 4) == text.substr(0, 4);
     case match_kind::with_value:
-      return spelt.substr(0, text.size()) == text && (spelt.size() == text.size() || spelt[text.size()] == '=');
+      return spelt.substr(0, text.size()) == text &&
+             (spelt.size() == text.size() || spelt[text.size()] == '=');
   }
   return false;
 }
@@ -133,9 +154,7 @@ bool looks_like_path(const std::string& arg) {
   return true;
 }
 
-bool can_start_file_name(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '[';
-}
+bool can_start_file_name(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '['; }
 
 void apply(qualifier_effect effect, const std::string& typed, argument_outcome& outcome) {
   switch (effect) {
@@ -255,8 +274,7 @@ void print_usage() {
 }
 
 void print_memory_advice() {
-  std::printf(
-      "\n\nThere is not enough memory for VUX to run properly, follow these guidlines\n");
+  std::printf("\n\nThere is not enough memory for VUX to run properly, follow these guidlines\n");
   std::printf("to free up more memory.\n");
   std::printf("\t1) Don't run VUX from inside editors/file utilities.\n");
   std::printf("\t2) Don't run VUX at the same time as disk servers like:\n");

@@ -19,8 +19,8 @@
 #include "language/polish.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
-#include "text/text_compile.h"
 #include "text/text_blocks.h"
+#include "text/text_compile.h"
 #include "text/text_draw.h"
 
 namespace {

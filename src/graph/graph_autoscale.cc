@@ -49,7 +49,9 @@ void scale_direction(direction d, double data_min, double data_max) {
   if (!d.second.max_set) d.second.max = d.wmax;
 }
 
-bool has_spread(const direction& d) { return std::isfinite(d.wmin) && std::isfinite(d.wmax) && d.wmin < d.wmax; }
+bool has_spread(const direction& d) {
+  return std::isfinite(d.wmin) && std::isfinite(d.wmax) && d.wmin < d.wmax;
+}
 
 // The made-up range goes to the window and to every axis end the script left open.
 void make_up_range(direction d) {

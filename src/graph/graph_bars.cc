@@ -295,7 +295,8 @@ void member_pen(bar_rec& bar, int j) {
 
 // The member's dataset and its bottom (null for the axis); false after the
 // message that ends the group.
-bool member_datasets(const bar_rec& bar, int j, const dataset_rec*& top, const dataset_rec*& bottom) {
+bool member_datasets(const bar_rec& bar, int j, const dataset_rec*& top,
+                     const dataset_rec*& bottom) {
   auto entry = [](int n) { return n >= 1 && n <= max_datasets ? graph.datasets[n] : nullptr; };
   top = entry(bar.to[j]);
   bottom = bar.from[j] != 0 ? entry(bar.from[j]) : nullptr;

@@ -416,7 +416,6 @@ bool fill_kind(fill_rec& f, const std::string& spec) {
 
 // ---- Token routines ----
 
-
 void skip_blank(const token_list& tokens, int& ct) {
   if (ct <= tokens.count && block_token(tokens, ct) == " ") ++ct;
 }

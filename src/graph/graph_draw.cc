@@ -153,7 +153,8 @@ void graph_draw() {
   g_get_xy(ox, oy);
   g_gsave();
   graph_layout();
-  key_set_graph_box(graph.xorig, graph.yorig, graph.xorig + graph.xlength, graph.yorig + graph.ylength);
+  key_set_graph_box(graph.xorig, graph.yorig, graph.xorig + graph.xlength,
+                    graph.yorig + graph.ylength);
   grid_axis(axis_x, graph.ylength);
   grid_axis(axis_y, graph.xlength);
   if (graph.xlength < graph.ylength) graph.base_hei = graph.xlength / base_hei_divisor;

@@ -113,9 +113,12 @@ void stream_points(const dataset_rec& d, F f) {
 
 // ---- Lines ----
 
-bool draws_lines(const dataset_rec& d) { return (dataset_has_points(d) || d.bigfile) && (d.line || d.lstyle[0]); }
+bool draws_lines(const dataset_rec& d) {
+  return (dataset_has_points(d) || d.bigfile) && (d.line || d.lstyle[0]);
+}
 
-void array_lines(const double* xv, const double* yv, const int16_t* miss, int np, line_tracer& tracer) {
+void array_lines(const double* xv, const double* yv, const int16_t* miss, int np,
+                 line_tracer& tracer) {
   for (int j = 0; j + 1 < np; ++j)
     if (!miss[j] && !miss[j + 1]) tracer.segment(xv[j], yv[j], xv[j + 1], yv[j + 1]);
 }
@@ -303,7 +306,8 @@ bool error_pass(const pen& p, bool vertical, At at) {
     const char* second = vertical ? d->errdown : d->herrright;
     if (!first[0] && !second[0]) continue;
     graph.drawn = true;
-    bar_pair b{decode_spec(first), decode_spec(second), cap_width(vertical ? d->errwidth : d->herrwidth)};
+    bar_pair b{decode_spec(first), decode_spec(second),
+               cap_width(vertical ? d->errwidth : d->herrwidth)};
     if (!spec_dataset_ok(b.first) || !spec_dataset_ok(b.second)) return false;
     p.set_for(*d);
     dataset_window scope(*d);

@@ -119,14 +119,16 @@ void end_with_output_failure() {
 // once, the unfinished file removed and the run ended with status 2.
 void report_write_failure() {
   if (!dev.out.take_failure()) return;
-  std::fprintf(stderr, "=========Unable to write to output file %s\n", std::strerror(dev.out.error()));
+  std::fprintf(stderr, "=========Unable to write to output file %s\n",
+               std::strerror(dev.out.error()));
   end_with_output_failure();
 }
 
 // Whether name is the file of the script being run (also through another
 // path or a link), which the figure must never overwrite.
 bool is_the_script(const std::string& name) {
-  struct stat out_info {}, script_info {};
+  struct stat out_info {
+  }, script_info{};
   if (stat(name.c_str(), &out_info) != 0) return false;
   if (stat(resolve_name_case(settings.script_name).c_str(), &script_info) != 0) return false;
   return out_info.st_dev == script_info.st_dev && out_info.st_ino == script_info.st_ino;
@@ -178,8 +180,10 @@ void put_hatch(uint32_t c) {
   dev.out.put(" setlinewidth\n");
   double rising_right = (c & 0xFF) / hatch_unit;
   double rising_left = (c >> 8 & 0xFF) / hatch_unit;
-  if (rising_right > 0) put_hatch_loop(-40, rising_right, 40, "x 0 moveto 40 x add 40 lineto stroke\n");
-  if (rising_left > 0) put_hatch_loop(0, rising_left, 80, "x 0 moveto -40 x add 40 lineto stroke\n");
+  if (rising_right > 0)
+    put_hatch_loop(-40, rising_right, 40, "x 0 moveto 40 x add 40 lineto stroke\n");
+  if (rising_left > 0)
+    put_hatch_loop(0, rising_left, 80, "x 0 moveto -40 x add 40 lineto stroke\n");
   dev.out.put("grestore \n");
 }
 
@@ -219,7 +223,8 @@ void read_psfont() {
 }
 
 bool plain_char(int ch) {
-  return ch < 127 && ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'));
+  return ch < 127 &&
+         ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'));
 }
 
 void put_char(int ch, std::string_view op) {

@@ -4,9 +4,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 #include "base/messages.h"
@@ -106,7 +106,8 @@ namespace {
 // The figure is written under a temporary name until the page closes, so its
 // final name may not exist yet or still hold an earlier figure: both count.
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat info_a {}, info_b {};
+  struct stat info_a {
+  }, info_b{};
   if (stat(a.c_str(), &info_a) == 0 && stat(b.c_str(), &info_b) == 0)
     return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
   std::error_code error_a, error_b;

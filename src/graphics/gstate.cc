@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/carried.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/device.h"
 #include "graphics/hooks.h"
-#include "base/carried.h"
 #include "graphics/primitives.h"
 #include "graphics/ps_limits.h"
 
@@ -30,8 +30,8 @@ constexpr gmatrix identity_matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 void recompute_identity() {
   const gmatrix& m = g.image;
-  gcore.identity = m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 &&
-                   m[0][2] == 0 && m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
+  gcore.identity = m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 && m[0][2] == 0 &&
+                   m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
   double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
   bool finite = std::isfinite(det) && ps_matrix_ok(m);
   gcore.flat = !finite || det == 0;
@@ -89,7 +89,8 @@ void graphics_reset() {
 gmatrix g_matrix_product(const gmatrix& a, const gmatrix& b) {
   gmatrix r{};
   for (size_t i = 0; i < 3; ++i)
-    for (size_t j = 0; j < 3; ++j) r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    for (size_t j = 0; j < 3; ++j)
+      r[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
   return r;
 }
 
@@ -155,7 +156,8 @@ void g_translate(double dx, double dy) {
 
 void g_rotate(double angle) {
   double r = angle * rotation_pi / 180;
-  apply_about_current_point({{{std::cos(r), -std::sin(r), 0}, {std::sin(r), std::cos(r), 0}, {0, 0, 1}}});
+  apply_about_current_point(
+      {{{std::cos(r), -std::sin(r), 0}, {std::sin(r), std::cos(r), 0}, {0, 0, 1}}});
   recompute_identity();
 }
 

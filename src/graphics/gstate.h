@@ -78,8 +78,8 @@ void g_get_type(std::string& buffer);
 
 // Transforms; each installs its matrix with g_set_matrix.
 void g_translate(double dx, double dy);
-void g_rotate(double angle);           // about the current point
-void g_scale(double sx, double sy);    // about the current point, along the rotated axes
+void g_rotate(double angle);         // about the current point
+void g_scale(double sx, double sy);  // about the current point, along the rotated axes
 // Installs m, writes it only when it differs, carries the bounding box over.
 void g_set_matrix(const gmatrix& m);
 gmatrix g_matrix_product(const gmatrix& a, const gmatrix& b);
@@ -97,24 +97,24 @@ void g_get_bounds(double& xmin, double& ymin, double& xmax, double& ymax);
 
 // Setters store into g and tell the device where it must know; see each for
 // what is ignored.
-void g_set_color(uint32_t c);          // 0 is ignored
+void g_set_color(uint32_t c);  // 0 is ignored
 void g_get_color(uint32_t& c);
 void g_set_fill(uint32_t c);
 void g_get_fill(uint32_t& c);
-uint32_t g_grey(double level);         // solid grey, 0 black .. 1 white
-void g_set_line_width(double w);       // negative is ignored
+uint32_t g_grey(double level);    // solid grey, 0 black .. 1 white
+void g_set_line_width(double w);  // negative is ignored
 void g_get_line_width(double& w);
 void g_set_line_style(const std::string& s);  // keeps at most 8 characters
 void g_get_line_style(std::string& s);
-void g_set_dash_len(double d);         // 0 is ignored
+void g_set_dash_len(double d);  // 0 is ignored
 void g_get_dash_len(double& d);
-void g_set_line_cap(int n);            // outside 0..2 reported, still used
+void g_set_line_cap(int n);  // outside 0..2 reported, still used
 void g_get_line_cap(int& n);
-void g_set_line_join(int n);           // outside 0..2 reported, still used
+void g_set_line_join(int n);  // outside 0..2 reported, still used
 void g_get_line_join(int& n);
-void g_set_font(int n);                // 0 is ignored
+void g_set_font(int n);  // 0 is ignored
 void g_get_font(int& n);
-void g_set_hei(double h);              // exactly 0 is reported and ignored
+void g_set_hei(double h);  // exactly 0 is reported and ignored
 void g_get_hei(double& h);
 void g_set_just(int j);
 void g_get_just(int& j);

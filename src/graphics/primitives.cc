@@ -168,8 +168,12 @@ void arc(double r, double a1, double a2, double cx, double cy, bool clockwise,
 
 }  // namespace
 
-void g_arc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, false, d_arc); }
-void g_narc(double r, double a1, double a2, double cx, double cy) { arc(r, a1, a2, cx, cy, true, d_narc); }
+void g_arc(double r, double a1, double a2, double cx, double cy) {
+  arc(r, a1, a2, cx, cy, false, d_arc);
+}
+void g_narc(double r, double a1, double a2, double cx, double cy) {
+  arc(r, a1, a2, cx, cy, true, d_narc);
+}
 
 void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!drawable({x1, y1, x2, y2, x3, y3})) return;

@@ -13,7 +13,8 @@ constexpr double full_turn = 360.0;
 // The longest side of the device image of a unit square: how far a user
 // length of 1 reaches along a device axis.
 double matrix_reach(const gmatrix& m) {
-  return std::fmax(std::fabs(m[0][0]) + std::fabs(m[0][1]), std::fabs(m[1][0]) + std::fabs(m[1][1]));
+  return std::fmax(std::fabs(m[0][0]) + std::fabs(m[0][1]),
+                   std::fabs(m[1][0]) + std::fabs(m[1][1]));
 }
 
 // Span turned from a1 to a2 counter-clockwise, as PostScript's arc adds turns
@@ -72,7 +73,8 @@ void ps_reduce_arc(double& a1, double& a2, bool clockwise) {
 }
 
 void report_not_drawn(double value) {
-  if (number_report_due()) msg_printf("Number {%g} not finite or too large for PostScript, not drawn \n", value);
+  if (number_report_due())
+    msg_printf("Number {%g} not finite or too large for PostScript, not drawn \n", value);
 }
 
 void report_arc_too_large() {

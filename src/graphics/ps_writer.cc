@@ -2,11 +2,11 @@
 
 #include <array>
 #include <bit>
-#include <cstdint>
-#include <cstring>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -37,7 +37,8 @@ bool six_digits(double a, long& digits, int& exponent) {
   if (e >= -1 && e < 22 && a >= exact_powers[static_cast<size_t>(e + 1)]) ++e;
   for (int attempt = 0; attempt < 3; ++attempt) {
     int k = 5 - e;
-    double s = k >= 0 ? a * exact_powers[static_cast<size_t>(k)] : a / exact_powers[static_cast<size_t>(-k)];
+    double s = k >= 0 ? a * exact_powers[static_cast<size_t>(k)]
+                      : a / exact_powers[static_cast<size_t>(-k)];
     if (s >= 999999.5 + tie_margin) {
       ++e;
       continue;
@@ -71,7 +72,9 @@ constexpr std::array<char, 200> digit_pairs = [] {
   return t;
 }();
 
-void put_pair(char* out, long two) { std::memcpy(out, &digit_pairs[static_cast<size_t>(2 * two)], 2); }
+void put_pair(char* out, long two) {
+  std::memcpy(out, &digit_pairs[static_cast<size_t>(2 * two)], 2);
+}
 
 // The digits of "%g" with trailing zeros (and a bare point) removed.
 size_t write_g(char* out, bool negative, long digits, int exponent) {

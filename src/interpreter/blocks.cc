@@ -30,7 +30,8 @@ void begin_path(const int32_t* p, int& cp) {
   level = path_level{};
   g_get_xy(level.x, level.y);
   level.stroke = p[block + qual::path_stroke - 1] == 1;
-  if (int at = qualifier_operand(p, block, qual::path_fill)) level.fill = operand_carried(operand_number(p, at));
+  if (int at = qualifier_operand(p, block, qual::path_fill))
+    level.fill = operand_carried(operand_number(p, at));
   level.clip = p[block + qual::path_clip - 1] == 1;
   g_set_path(1);
   g_newpath();
@@ -82,7 +83,8 @@ void begin_box(const int32_t* p, int& cp) {
   box_level* level = push_box("BOX");
   if (!level) return;
   if (int at = qualifier_operand(p, block, qual::bbox_add)) level->margin = operand_number(p, at);
-  if (int at = qualifier_operand(p, block, qual::bbox_fill)) level->fill = operand_carried(operand_number(p, at));
+  if (int at = qualifier_operand(p, block, qual::bbox_fill))
+    level->fill = operand_carried(operand_number(p, at));
   level->nostroke = p[block + qual::bbox_nostroke - 1] != 0;
   if (int at = qualifier_operand(p, block, qual::bbox_name)) {
     level->name = operand_string(p, at);

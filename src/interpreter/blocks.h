@@ -22,8 +22,8 @@ struct path_level {
 };
 
 struct box_level {
-  double margin = 0;  // added on every side of the contents' bounds
-  uint32_t fill = 0;  // 0: no fill
+  double margin = 0;      // added on every side of the contents' bounds
+  uint32_t fill = 0;      // 0: no fill
   bool nostroke = false;  // no outline
   bool named = false;
   std::string name;

@@ -19,12 +19,12 @@
 namespace {
 
 struct channel_rec {
-  text_reader in;                  // the file of a channel opened for reading
-  std::FILE* out = nullptr;        // the file of a channel opened for writing
+  text_reader in;            // the file of a channel opened for reading
+  std::FILE* out = nullptr;  // the file of a channel opened for writing
   int mode = fopen_read;
-  int eof = 0;                     // the end of the file has been met
-  std::optional<std::string> line; // what is left of the current line
-  std::string token;               // the token read ahead ("" when none)
+  int eof = 0;                      // the end of the file has been met
+  std::optional<std::string> line;  // what is left of the current line
+  std::string token;                // the token read ahead ("" when none)
 
   bool has_file() const { return in.is_open() || out != nullptr; }
 };
@@ -40,7 +40,6 @@ channel_table table;
 channel_rec& channel_at(int n) { return table.channels[static_cast<size_t>(n)]; }
 
 bool debug_on() { return (settings.debug_flags & debug_do_pcode) != 0; }
-
 
 // ---- Reading ----
 
@@ -92,7 +91,8 @@ std::string next_token(channel_rec& c, int n) {
     read_line(c, n);
   }
   if (token.size() > channel_token_max) {
-    msg_printf("FREAD token too long, cut to %d characters \n", static_cast<int>(channel_token_max));
+    msg_printf("FREAD token too long, cut to %d characters \n",
+               static_cast<int>(channel_token_max));
     token.resize(channel_token_max);
   }
   return token;
@@ -166,13 +166,15 @@ void read_items(const int32_t* p, int& cp, int plen, bool whole_line) {
     return;
   }
   int32_t marker = p[cp++];
-  if (marker != pcode_list_item) msg_printf("FREAD, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
+  if (marker != pcode_list_item)
+    msg_printf("FREAD, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
   int n = channel_number(var_get(operand_code(p, cp, plen)));
   ++cp;  // the type of the channel variable
   if (!whole_line && cp >= plen) msg_printf("FREAD requires at least two parameters\n");
   while (cp < plen) {
     marker = p[cp++];
-    if (marker != pcode_list_item) msg_printf("FREAD2, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
+    if (marker != pcode_list_item)
+      msg_printf("FREAD2, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
     int index = operand_code(p, cp, plen);
     int type = operand_code(p, cp, plen);
     std::string item = channel_take(n);
@@ -192,7 +194,8 @@ void write_items(const int32_t* p, int& cp, int plen, bool end_line) {
   cp += 2;  // the channel's marker and type
   int n = channel_number(operand_number(p, cp, plen));
   int mode = channel_at(n).mode;
-  if (mode == fopen_read) msg_printf("You cannot WRITE from a file open for READ {#%d %d} \n", n, mode);
+  if (mode == fopen_read)
+    msg_printf("You cannot WRITE from a file open for READ {#%d %d} \n", n, mode);
   assemble_write_line(p, cp, plen, "FWRITE", table.write_line);
   if (end_line) table.write_line += '\n';
   channel_write(n, table.write_line);
@@ -245,7 +248,8 @@ void channel_fopen(const int32_t* p, int& cp, int plen) {
   int n = free_channel();
   var_set(variable, n);
   open_on(n, name, mode);
-  if (debug_on()) msg_printf("Opened {%s} chan %d, access %d  vari %d \n", name.c_str(), n, mode, variable);
+  if (debug_on())
+    msg_printf("Opened {%s} chan %d, access %d  vari %d \n", name.c_str(), n, mode, variable);
 }
 
 void channel_fclose(const int32_t* p, int& cp, int plen) {

@@ -155,7 +155,8 @@ void do_next(int& line) {
     return;
   }
   line = loop_stack.entries[static_cast<size_t>(loop_stack.depth)].head - 1;
-  if (debug_on()) msg_printf("%%FOR   Setting line back to %d  nloop %d \n ", line, loop_stack.depth);
+  if (debug_on())
+    msg_printf("%%FOR   Setting line back to %d  nloop %d \n ", line, loop_stack.depth);
   flow.loop_reentry = true;
 }
 

@@ -15,13 +15,13 @@ constexpr int max_loop_depth = 29;
 constexpr int for_zero_step_limit = 100000;
 
 struct loop_entry {
-  int head = 0;      // line number of the FOR or UNTIL line
-  double step = 0;   // FOR only, fixed at the first execution
-  int passes = 0;    // returns to the head so far, one per run of the body (FOR with step 0)
+  int head = 0;     // line number of the FOR or UNTIL line
+  double step = 0;  // FOR only, fixed at the first execution
+  int passes = 0;   // returns to the head so far, one per run of the body (FOR with step 0)
 };
 
 struct loop_stack_state {
-  int depth = 0;  // 0: no loop active
+  int depth = 0;                                         // 0: no loop active
   std::array<loop_entry, max_loop_depth + 1> entries{};  // 1..depth; entry 0 never used
 };
 
@@ -29,11 +29,11 @@ extern loop_stack_state loop_stack;
 
 // The skip modes and what they count while lines are passed over.
 struct flow_state {
-  bool to_else = false;   // a false IF: up to its ELSE or END IF
-  bool to_endif = false;  // after a taken branch: up to END IF
-  bool to_next = false;   // a finished or refused loop: up to its NEXT
-  int if_depth = 0;       // IF blocks opened inside the skipped lines
-  int loop_depth = 0;     // loops opened inside the skipped lines
+  bool to_else = false;       // a false IF: up to its ELSE or END IF
+  bool to_endif = false;      // after a taken branch: up to END IF
+  bool to_next = false;       // a finished or refused loop: up to its NEXT
+  int if_depth = 0;           // IF blocks opened inside the skipped lines
+  int loop_depth = 0;         // loops opened inside the skipped lines
   bool loop_reentry = false;  // NEXT sent the run back to a loop head
 };
 

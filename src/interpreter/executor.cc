@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "curve/curve.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "curve/curve.h"
 #include "graphics/eps.h"
 #include "graphics/gstate.h"
 #include "graphics/markers.h"
@@ -16,10 +16,10 @@
 #include "interpreter/channels.h"
 #include "interpreter/control.h"
 #include "interpreter/names.h"
-#include "language/operands.h"
 #include "interpreter/sub_call.h"
 #include "interpreter/write_line.h"
 #include "language/eval.h"
+#include "language/operands.h"
 #include "language/pass.h"
 #include "language/pcode.h"
 #include "language/variables.h"
@@ -175,9 +175,13 @@ void do_set(const int32_t* p, int& cp, int plen) {
       case set_hei: g_set_hei(operand_number(p, cp)); break;
       case set_font: g_set_font(carried_code16(operand_number(p, cp))); break;
       case set_justify: g_set_just(operand_code(p, cp)); break;
-      case set_color: g_set_color(static_cast<uint32_t>(operand_carried(operand_number(p, cp)))); break;
+      case set_color:
+        g_set_color(static_cast<uint32_t>(operand_carried(operand_number(p, cp))));
+        break;
       case set_dashlen: g_set_dash_len(operand_number(p, cp)); break;
-      case set_lstyle: g_set_line_style(std::to_string(truncate_to_int(operand_number(p, cp)))); break;
+      case set_lstyle:
+        g_set_line_style(std::to_string(truncate_to_int(operand_number(p, cp))));
+        break;
       case set_lwidth: g_set_line_width(operand_number(p, cp)); break;
       case set_join: g_set_line_join(operand_code(p, cp)); break;
       case set_cap: g_set_line_cap(operand_code(p, cp)); break;
@@ -256,7 +260,10 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     case cmd_arc:
     case cmd_narc: {
       double r = operand_number(p, cp), a1 = operand_number(p, cp), a2 = operand_number(p, cp);
-      if (code == cmd_arc) g_arc(r, a1, a2, cx, cy); else g_narc(r, a1, a2, cx, cy);
+      if (code == cmd_arc)
+        g_arc(r, a1, a2, cx, cy);
+      else
+        g_narc(r, a1, a2, cx, cy);
       break;
     }
     case cmd_arcto: {
@@ -352,8 +359,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     case cmd_icon:
     case cmd_pie:
     case cmd_print:
-    case cmd_region:
-      break;
+    case cmd_region: break;
     default:
       if (code < 0 || code >= command_count) msg_printf("Not a recognized command \n");
       break;
@@ -398,7 +404,8 @@ void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   int cp = 1;
   // The trace text is only ever shown under a debug bit: skip building it otherwise.
   if (settings.debug_flags & (debug_do_pcode | debug_device)) {
-    std::string trace = "Command " + std::to_string(code) + " {" + std::string(verb_name(code)) + "} \n";
+    std::string trace =
+        "Command " + std::to_string(code) + " {" + std::string(verb_name(code)) + "} \n";
     if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
     g_source(trace);
   }

@@ -35,7 +35,8 @@ name_box ordered(double x1, double y1, double x2, double y2) {
 
 named_object* find(const std::string& name) {
   for (int i = 0; i < names.count; ++i)
-    if (names.entries[static_cast<size_t>(i)].name == name) return &names.entries[static_cast<size_t>(i)];
+    if (names.entries[static_cast<size_t>(i)].name == name)
+      return &names.entries[static_cast<size_t>(i)];
   return nullptr;
 }
 
@@ -53,7 +54,9 @@ plane_point offset(const plane_point& from, double r, double angle) {
   return {from.x + dx, from.y + dy};
 }
 
-bool is_horizontal_or_vertical(int code) { return code == just_vertical || code == just_horizontal; }
+bool is_horizontal_or_vertical(int code) {
+  return code == just_vertical || code == just_horizontal;
+}
 
 double clamp(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -79,7 +82,9 @@ void split_name(const std::string& full, std::string& object, std::string& just)
   just = full.substr(dot + 1);
 }
 
-int swapped_ends(int type) { return type == join_forward ? join_back : type == join_back ? join_forward : type; }
+int swapped_ends(int type) {
+  return type == join_forward ? join_back : type == join_back ? join_forward : type;
+}
 
 void filled_head(const arrow_head& head, const plane_point& tip) {
   g_move(head.plus.x, head.plus.y);
@@ -152,7 +157,8 @@ void name_join(const std::string& name1, int type, const std::string& name2, jus
   if (!found1 || !found2) return;
   int j1 = cvtjust(just1), j2 = cvtjust(just2);
   if (is_horizontal_or_vertical(j1)) {
-    msg_printf("Cannot join two .H or .V points {%s} {%s} \n", as_written1.c_str(), as_written2.c_str());
+    msg_printf("Cannot join two .H or .V points {%s} {%s} \n", as_written1.c_str(),
+               as_written2.c_str());
     return;
   }
 

@@ -6,9 +6,9 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "interpreter/executor.h"
-#include "language/operands.h"
 #include "language/block_lines.h"
 #include "language/eval.h"
+#include "language/operands.h"
 #include "language/subroutines.h"
 #include "language/variables.h"
 

@@ -10,7 +10,8 @@ namespace {
 
 void append_item(const int32_t* p, int& cp, int plen, std::string& text) {
   int32_t marker = p[cp++];
-  if (marker != pcode_list_item) msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
+  if (marker != pcode_list_item)
+    msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
   if (operand_code(p, cp, plen) == item_type_string)
     text += operand_string(p, cp, plen);
   else
@@ -19,7 +20,8 @@ void append_item(const int32_t* p, int& cp, int plen, std::string& text) {
 
 }  // namespace
 
-void assemble_write_line(const int32_t* p, int& cp, int plen, std::string_view command, std::string& line) {
+void assemble_write_line(const int32_t* p, int& cp, int plen, std::string_view command,
+                         std::string& line) {
   // The items are assembled in line's own room, taken out of line while their
   // expressions run: a subroutine they call may write a line of its own.
   std::string text;
@@ -27,8 +29,8 @@ void assemble_write_line(const int32_t* p, int& cp, int plen, std::string_view c
   text.clear();
   while (cp < plen) append_item(p, cp, plen, text);
   if (text.size() > write_line_max) {
-    msg_printf("%.*s line too long, cut to %d characters \n", static_cast<int>(command.size()), command.data(),
-               static_cast<int>(write_line_max));
+    msg_printf("%.*s line too long, cut to %d characters \n", static_cast<int>(command.size()),
+               command.data(), static_cast<int>(write_line_max));
     text.resize(write_line_max);
   }
   line.swap(text);

@@ -13,6 +13,7 @@
 // any other the number formatted "%g " (a blank after it). A line longer than
 // write_line_max is cut there with "<command> line too long, cut to 79
 // characters \n". An item that runs a nested WRITE cannot disturb the line.
-void assemble_write_line(const int32_t* p, int& cp, int plen, std::string_view command, std::string& line);
+void assemble_write_line(const int32_t* p, int& cp, int plen, std::string_view command,
+                         std::string& line);
 
 #endif

@@ -20,7 +20,8 @@ key_entry* key_table_add() {
     return nullptr;
   }
   // Room for all entries up front: a returned entry stays where it is.
-  if (keys.table.capacity() < static_cast<size_t>(max_key_entries)) keys.table.reserve(max_key_entries);
+  if (keys.table.capacity() < static_cast<size_t>(max_key_entries))
+    keys.table.reserve(max_key_entries);
   return &keys.table.emplace_back();
 }
 
@@ -28,7 +29,9 @@ int key_table_count() { return static_cast<int>(keys.table.size()); }
 
 key_entry& key_table_entry(int k) { return keys.table[static_cast<size_t>(k - 1)]; }
 
-void key_set_graph_box(double x1, double y1, double x2, double y2) { keys.graph = {x1, y1, x2, y2}; }
+void key_set_graph_box(double x1, double y1, double x2, double y2) {
+  keys.graph = {x1, y1, x2, y2};
+}
 
 namespace {
 
@@ -70,7 +73,8 @@ key_layout measure_key(int n, double hei) {
   k.r = 1.2 * hei;
   find_columns(n, k);
   g_set_hei(hei);
-  double columns = (k.lines ? 2 * k.r : 0) + (k.markers ? 1.5 * k.r : 0) + (k.swatches ? 1.3 * k.r : 0);
+  double columns =
+      (k.lines ? 2 * k.r : 0) + (k.markers ? 1.5 * k.r : 0) + (k.swatches ? 1.3 * k.r : 0);
   k.width = columns + widest_text(n) + 1.2 * k.r;
   k.height = n * k.r + 1.2 * k.r - 0.3 * hei;
   return k;
@@ -150,7 +154,8 @@ void key_draw(int n, double offx, double offy, std::string_view pos, double hei,
   if (n <= 0) return;
   if (hei == 0) g_get_hei(hei);
   key_layout k = measure_key(n, hei);
-  corner c = offx == 0 && offy == 0 ? place_in_graph(pos, k.width, k.height) : corner{x0 + offx, y0 + offy};
+  corner c = offx == 0 && offy == 0 ? place_in_graph(pos, k.width, k.height)
+                                    : corner{x0 + offx, y0 + offy};
 
   uint32_t key_color = 0;
   g_get_color(key_color);

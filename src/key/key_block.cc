@@ -23,7 +23,9 @@ namespace {
 // The words before the text of a line inside a block: 5 and the block type.
 constexpr int block_line_header = 2;
 
-bool is_text_record(const int32_t* p, int plen) { return plen >= block_line_header && p[0] == cmd_begin; }
+bool is_text_record(const int32_t* p, int plen) {
+  return plen >= block_line_header && p[0] == cmd_begin;
+}
 
 // Moves ct to the next token, one further past a single blank, and returns it.
 const std::string& next_word(const token_list& tokens, int& ct) {
@@ -44,7 +46,8 @@ std::string short_style(const std::string& word) { return word.substr(0, max_key
 
 void set_position(const std::string& word, key_options& options) {
   if (word.size() > max_key_position) {
-    msg_printf("Key position code longer than %d characters, ignored \n", static_cast<int>(max_key_position));
+    msg_printf("Key position code longer than %d characters, ignored \n",
+               static_cast<int>(max_key_position));
     return;
   }
   options.pos = word;
@@ -68,7 +71,8 @@ bool read_option(const std::string& word, const token_list& tokens, int& ct, key
 }
 
 // Reads an entry sub-command at token ct into e.
-void read_entry_word(const std::string& word, const token_list& tokens, int& ct, double h0, key_entry& e) {
+void read_entry_word(const std::string& word, const token_list& tokens, int& ct, double h0,
+                     key_entry& e) {
   if (word == "TEXT") {
     e.text = unquoted(next_word(tokens, ct));
   } else if (word == "MARKER") {
@@ -138,7 +142,8 @@ void key_block(int& line, const int32_t* p, int cp) {
     if (drawn) drawn = key_read_line(key_reader.tokens, h0, options);
     if (!is_text_record(p, plen)) {
       msg_line(line);
-      msg_printf("Expecting another text in pcode (5) , got %ld \n", static_cast<long>(plen > 0 ? p[0] : 0));
+      msg_printf("Expecting another text in pcode (5) , got %ld \n",
+                 static_cast<long>(plen > 0 ? p[0] : 0));
       ended = false;
       break;
     }
@@ -152,5 +157,7 @@ void key_block(int& line, const int32_t* p, int cp) {
   } else {
     --line;
   }
-  if (drawn) key_draw(key_table_count(), options.offx, options.offy, options.pos, options.hei, options.nobox);
+  if (drawn)
+    key_draw(key_table_count(), options.offx, options.offy, options.pos, options.hei,
+             options.nobox);
 }

@@ -20,9 +20,9 @@ struct key_options {
 
 // What the block reader reuses from one block to the next.
 struct key_block_state {
-  std::string buffer;  // the text of the line being read
-  token_list tokens;   // its tokens
-  key_entry refused;   // takes the sub-commands of a row the full table refused
+  std::string buffer;       // the text of the line being read
+  token_list tokens;        // its tokens
+  key_entry refused;        // takes the sub-commands of a row the full table refused
   bool in_refused = false;  // the last row begun was refused
 };
 

@@ -32,7 +32,9 @@ const int32_t* program_line(int line, int& plen) {
   return p;
 }
 
-bool is_block_end(const int32_t* pcode, int plen) { return plen >= 2 && pcode[0] == cmd_begin && pcode[1] == 0; }
+bool is_block_end(const int32_t* pcode, int plen) {
+  return plen >= 2 && pcode[0] == cmd_begin && pcode[1] == 0;
+}
 
 int block_next_line(const int32_t*& pcode, int& plen, int& cp, int& line, std::string& buffer,
                     token_list& tokens) {

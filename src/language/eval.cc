@@ -19,7 +19,8 @@ eval_stack value_stack;
 void eval_stack::reserve(int position) {
   size_t need = static_cast<size_t>(position) + 2;
   if (numbers.size() >= need) return;
-  size_t size = std::max(std::max(numbers.size() * 2, static_cast<size_t>(eval_initial_stack) + 1), need);
+  size_t size =
+      std::max(std::max(numbers.size() * 2, static_cast<size_t>(eval_initial_stack) + 1), need);
   numbers.resize(size, 0.0);
   strings.resize(size);
 }
@@ -35,9 +36,12 @@ namespace {
 
 void debug_words(const int32_t* words, int position) {
   int limit = 10;
-  if (words[position] == expr_block) limit = std::min(limit, words[position + 1] + 2);
-  else if (words[position] == expr_constant) limit = 2;
-  else limit = 1;
+  if (words[position] == expr_block)
+    limit = std::min(limit, words[position + 1] + 2);
+  else if (words[position] == expr_constant)
+    limit = 2;
+  else
+    limit = 1;
   for (int i = 0; i < limit; ++i) msg_printf("%ld ", static_cast<long>(words[position + i]));
   msg_printf("\n");
 }
@@ -62,7 +66,8 @@ void eval_listing(const int32_t* words, int position) {
       msg_printf("# Expression, length ??? \n");
       ++c;
     } else if (p == expr_number) {
-      msg_printf("# Floating point number %8x \n", c + 1 < end ? static_cast<unsigned>(words[c + 1]) : 0u);
+      msg_printf("# Floating point number %8x \n",
+                 c + 1 < end ? static_cast<unsigned>(words[c + 1]) : 0u);
       c += 2;
     } else if (p == expr_variable) {
       msg_printf("# Variable \n");
@@ -84,7 +89,8 @@ void eval_listing(const int32_t* words, int position) {
       msg_printf("# Binary string op {%.*s} \n", static_cast<int>(name.size()), name.data());
     } else if (p <= listing_function_last) {
       std::string_view name = function_name(p - fn_base);
-      msg_printf("# Built in function (with salt) {%.*s} \n", static_cast<int>(name.size()), name.data());
+      msg_printf("# Built in function (with salt) {%.*s} \n", static_cast<int>(name.size()),
+                 name.data());
     } else {
       msg_printf("# User defined function %d \n", p - sub_base);
     }
@@ -104,7 +110,8 @@ void concatenate(std::string& text, const std::string& tail) {
 }
 
 void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) {
-  msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item, static_cast<int>(at - words));
+  msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item,
+             static_cast<int>(at - words));
 }
 
 // A user subroutine call or a built-in the loop leaves out. Kept out of
@@ -118,7 +125,8 @@ void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) 
 // The whole evaluation, compiled twice so that the loop without debug output
 // carries no test for it.
 template <bool debug>
-void eval_operand(const int32_t* words, int& position, double& result, std::string& text, int& type) {
+void eval_operand(const int32_t* words, int& position, double& result, std::string& text,
+                  int& type) {
   eval_stack& st = value_stack;
   if (st.numbers.empty()) st.reserve(eval_initial_stack);
   const int32_t first = words[position];
@@ -134,7 +142,8 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
     return;
   }
   if (first != expr_block) {
-    msg_printf("PCODE, Expecting expression, v=%ld cp=%d \n", static_cast<long>(first), position + 1);
+    msg_printf("PCODE, Expecting expression, v=%ld cp=%d \n", static_cast<long>(first),
+               position + 1);
     return;
   }
   if constexpr (debug) msg_printf(" plen = %d ", words[position + 1]);
@@ -203,7 +212,8 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
           cut_off(item);
           break;
         }
-        uint64_t bits = static_cast<uint32_t>(pc[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(pc[1])) << 32);
+        uint64_t bits = static_cast<uint32_t>(pc[0]) |
+                        (static_cast<uint64_t>(static_cast<uint32_t>(pc[1])) << 32);
         pc += 2;
         double v;
         std::memcpy(&v, &bits, sizeof v);
@@ -220,7 +230,8 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         int index = *pc++;
         double v = var_get(index);
         push(v);
-        if constexpr (debug) msg_printf("Got variable value %ld %f \n", static_cast<long>(index), v);
+        if constexpr (debug)
+          msg_printf("Got variable value %ld %f \n", static_cast<long>(index), v);
         type = 1;
         break;
       }
@@ -243,24 +254,74 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         type = 2;
         break;
       }
-      case op_add: if (sp < 1) goto underflow; --sp; num[sp] += num[sp + 1]; break;
-      case op_sub: if (sp < 1) goto underflow; --sp; num[sp] -= num[sp + 1]; break;
-      case op_mul: if (sp < 1) goto underflow; --sp; num[sp] *= num[sp + 1]; break;
+      case op_add:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] += num[sp + 1];
+        break;
+      case op_sub:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] -= num[sp + 1];
+        break;
+      case op_mul:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] *= num[sp + 1];
+        break;
       case op_div:
         if (sp < 1) goto underflow;
-        if (num[sp] == 0) msg_printf("Divide by zero %g %g \n", num[sp - 1], num[sp]);
-        else num[sp - 1] /= num[sp];
+        if (num[sp] == 0)
+          msg_printf("Divide by zero %g %g \n", num[sp - 1], num[sp]);
+        else
+          num[sp - 1] /= num[sp];
         --sp;
         break;
-      case op_pow: if (sp < 1) goto underflow; --sp; num[sp] = std::pow(num[sp], num[sp + 1]); break;
-      case op_eq: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] == num[sp + 1]; break;
-      case op_lt: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] < num[sp + 1]; break;
-      case op_le: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] <= num[sp + 1]; break;
-      case op_gt: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] > num[sp + 1]; break;
-      case op_ge: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] >= num[sp + 1]; break;
-      case op_ne: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] != num[sp + 1]; break;
-      case op_and: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] != 0 && num[sp + 1] != 0; break;
-      case op_or: if (sp < 1) goto underflow; --sp; num[sp] = num[sp] != 0 || num[sp + 1] != 0; break;
+      case op_pow:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = std::pow(num[sp], num[sp + 1]);
+        break;
+      case op_eq:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = num[sp] == num[sp + 1];
+        break;
+      case op_lt:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = num[sp] < num[sp + 1];
+        break;
+      case op_le:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = num[sp] <= num[sp + 1];
+        break;
+      case op_gt:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = num[sp] > num[sp + 1];
+        break;
+      case op_ge:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = num[sp] >= num[sp + 1];
+        break;
+      case op_ne:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = num[sp] != num[sp + 1];
+        break;
+      case op_and:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = num[sp] != 0 && num[sp + 1] != 0;
+        break;
+      case op_or:
+        if (sp < 1) goto underflow;
+        --sp;
+        num[sp] = num[sp] != 0 || num[sp + 1] != 0;
+        break;
       case op_str_add:
         if (sp < 1) goto underflow;
         --sp;
@@ -273,11 +334,18 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         num[sp] = str[sp] == str[sp + 1];
         type = 1;
         break;
-      case op_str_sub: case op_str_mul: case op_str_div: case op_str_pow: case op_str_lt:
-      case op_str_le: case op_str_gt: case op_str_ge: case op_str_ne: case op_str_and: case op_str_or:
-        break;  // no defined result: both operands stay
-      case op_plus:
-        break;
+      case op_str_sub:
+      case op_str_mul:
+      case op_str_div:
+      case op_str_pow:
+      case op_str_lt:
+      case op_str_le:
+      case op_str_gt:
+      case op_str_ge:
+      case op_str_ne:
+      case op_str_and:
+      case op_str_or: break;  // no defined result: both operands stay
+      case op_plus: break;
       case op_minus: num[sp] = -num[sp]; break;
       case op_abs: num[sp] = std::fabs(num[sp]); break;
       case fn_word(fn_atn): num[sp] = std::atan(num[sp]); break;
@@ -293,19 +361,27 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       case fn_word(fn_sqr): num[sp] = num[sp] * num[sp]; break;
       case fn_word(fn_fix): num[sp] = std::floor(num[sp]); break;
       case fn_word(fn_sgn): num[sp] = num[sp] < 0 ? -1 : 1; break;
-      case fn_word(fn_height): case fn_word(fn_int): case fn_word(fn_not):
-      case fn_word(fn_pageheight): case fn_word(fn_pagewidth): case fn_word(fn_rnd):
-      case fn_word(fn_val): case fn_word(fn_width): case fn_word(fn_xmax):
-      case fn_word(fn_xmin): case fn_word(fn_ymax): case fn_word(fn_ymin):
-        break;  // the argument stays as the result
-      default: [[unlikely]] {
-        sync();
-        const rare_result r = other_item(item, st, type);
-        reload();
-        if (r == rare_result::underflow) goto underflow;
-        if (r == rare_result::unknown) report_unrecognised(item, pc - 1, words);
-        break;
-      }
+      case fn_word(fn_height):
+      case fn_word(fn_int):
+      case fn_word(fn_not):
+      case fn_word(fn_pageheight):
+      case fn_word(fn_pagewidth):
+      case fn_word(fn_rnd):
+      case fn_word(fn_val):
+      case fn_word(fn_width):
+      case fn_word(fn_xmax):
+      case fn_word(fn_xmin):
+      case fn_word(fn_ymax):
+      case fn_word(fn_ymin): break;  // the argument stays as the result
+      default:
+        [[unlikely]] {
+          sync();
+          const rare_result r = other_item(item, st, type);
+          reload();
+          if (r == rare_result::underflow) goto underflow;
+          if (r == rare_result::unknown) report_unrecognised(item, pc - 1, words);
+          break;
+        }
     }
   }
 
@@ -339,8 +415,10 @@ underflow:
 }  // namespace
 
 void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
-  if (settings.debug_flags & debug_eval) eval_operand<true>(words, position, result, text, type);
-  else eval_operand<false>(words, position, result, text, type);
+  if (settings.debug_flags & debug_eval)
+    eval_operand<true>(words, position, result, text, type);
+  else
+    eval_operand<false>(words, position, result, text, type);
 }
 
 double eval_expression_text(std::string_view text, int type) {

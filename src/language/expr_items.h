@@ -17,18 +17,40 @@ enum expr_item : int32_t {
   expr_constant = 8,    // the command operand form 8, v (never inside a block)
 
   // Binary operators: 20 * type + op - 10, op 1 to 13 (numbers 11..23).
-  op_add = 11, op_sub = 12, op_mul = 13, op_div = 14, op_pow = 15,
-  op_eq = 16, op_lt = 17, op_le = 18, op_gt = 19, op_ge = 20, op_ne = 21,
-  op_and = 22, op_or = 23,
+  op_add = 11,
+  op_sub = 12,
+  op_mul = 13,
+  op_div = 14,
+  op_pow = 15,
+  op_eq = 16,
+  op_lt = 17,
+  op_le = 18,
+  op_gt = 19,
+  op_ge = 20,
+  op_ne = 21,
+  op_and = 22,
+  op_or = 23,
   // The same in string context (code + 20); only + and = have an effect.
-  op_str_add = 31, op_str_sub = 32, op_str_mul = 33, op_str_div = 34, op_str_pow = 35,
-  op_str_eq = 36, op_str_lt = 37, op_str_le = 38, op_str_gt = 39, op_str_ge = 40, op_str_ne = 41,
-  op_str_and = 42, op_str_or = 43,
+  op_str_add = 31,
+  op_str_sub = 32,
+  op_str_mul = 33,
+  op_str_div = 34,
+  op_str_pow = 35,
+  op_str_eq = 36,
+  op_str_lt = 37,
+  op_str_le = 38,
+  op_str_gt = 39,
+  op_str_ge = 40,
+  op_str_ne = 41,
+  op_str_and = 42,
+  op_str_or = 43,
 
   // Built-in functions are fn_base + the function's code (functions.h);
   // codes 1 to 3 are the prefix operators.
   fn_base = 60,
-  op_plus = 61, op_minus = 62, op_abs = 63,
+  op_plus = 61,
+  op_minus = 62,
+  op_abs = 63,
 
   // A call of user subroutine slot s is sub_base + s.
   sub_base = 200,
@@ -41,15 +63,16 @@ constexpr int32_t binary_op_code(int type, int op) { return 20 * type + op - 10;
 constexpr int binary_op_number(int32_t code, int type) { return code - binary_op_code(type, 0); }
 
 // The token of binary operator number op; empty for a number out of range.
-inline constexpr std::string_view binop_tokens[binop_count + 1] = {"",  "+",  "-", "*",  "/",  "^", "=",
-                                                                  "<", "<=", ">", ">=", "<>", "&", "|"};
+inline constexpr std::string_view binop_tokens[binop_count + 1] = {
+    "", "+", "-", "*", "/", "^", "=", "<", "<=", ">", ">=", "<>", "&", "|"};
 constexpr std::string_view binop_name(int op) {
   return op >= 1 && op <= binop_count ? binop_tokens[op] : std::string_view();
 }
 
 constexpr int32_t op_first = binary_op_code(1, 1), op_last = binary_op_code(1, binop_count);
 constexpr int32_t op_str_first = binary_op_code(2, 1), op_str_last = binary_op_code(2, binop_count);
-static_assert(op_first == op_add && op_last == op_or && op_str_first == op_str_add && op_str_last == op_str_or);
+static_assert(op_first == op_add && op_last == op_or && op_str_first == op_str_add &&
+              op_str_last == op_str_or);
 
 // The debug listing (eval_listing) sorts the words after expr_string into
 // bands wider than the codes in use: up to 28 a number operator, up to 48 a

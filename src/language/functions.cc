@@ -50,7 +50,8 @@ hook_text_pool hook_texts;
 class hook_text {
  public:
   hook_text() {
-    if (hook_texts.depth == static_cast<int>(hook_texts.texts.size())) hook_texts.texts.emplace_back();
+    if (hook_texts.depth == static_cast<int>(hook_texts.texts.size()))
+      hook_texts.texts.emplace_back();
     text_ = &hook_texts.texts[static_cast<size_t>(hook_texts.depth++)];
   }
   ~hook_text() { --hook_texts.depth; }
@@ -66,10 +67,13 @@ class hook_text {
 int32_t to_int_floor(double x) { return truncate_to_int(std::floor(x)); }
 
 // A colour component: the low byte of the floor of fraction x 255.
-uint32_t component(double fraction) { return static_cast<uint32_t>(to_int_floor(fraction * 255)) & 0xFF; }
+uint32_t component(double fraction) {
+  return static_cast<uint32_t>(to_int_floor(fraction * 255)) & 0xFF;
+}
 
 int32_t solid_colour(double r, double g, double b) {
-  return static_cast<int32_t>((1u << 24) | (component(r) << 16) | (component(g) << 8) | component(b));
+  return static_cast<int32_t>((1u << 24) | (component(r) << 16) | (component(g) << 8) |
+                              component(b));
 }
 
 void upper_into(std::string_view text, std::string& out) {
@@ -88,7 +92,9 @@ std::string_view date_text() {
 // The top number and string slots.
 double& top_number(eval_stack& st) { return st.numbers[static_cast<size_t>(st.sp)]; }
 std::string& top_text(eval_stack& st) { return st.strings[static_cast<size_t>(st.sp)]; }
-double& number_at(eval_stack& st, int above) { return st.numbers[static_cast<size_t>(st.sp + above)]; }
+double& number_at(eval_stack& st, int above) {
+  return st.numbers[static_cast<size_t>(st.sp + above)];
+}
 
 // Pushes an empty text for the function to fill in place.
 std::string& push_empty_text(eval_stack& st) {
@@ -140,8 +146,10 @@ void right(eval_stack& st) {
   --st.sp;
   int from = std::max(truncate_to_int(number_at(st, 1)), 1);
   std::string& s = top_text(st);
-  if (static_cast<size_t>(from) - 1 >= s.size()) s.clear();
-  else s.erase(0, static_cast<size_t>(from) - 1);
+  if (static_cast<size_t>(from) - 1 >= s.size())
+    s.clear();
+  else
+    s.erase(0, static_cast<size_t>(from) - 1);
 }
 
 void seg(eval_stack& st) {
@@ -199,9 +207,9 @@ void measure_top(int32_t item, eval_stack& st) {
   hook_text t;
   t.text().assign(top_text(st));
   text_box box = eval_hooks.text_measure(t.text());
-  top_number(st) = item == fn_word(fn_twidth) ? box.xmax - box.xmin
+  top_number(st) = item == fn_word(fn_twidth)    ? box.xmax - box.xmin
                    : item == fn_word(fn_theight) ? box.ymax
-                                                  : box.ymin;
+                                                 : box.ymin;
 }
 
 // XEND, YEND, XPOS, YPOS: one coordinate of a point a hook gives.
@@ -215,17 +223,30 @@ void push_coordinate(eval_stack& st, void (*point)(double&, double&), bool want_
 
 void append_g(double x, std::string& out, bool blank) {
   char buffer[40];
-  std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer - 1, x, std::chars_format::general, 6);
+  std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer - 1, x, std::chars_format::general, 6);
   if (blank) *r.ptr++ = ' ';
   out.append(buffer, r.ptr);
 }
 
 rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
   switch (item) {
-    case fn_word(fn_date): push_date(st); type = 2; break;
-    case fn_word(fn_time): push_time(st); type = 2; break;
-    case fn_word(fn_device): push_device_type(st); type = 2; break;
-    case fn_word(fn_chr): chr(st); type = 2; break;
+    case fn_word(fn_date):
+      push_date(st);
+      type = 2;
+      break;
+    case fn_word(fn_time):
+      push_time(st);
+      type = 2;
+      break;
+    case fn_word(fn_device):
+      push_device_type(st);
+      type = 2;
+      break;
+    case fn_word(fn_chr):
+      chr(st);
+      type = 2;
+      break;
     case fn_word(fn_left):
       if (st.sp < 1) return rare_result::underflow;
       left(st);
@@ -250,8 +271,14 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       pos(st);
       type = 1;
       break;
-    case fn_word(fn_num): number_text(st, true); type = 2; break;
-    case fn_word(fn_num1): number_text(st, false); type = 2; break;
+    case fn_word(fn_num):
+      number_text(st, true);
+      type = 2;
+      break;
+    case fn_word(fn_num1):
+      number_text(st, false);
+      type = 2;
+      break;
     case fn_word(fn_cvtgrey): {
       double x = top_number(st);
       top_number(st) = carried(solid_colour(x, x, x));
@@ -262,25 +289,57 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       st.sp -= 2;
       top_number(st) = carried(solid_colour(top_number(st), number_at(st, 1), number_at(st, 2)));
       break;
-    case fn_word(fn_cvtint): top_number(st) = carried(to_int_floor(top_number(st))); type = 1; break;
-    case fn_word(fn_cvtcolor): cvtcolor_of_top(st); type = 1; break;
-    case fn_word(fn_cvtmarker): cvtmarker_of_top(st); type = 1; break;
-    case fn_word(fn_cvtfont): cvtfont_of_top(st); type = 1; break;
+    case fn_word(fn_cvtint):
+      top_number(st) = carried(to_int_floor(top_number(st)));
+      type = 1;
+      break;
+    case fn_word(fn_cvtcolor):
+      cvtcolor_of_top(st);
+      type = 1;
+      break;
+    case fn_word(fn_cvtmarker):
+      cvtmarker_of_top(st);
+      type = 1;
+      break;
+    case fn_word(fn_cvtfont):
+      cvtfont_of_top(st);
+      type = 1;
+      break;
     case fn_word(fn_eof): {
       int flag = eval_hooks.channel_eof(truncate_to_int(top_number(st)));
       top_number(st) = flag;
       break;
     }
-    case fn_word(fn_twidth): case fn_word(fn_theight): case fn_word(fn_tdepth):
+    case fn_word(fn_twidth):
+    case fn_word(fn_theight):
+    case fn_word(fn_tdepth):
       measure_top(item, st);
       type = 1;
       break;
-    case fn_word(fn_xend): push_coordinate(st, eval_hooks.text_end, true); type = 1; break;
-    case fn_word(fn_yend): push_coordinate(st, eval_hooks.text_end, false); type = 1; break;
-    case fn_word(fn_xpos): push_coordinate(st, eval_hooks.get_xy, true); type = 1; break;
-    case fn_word(fn_ypos): push_coordinate(st, eval_hooks.get_xy, false); type = 1; break;
-    case fn_word(fn_xg): top_number(st) = eval_hooks.graph_x(top_number(st)); type = 1; break;
-    case fn_word(fn_yg): top_number(st) = eval_hooks.graph_y(top_number(st)); type = 1; break;
+    case fn_word(fn_xend):
+      push_coordinate(st, eval_hooks.text_end, true);
+      type = 1;
+      break;
+    case fn_word(fn_yend):
+      push_coordinate(st, eval_hooks.text_end, false);
+      type = 1;
+      break;
+    case fn_word(fn_xpos):
+      push_coordinate(st, eval_hooks.get_xy, true);
+      type = 1;
+      break;
+    case fn_word(fn_ypos):
+      push_coordinate(st, eval_hooks.get_xy, false);
+      type = 1;
+      break;
+    case fn_word(fn_xg):
+      top_number(st) = eval_hooks.graph_x(top_number(st));
+      type = 1;
+      break;
+    case fn_word(fn_yg):
+      top_number(st) = eval_hooks.graph_y(top_number(st));
+      type = 1;
+      break;
     default: return rare_result::unknown;
   }
   return rare_result::done;

@@ -36,7 +36,9 @@ constexpr eval_hook_table default_eval_hooks = {
     .cvtfont = first_font,
 };
 
-void no_include(const std::string& name) { msg_printf("Unable to open input file {%s} \n", name.c_str()); }
+void no_include(const std::string& name) {
+  msg_printf("Unable to open input file {%s} \n", name.c_str());
+}
 
 void font_name_operand(const std::string& token, std::vector<int32_t>& words) {
   if ((!token.empty() && token[0] == '"') || token.find('$') != std::string::npos) {

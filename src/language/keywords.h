@@ -48,28 +48,72 @@ struct verb_entry {
 };
 
 inline constexpr verb_entry verb_table[] = {
-    {"!", cmd_bang},           {"ALINE", cmd_aline},       {"AMOVE", cmd_amove},
-    {"ARC", cmd_arc},          {"ARCTO", cmd_arcto},       {"Assignment", cmd_assign},
-    {"BEGIN", cmd_begin},      {"BEZIER", cmd_bezier},     {"BIGFILE", cmd_bigfile},
-    {"BOX", cmd_box},          {"CALL", cmd_call},         {"CIRCLE", cmd_circle},
-    {"CLOSEPATH", cmd_closepath}, {"CURVE", cmd_curve},    {"DEFINE", cmd_define},
-    {"DEFMARKER", cmd_defmarker}, {"DFONT", cmd_dfont},    {"DRAW", cmd_draw},
-    {"ELSE", cmd_else},        {"END", cmd_end},           {"FCLOSE", cmd_fclose},
-    {"FILL", cmd_fill},        {"FOPEN", cmd_fopen},       {"FOR", cmd_for},
-    {"FREAD", cmd_fread},      {"FREADLN", cmd_freadln},   {"FWRITE", cmd_fwrite},
-    {"FWRITELN", cmd_fwriteln}, {"GOTO", cmd_goto},        {"GRESTORE", cmd_grestore},
-    {"GSAVE", cmd_gsave},      {"ICON", cmd_icon},         {"IF", cmd_if},
-    {"INCLUDE", cmd_include},  {"INPUT", cmd_input},       {"JOIN", cmd_join},
-    {"MARKER", cmd_marker},    {"MOVE", cmd_move},         {"NARC", cmd_narc},
-    {"NEWPATH", cmd_newpath},  {"NEXT", cmd_next},         {"PIE", cmd_pie},
-    {"PLOTTER", cmd_plotter},  {"POSTSCRIPT", cmd_postscript}, {"PRINT", cmd_print},
-    {"RBEZIER", cmd_rbezier},  {"REGION", cmd_region},     {"RETURN", cmd_return},
-    {"REVERSE", cmd_reverse},  {"RLINE", cmd_rline},       {"RMOVE", cmd_rmove},
-    {"ROT", cmd_rotate},       {"ROTATE", cmd_rotate},     {"SAVE", cmd_save},
-    {"SCALE", cmd_scale},      {"SET", cmd_set},           {"SIZE", cmd_size},
-    {"STROKE", cmd_stroke},    {"SUB", cmd_sub},           {"TEXT", cmd_text},
-    {"TEXTDEF", cmd_textdef},  {"TRAN", cmd_translate},    {"TRANSLATE", cmd_translate},
-    {"UNTIL", cmd_until},      {"WHILE", cmd_while},       {"WRITE", cmd_write},
+    {"!", cmd_bang},
+    {"ALINE", cmd_aline},
+    {"AMOVE", cmd_amove},
+    {"ARC", cmd_arc},
+    {"ARCTO", cmd_arcto},
+    {"Assignment", cmd_assign},
+    {"BEGIN", cmd_begin},
+    {"BEZIER", cmd_bezier},
+    {"BIGFILE", cmd_bigfile},
+    {"BOX", cmd_box},
+    {"CALL", cmd_call},
+    {"CIRCLE", cmd_circle},
+    {"CLOSEPATH", cmd_closepath},
+    {"CURVE", cmd_curve},
+    {"DEFINE", cmd_define},
+    {"DEFMARKER", cmd_defmarker},
+    {"DFONT", cmd_dfont},
+    {"DRAW", cmd_draw},
+    {"ELSE", cmd_else},
+    {"END", cmd_end},
+    {"FCLOSE", cmd_fclose},
+    {"FILL", cmd_fill},
+    {"FOPEN", cmd_fopen},
+    {"FOR", cmd_for},
+    {"FREAD", cmd_fread},
+    {"FREADLN", cmd_freadln},
+    {"FWRITE", cmd_fwrite},
+    {"FWRITELN", cmd_fwriteln},
+    {"GOTO", cmd_goto},
+    {"GRESTORE", cmd_grestore},
+    {"GSAVE", cmd_gsave},
+    {"ICON", cmd_icon},
+    {"IF", cmd_if},
+    {"INCLUDE", cmd_include},
+    {"INPUT", cmd_input},
+    {"JOIN", cmd_join},
+    {"MARKER", cmd_marker},
+    {"MOVE", cmd_move},
+    {"NARC", cmd_narc},
+    {"NEWPATH", cmd_newpath},
+    {"NEXT", cmd_next},
+    {"PIE", cmd_pie},
+    {"PLOTTER", cmd_plotter},
+    {"POSTSCRIPT", cmd_postscript},
+    {"PRINT", cmd_print},
+    {"RBEZIER", cmd_rbezier},
+    {"REGION", cmd_region},
+    {"RETURN", cmd_return},
+    {"REVERSE", cmd_reverse},
+    {"RLINE", cmd_rline},
+    {"RMOVE", cmd_rmove},
+    {"ROT", cmd_rotate},
+    {"ROTATE", cmd_rotate},
+    {"SAVE", cmd_save},
+    {"SCALE", cmd_scale},
+    {"SET", cmd_set},
+    {"SIZE", cmd_size},
+    {"STROKE", cmd_stroke},
+    {"SUB", cmd_sub},
+    {"TEXT", cmd_text},
+    {"TEXTDEF", cmd_textdef},
+    {"TRAN", cmd_translate},
+    {"TRANSLATE", cmd_translate},
+    {"UNTIL", cmd_until},
+    {"WHILE", cmd_while},
+    {"WRITE", cmd_write},
 };
 
 constexpr bool verb_table_sorted() {
@@ -83,29 +127,47 @@ static_assert(verb_table_sorted(), "verb_code searches the verb table by halving
 // ---- Block types (BEGIN's type word; END's qualifier table, all slot 1). ----
 
 inline constexpr keyword block_type_table[] = {
-    value_keyword("PATH", block_path),     value_keyword("BOX", block_box),
-    value_keyword("SCALE", block_scale),   value_keyword("ROTATE", block_rotate),
-    value_keyword("TRANSLATE", block_translate), value_keyword("ROT", block_rotate),
-    value_keyword("TRAN", block_translate), value_keyword("IF", block_if),
-    value_keyword("SUB", block_sub),       value_keyword("NAME", block_name),
-    value_keyword("TEXT", block_text),     value_keyword("GRAPH", block_graph),
-    value_keyword("XAXIS", block_xaxis),   value_keyword("YAXIS", block_yaxis),
-    value_keyword("X2AXIS", block_x2axis), value_keyword("Y2AXIS", block_y2axis),
-    value_keyword("CURVE", block_curve),   value_keyword("KEY", block_key),
-    value_keyword("ORIGIN", block_origin), value_keyword("TABLE", block_table),
-    value_keyword("CLIP", block_clip),     value_keyword("UNTIL", block_until),
+    value_keyword("PATH", block_path),
+    value_keyword("BOX", block_box),
+    value_keyword("SCALE", block_scale),
+    value_keyword("ROTATE", block_rotate),
+    value_keyword("TRANSLATE", block_translate),
+    value_keyword("ROT", block_rotate),
+    value_keyword("TRAN", block_translate),
+    value_keyword("IF", block_if),
+    value_keyword("SUB", block_sub),
+    value_keyword("NAME", block_name),
+    value_keyword("TEXT", block_text),
+    value_keyword("GRAPH", block_graph),
+    value_keyword("XAXIS", block_xaxis),
+    value_keyword("YAXIS", block_yaxis),
+    value_keyword("X2AXIS", block_x2axis),
+    value_keyword("Y2AXIS", block_y2axis),
+    value_keyword("CURVE", block_curve),
+    value_keyword("KEY", block_key),
+    value_keyword("ORIGIN", block_origin),
+    value_keyword("TABLE", block_table),
+    value_keyword("CLIP", block_clip),
+    value_keyword("UNTIL", block_until),
 };
-static_assert(std::size(block_type_table) == qual::end_words, "END's block has one word per type name");
+static_assert(std::size(block_type_table) == qual::end_words,
+              "END's block has one word per type name");
 
 // ---- SET sub-commands and their small keyword sets. ----
 
 inline constexpr keyword set_table[] = {
-    value_keyword("HEI", set_hei),         value_keyword("FONT", set_font),
-    value_keyword("JUSTIFY", set_justify), value_keyword("JUST", set_justify),
-    value_keyword("COLOR", set_color),     value_keyword("DASHLEN", set_dashlen),
-    value_keyword("DASH", set_lstyle),     value_keyword("LDIST", set_dashlen),
-    value_keyword("LSTYLE", set_lstyle),   value_keyword("LWIDTH", set_lwidth),
-    value_keyword("JOIN", set_join),       value_keyword("CAP", set_cap),
+    value_keyword("HEI", set_hei),
+    value_keyword("FONT", set_font),
+    value_keyword("JUSTIFY", set_justify),
+    value_keyword("JUST", set_justify),
+    value_keyword("COLOR", set_color),
+    value_keyword("DASHLEN", set_dashlen),
+    value_keyword("DASH", set_lstyle),
+    value_keyword("LDIST", set_dashlen),
+    value_keyword("LSTYLE", set_lstyle),
+    value_keyword("LWIDTH", set_lwidth),
+    value_keyword("JOIN", set_join),
+    value_keyword("CAP", set_cap),
     value_keyword("FONTLWIDTH", set_fontlwidth),
 };
 
@@ -137,16 +199,21 @@ inline constexpr keyword join_arrow_table[] = {
 // ---- Qualifier tables: name, operand kind, slot, flag value. ----
 
 inline constexpr keyword box_qualifiers[] = {
-    {"JUSTIFY", kind_justify, qual::box_justify, 0}, {"JUST", kind_justify, qual::box_justify, 0},
-    {"NOSTROKE", kind_value, qual::box_nostroke, 1}, {"NOBORDER", kind_value, qual::box_nostroke, 1},
-    {"NOBOX", kind_value, qual::box_nostroke, 1},    {"FILL", kind_colour, qual::box_fill, 0},
+    {"JUSTIFY", kind_justify, qual::box_justify, 0},
+    {"JUST", kind_justify, qual::box_justify, 0},
+    {"NOSTROKE", kind_value, qual::box_nostroke, 1},
+    {"NOBORDER", kind_value, qual::box_nostroke, 1},
+    {"NOBOX", kind_value, qual::box_nostroke, 1},
+    {"FILL", kind_colour, qual::box_fill, 0},
     {"NAME", kind_string, qual::box_name, 0},
 };
 static_assert(std::size(box_qualifiers) == qual::box_words);
 
 inline constexpr keyword circle_qualifiers[] = {
-    {"JUSTIFY", kind_justify, qual::circle_justify, 0}, {"JUST", kind_justify, qual::circle_justify, 0},
-    {"NOSTROKE", kind_value, qual::circle_nostroke, 1}, {"FILL", kind_colour, qual::circle_fill, 0},
+    {"JUSTIFY", kind_justify, qual::circle_justify, 0},
+    {"JUST", kind_justify, qual::circle_justify, 0},
+    {"NOSTROKE", kind_value, qual::circle_nostroke, 1},
+    {"FILL", kind_colour, qual::circle_fill, 0},
     {"NAME", kind_string, qual::circle_name, 0},
 };
 static_assert(std::size(circle_qualifiers) == qual::circle_words);
@@ -159,9 +226,12 @@ inline constexpr keyword begin_path_qualifiers[] = {
 static_assert(std::size(begin_path_qualifiers) == qual::path_words);
 
 inline constexpr keyword begin_box_qualifiers[] = {
-    {"ADD", kind_number, qual::bbox_add, 0},          {"FILL", kind_colour, qual::bbox_fill, 0},
-    {"NOSTROKE", kind_value, qual::bbox_nostroke, 1}, {"NOBORDER", kind_value, qual::bbox_nostroke, 1},
-    {"NOBOX", kind_value, qual::bbox_nostroke, 1},    {"NAME", kind_string, qual::bbox_name, 0},
+    {"ADD", kind_number, qual::bbox_add, 0},
+    {"FILL", kind_colour, qual::bbox_fill, 0},
+    {"NOSTROKE", kind_value, qual::bbox_nostroke, 1},
+    {"NOBORDER", kind_value, qual::bbox_nostroke, 1},
+    {"NOBOX", kind_value, qual::bbox_nostroke, 1},
+    {"NAME", kind_string, qual::bbox_name, 0},
 };
 static_assert(std::size(begin_box_qualifiers) == qual::bbox_words);
 
@@ -198,16 +268,16 @@ static_assert(qualifier_table_valid(line_qualifiers));
 // ---- Justification codes of the graphics core. ----
 
 inline constexpr keyword justify_table[] = {
-    value_keyword("LEFT", 0x100),  value_keyword("CENT", 0x110),  value_keyword("CENTER", 0x110),
+    value_keyword("LEFT", 0x100),   value_keyword("CENT", 0x110),  value_keyword("CENTER", 0x110),
     value_keyword("CENTRE", 0x110), value_keyword("RIGHT", 0x120), value_keyword("LT", 0x2),
-    value_keyword("TL", 0x2),      value_keyword("CL", 0x1),      value_keyword("LC", 0x1),
-    value_keyword("BL", 0x0),      value_keyword("LB", 0x0),      value_keyword("CB", 0x10),
-    value_keyword("BC", 0x10),     value_keyword("RB", 0x20),     value_keyword("BR", 0x20),
-    value_keyword("CR", 0x21),     value_keyword("RC", 0x21),     value_keyword("TR", 0x22),
-    value_keyword("RT", 0x22),     value_keyword("TC", 0x12),     value_keyword("CT", 0x12),
-    value_keyword("CC", 0x11),     value_keyword("CI", 0x1011),   value_keyword("C", 0x1011),
-    value_keyword("VI", 0x2000),   value_keyword("V", 0x2000),    value_keyword("HO", 0x3000),
-    value_keyword("H", 0x3000),    value_keyword("BOX", 0x5011),  value_keyword("BO", 0x5011),
+    value_keyword("TL", 0x2),       value_keyword("CL", 0x1),      value_keyword("LC", 0x1),
+    value_keyword("BL", 0x0),       value_keyword("LB", 0x0),      value_keyword("CB", 0x10),
+    value_keyword("BC", 0x10),      value_keyword("RB", 0x20),     value_keyword("BR", 0x20),
+    value_keyword("CR", 0x21),      value_keyword("RC", 0x21),     value_keyword("TR", 0x22),
+    value_keyword("RT", 0x22),      value_keyword("TC", 0x12),     value_keyword("CT", 0x12),
+    value_keyword("CC", 0x11),      value_keyword("CI", 0x1011),   value_keyword("C", 0x1011),
+    value_keyword("VI", 0x2000),    value_keyword("V", 0x2000),    value_keyword("HO", 0x3000),
+    value_keyword("H", 0x3000),     value_keyword("BOX", 0x5011),  value_keyword("BO", 0x5011),
 };
 static_assert(std::size(justify_table) == 30);
 
@@ -303,7 +373,8 @@ constexpr bool qualifier_blocks_agree() {
   for (int i = 0; i < qualifier_set_count; ++i) {
     auto set = static_cast<qualifier_set>(i);
     keyword_table table = qualifier_table(set);
-    if (table.empty() || table.size() != static_cast<size_t>(qualifier_block_words(set))) return false;
+    if (table.empty() || table.size() != static_cast<size_t>(qualifier_block_words(set)))
+      return false;
     if (!qualifier_table_valid(table)) return false;
   }
   return true;

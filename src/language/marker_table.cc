@@ -72,7 +72,6 @@ void markers_reset() {
   marker_table_truncate(markers.builtin_count);
 }
 
-
 void g_defmarker(std::string_view name, std::string_view font_name, int ch, double dx, double dy,
                  double scale, bool centre) {
   if (static_cast<int>(markers.fonts.size()) >= max_font_markers) {
@@ -108,7 +107,8 @@ void g_defmarker_sub(std::string_view name, std::string_view sub_name) {
 
 void marker_table_truncate(int count) {
   if (count < 0) count = 0;
-  if (static_cast<size_t>(count) < markers.fonts.size()) markers.fonts.resize(static_cast<size_t>(count));
+  if (static_cast<size_t>(count) < markers.fonts.size())
+    markers.fonts.resize(static_cast<size_t>(count));
   markers.subs.clear();
 }
 

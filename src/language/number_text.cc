@@ -33,8 +33,9 @@ size_t prefix_length(std::string_view text) {
 }
 
 // 10^0 .. 10^22 are exact doubles.
-constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The common short number ("-12.375", "4.5E-3"): at most 15 significant
 // digits and a power of ten up to 22 make the value one exact integer times
@@ -63,7 +64,8 @@ bool short_decimal(std::string_view text, double& value) {
     if (text[e] == '+' || text[e] == '-') down = text[e++] == '-';
     if (e < n && is_digit(text[e])) {
       int exponent = 0;
-      while (e < n && is_digit(text[e]) && exponent < 1000) exponent = exponent * 10 + (text[e++] - '0');
+      while (e < n && is_digit(text[e]) && exponent < 1000)
+        exponent = exponent * 10 + (text[e++] - '0');
       if (e < n && is_digit(text[e])) return false;
       scale += down ? -exponent : exponent;
       i = e;

@@ -12,7 +12,9 @@
 #include "language/eval.h"
 
 // The low 16 bits of p[cp] as a signed number; cp moves past it.
-inline int operand_code(const int32_t* p, int& cp) { return static_cast<int16_t>(p[cp++] & 0xffff); }
+inline int operand_code(const int32_t* p, int& cp) {
+  return static_cast<int16_t>(p[cp++] & 0xffff);
+}
 
 // The expression at p[cp] as a number; cp moves past it.
 inline double operand_number(const int32_t* p, int& cp) {

@@ -6,11 +6,11 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
-#include "language/marker_table.h"
 #include "language/eval.h"
 #include "language/expr_items.h"
 #include "language/hooks.h"
 #include "language/keywords.h"
+#include "language/marker_table.h"
 #include "language/pcode.h"
 #include "language/polish.h"
 #include "language/subroutines.h"
@@ -153,7 +153,8 @@ void qualifier_operand_of(line_state& l, const keyword& k, int slot_pos) {
     }
     case kind_string:
       if (slot != 0)
-        msg_printf("Duplicate or illegal combination of qualifiers %ld %p \n", static_cast<long>(slot),
+        msg_printf("Duplicate or illegal combination of qualifiers %ld %p \n",
+                   static_cast<long>(slot),
                    static_cast<void*>(&l.words[static_cast<size_t>(slot_pos)]));
       point_slot(l, slot_pos);
       string_operand(l);
@@ -193,8 +194,7 @@ void qualifier_operand_of(line_state& l, const keyword& k, int slot_pos) {
       l.words[static_cast<size_t>(slot_pos)] = code;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -234,8 +234,14 @@ void compile_begin(line_state& l) {
     case block_path: qualifiers(l, begin_path_qualifiers); break;
     case block_box: qualifiers(l, begin_box_qualifiers); break;
     case block_scale:
-    case block_translate: xy(l); strict(l); break;
-    case block_rotate: number(l); strict(l); break;
+    case block_translate:
+      xy(l);
+      strict(l);
+      break;
+    case block_rotate:
+      number(l);
+      strict(l);
+      break;
     case block_name: string_operand(l); break;
     case block_sub: msg_printf("Not a valid begin option\n"); break;
     case block_text: qualifiers(l, begin_text_qualifiers); break;
@@ -393,21 +399,47 @@ void compile_include(line_state& l) {
 void compile_operands(line_state& l, int32_t code) {
   switch (code) {
     case cmd_aline:
-    case cmd_rline: xy(l); qualifiers(l, line_qualifiers); break;
+    case cmd_rline:
+      xy(l);
+      qualifiers(l, line_qualifiers);
+      break;
     case cmd_amove: xy(l); break;
     case cmd_icon:
     case cmd_rmove:
     case cmd_scale:
-    case cmd_translate: xy(l); strict(l); break;
+    case cmd_translate:
+      xy(l);
+      strict(l);
+      break;
     case cmd_arc:
-    case cmd_narc: number(l); xy(l); strict(l); break;
-    case cmd_arcto: xy(l); xy(l); number(l); strict(l); break;
+    case cmd_narc:
+      number(l);
+      xy(l);
+      strict(l);
+      break;
+    case cmd_arcto:
+      xy(l);
+      xy(l);
+      number(l);
+      strict(l);
+      break;
     case cmd_begin: compile_begin(l); break;
     case cmd_bezier:
     case cmd_print:
-    case cmd_rbezier: xy(l); xy(l); xy(l); strict(l); break;
-    case cmd_box: xy(l); qualifiers(l, box_qualifiers); break;
-    case cmd_circle: number(l); qualifiers(l, circle_qualifiers); break;
+    case cmd_rbezier:
+      xy(l);
+      xy(l);
+      xy(l);
+      strict(l);
+      break;
+    case cmd_box:
+      xy(l);
+      qualifiers(l, box_qualifiers);
+      break;
+    case cmd_circle:
+      number(l);
+      qualifiers(l, circle_qualifiers);
+      break;
     case cmd_closepath:
     case cmd_next:
       if (l.left()) number(l);
@@ -433,7 +465,10 @@ void compile_operands(line_state& l, int32_t code) {
     case cmd_fclose:
     case cmd_until:
     case cmd_return: number(l); break;
-    case cmd_rotate: number(l); strict(l); break;
+    case cmd_rotate:
+      number(l);
+      strict(l);
+      break;
     case cmd_fopen: compile_fopen(l); break;
     case cmd_for: compile_for(l); break;
     case cmd_goto: msg_printf("Goto IS NOT implemented, being kept or a future release.\n"); break;
@@ -455,11 +490,21 @@ void compile_operands(line_state& l, int32_t code) {
     case cmd_move:
     case cmd_save:
     case cmd_draw:
-    case cmd_bigfile: string_operand(l); strict(l); break;
-    case cmd_pie: number(l); xy(l); qualifiers(l, pie_qualifiers); break;
+    case cmd_bigfile:
+      string_operand(l);
+      strict(l);
+      break;
+    case cmd_pie:
+      number(l);
+      xy(l);
+      qualifiers(l, pie_qualifiers);
+      break;
     case cmd_region: msg_printf("Region IS NOT implemented, complain to your local MP   \n"); break;
     case cmd_set: compile_set(l); break;
-    case cmd_size: xy(l); qualifiers(l, size_qualifiers); break;
+    case cmd_size:
+      xy(l);
+      qualifiers(l, size_qualifiers);
+      break;
     case cmd_sub: compile_sub(l); break;
     case cmd_text: compile_text_rest(l, "TEXT"); break;
     case cmd_textdef: compile_text_rest(l, "TEXTDEF"); break;
@@ -472,8 +517,15 @@ void compile_operands(line_state& l, int32_t code) {
       expression(l, call_text(l, name), 0);
       break;
     }
-    case cmd_postscript: string_operand(l); xy(l); strict(l); break;
-    case cmd_plotter: expect_word(l, "FONTS"); strict(l); break;
+    case cmd_postscript:
+      string_operand(l);
+      xy(l);
+      strict(l);
+      break;
+    case cmd_plotter:
+      expect_word(l, "FONTS");
+      strict(l);
+      break;
     case cmd_defmarker: compile_defmarker(l); break;
     case cmd_fread:
     case cmd_freadln: compile_read_items(l); break;
@@ -536,7 +588,8 @@ void debug_tokens(const token_list& tokens) {
 
 void pass_reset() { compiler = pass_state{}; }
 
-void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok, std::vector<int32_t>& words) {
+void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok,
+                     std::vector<int32_t>& words) {
   static const std::string no_source;
   line_state l{tokens, no_source, words, msg_current_line(), tok};
   qualifiers(l, table);
@@ -575,8 +628,9 @@ void pass_end() {
 
 int32_t verb_code(std::string_view name) {
   const verb_entry* end = std::end(verb_table);
-  const verb_entry* it = std::lower_bound(std::begin(verb_table), end, name,
-                                          [](const verb_entry& e, std::string_view n) { return e.name < n; });
+  const verb_entry* it =
+      std::lower_bound(std::begin(verb_table), end, name,
+                       [](const verb_entry& e, std::string_view n) { return e.name < n; });
   return it != end && it->name == name ? it->code : 0;
 }
 

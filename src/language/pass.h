@@ -14,10 +14,10 @@
 
 // Compiler state that lives from line to line while one script is compiled.
 struct pass_state {
-  int text_block = 0;       // type of the open text block, 0 outside
+  int text_block = 0;          // type of the open text block, 0 outside
   bool in_subroutine = false;  // between SUB and END SUB
-  int sub_slot = 0;         // slot of the subroutine being defined
-  int sub_line = 0;         // line number of its SUB line
+  int sub_slot = 0;            // slot of the subroutine being defined
+  int sub_line = 0;            // line number of its SUB line
 };
 
 extern pass_state compiler;
@@ -33,7 +33,8 @@ int pass(int slot, const std::string& source, token_list& tokens, std::vector<in
 // Parses the qualifiers of table from tokens[tok] on into a block appended to
 // words (one word per entry, the operands after it); tok ends past the line or
 // at an unknown word, which is reported with the table. Slots count from 1.
-void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok, std::vector<int32_t>& words);
+void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok,
+                     std::vector<int32_t>& words);
 
 // After the last line: reports a text block still open, and closes it.
 void pass_end();

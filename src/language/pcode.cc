@@ -42,7 +42,8 @@ std::string pcode_words_text(const int32_t* words, int count) {
 }
 
 void pcode_dump(const int32_t* words, int count) {
-  std::string verb = count > 0 && words[0] != cmd_empty ? std::string(verb_name(words[0])) : "empty line";
+  std::string verb =
+      count > 0 && words[0] != cmd_empty ? std::string(verb_name(words[0])) : "empty line";
   msg_printf("pcode of %s, %d words\n", verb.c_str(), count);
   for (int i = 0; i < count; i += dump_words_per_line) {
     int n = count - i < dump_words_per_line ? count - i : dump_words_per_line;

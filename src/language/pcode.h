@@ -113,23 +113,23 @@ enum block_type : int32_t {
 
 // Blocks whose lines are kept as raw text lines for their own module.
 constexpr bool is_text_block(int32_t type) {
-  return type == block_text || type == block_graph || (type >= block_xaxis && type <= block_y2axis) ||
-         type == block_key || type == block_table;
+  return type == block_text || type == block_graph ||
+         (type >= block_xaxis && type <= block_y2axis) || type == block_key || type == block_table;
 }
 
 // SET writes set_base + code before each sub-command's operand.
 constexpr int32_t set_base = 500;
 enum set_code : int32_t {
-  set_hei = 1,         // N
-  set_font = 2,        // F
-  set_justify = 3,     // K: justification code
-  set_color = 4,       // C
-  set_dashlen = 5,     // N
-  set_lstyle = 6,      // N
-  set_lwidth = 7,      // N
-  set_join = 8,        // K: line_join
-  set_cap = 9,         // K: line_cap
-  set_fontlwidth = 10, // N
+  set_hei = 1,          // N
+  set_font = 2,         // F
+  set_justify = 3,      // K: justification code
+  set_color = 4,        // C
+  set_dashlen = 5,      // N
+  set_lstyle = 6,       // N
+  set_lwidth = 7,       // N
+  set_join = 8,         // K: line_join
+  set_cap = 9,          // K: line_cap
+  set_fontlwidth = 10,  // N
 };
 
 enum line_join : int32_t { line_join_mitre = 0, line_join_round = 1, line_join_bevel = 2 };
@@ -192,7 +192,18 @@ constexpr int end_words = 22;
 }  // namespace qual
 
 // The qualifier blocks of the commands, each with its table (keywords.h).
-enum class qualifier_set : uint8_t { line, box, circle, begin_path, begin_box, begin_text, for_loop, pie, size, end };
+enum class qualifier_set : uint8_t {
+  line,
+  box,
+  circle,
+  begin_path,
+  begin_box,
+  begin_text,
+  for_loop,
+  pie,
+  size,
+  end
+};
 constexpr int qualifier_set_count = static_cast<int>(qualifier_set::end) + 1;
 
 // Words of the block of a qualifier set: one per entry of its table.
@@ -269,7 +280,8 @@ using pcode_shape = std::array<pcode_slot, max_shape_slots>;
 
 // The slots spelled as the layout tables name them.
 namespace shape {
-constexpr pcode_slot num{slot_kind::number}, str{slot_kind::string}, any{slot_kind::any}, xy{slot_kind::xy};
+constexpr pcode_slot num{slot_kind::number}, str{slot_kind::string}, any{slot_kind::any},
+    xy{slot_kind::xy};
 constexpr pcode_slot var{slot_kind::variable}, text{slot_kind::text}, zero{slot_kind::zero};
 constexpr pcode_slot block{slot_kind::block}, optional_num{slot_kind::optional_number};
 constexpr pcode_slot zero_or_num{slot_kind::zero_or_number}, curve_points{slot_kind::curve_points};
@@ -278,7 +290,9 @@ constexpr pcode_slot read_items{slot_kind::read_items};
 constexpr pcode_slot value(value_meaning m) { return {slot_kind::value, static_cast<uint8_t>(m)}; }
 constexpr pcode_slot code(keyword_set k) { return {slot_kind::code, static_cast<uint8_t>(k)}; }
 constexpr pcode_slot word(word_meaning w) { return {slot_kind::word, static_cast<uint8_t>(w)}; }
-constexpr pcode_slot quals(qualifier_set q) { return {slot_kind::qualifiers, static_cast<uint8_t>(q)}; }
+constexpr pcode_slot quals(qualifier_set q) {
+  return {slot_kind::qualifiers, static_cast<uint8_t>(q)};
+}
 constexpr pcode_slot colour = value(value_meaning::colour), marker = value(value_meaning::marker);
 constexpr pcode_slot font = value(value_meaning::font);
 }  // namespace shape

@@ -24,7 +24,8 @@ std::string number_text(double v) {
 
 std::string hex_text(int32_t v) {
   char buffer[16];
-  std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint32_t>(v), 16);
+  std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint32_t>(v), 16);
   return "0x" + std::string(buffer, r.ptr);
 }
 
@@ -68,7 +69,8 @@ class block_reader {
   // when the block is malformed; true with why for an empty block.
   bool read(int& at, std::string& text, std::string& why) {
     if (at >= count_) return failed(why, "expression missing at the end of the line");
-    if (w_[at] != expr_block) return failed(why, "expected an expression block, found " + std::to_string(w_[at]));
+    if (w_[at] != expr_block)
+      return failed(why, "expected an expression block, found " + std::to_string(w_[at]));
     if (at + 1 >= count_) return failed(why, "expression without its length");
     int32_t n = w_[at + 1];
     if (n < 0 || n > count_ - at - 2)
@@ -126,15 +128,16 @@ class block_reader {
       case expr_block: {
         if (!need(1, item, why)) return false;
         int32_t n = w_[c_++];
-        if (n < 0 || c_ + n > limit()) return failed(why, "nested block of " + words_text(n) + " runs past its block");
+        if (n < 0 || c_ + n > limit())
+          return failed(why, "nested block of " + words_text(n) + " runs past its block");
         add("(");
         ends_.push_back(c_ + n);
         return true;
       }
       case expr_number: {
         if (!need(2, item, why)) return false;
-        uint64_t bits =
-            static_cast<uint32_t>(w_[c_]) | (static_cast<uint64_t>(static_cast<uint32_t>(w_[c_ + 1])) << 32);
+        uint64_t bits = static_cast<uint32_t>(w_[c_]) |
+                        (static_cast<uint64_t>(static_cast<uint32_t>(w_[c_ + 1])) << 32);
         double v;
         std::memcpy(&v, &bits, sizeof v);
         c_ += 2;
@@ -226,7 +229,8 @@ class line_walker {
     out_ += name + " (" + std::to_string(code) + "), " + words_text(count_) + "\n";
     pos_ = 1;
     if (read_slots(command_shapes[code].slots) && pos_ < count_)
-      fail(pos_, words_text(count_ - pos_) + " left after the operands: " + pcode_words_text(w_ + pos_, count_ - pos_));
+      fail(pos_, words_text(count_ - pos_) +
+                     " left after the operands: " + pcode_words_text(w_ + pos_, count_ - pos_));
     return result();
   }
 
@@ -321,7 +325,8 @@ class line_walker {
     if (!word_left("keyword code")) return false;
     int32_t v = w_[pos_];
     const keyword* k = keyword_of_value(keyword_set_table(set), v);
-    if (!k) return fail(pos_, prefix + "code " + std::to_string(v) + " is no value of its keyword set");
+    if (!k)
+      return fail(pos_, prefix + "code " + std::to_string(v) + " is no value of its keyword set");
     std::string text = prefix + "code " + std::string(k->name);
     if (set == keyword_set::justify) text += " " + hex_text(v);
     line(pos_++, text);
@@ -331,7 +336,8 @@ class line_walker {
   bool read_variable(const std::string& label) {
     if (!word_left(label)) return false;
     int32_t index = w_[pos_];
-    if (!variable_index_valid(index)) return fail(pos_, label + " index " + std::to_string(index) + " out of range");
+    if (!variable_index_valid(index))
+      return fail(pos_, label + " index " + std::to_string(index) + " out of range");
     line(pos_++, label + " " + variable_text(index));
     return true;
   }
@@ -344,7 +350,8 @@ class line_walker {
       line(pos_++, v == fopen_write ? "mode WRITE" : "mode READ");
       return true;
     }
-    if (v < 0 || v > sub_max_slots) return fail(pos_, "subroutine slot " + std::to_string(v) + " out of range");
+    if (v < 0 || v > sub_max_slots)
+      return fail(pos_, "subroutine slot " + std::to_string(v) + " out of range");
     line(pos_++, "subroutine " + std::to_string(v) + " " + subroutine_text(v));
     return true;
   }
@@ -373,7 +380,8 @@ class line_walker {
   bool read_block() {
     if (!word_left("block type")) return false;
     int32_t type = w_[pos_];
-    if (type < 0 || type >= block_type_count) return fail(pos_, "block type " + std::to_string(type) + " out of range");
+    if (type < 0 || type >= block_type_count)
+      return fail(pos_, "block type " + std::to_string(type) + " out of range");
     if (type == block_none) {
       line(pos_++, "block type 0: the end of a text block");
       return true;
@@ -401,7 +409,8 @@ class line_walker {
   // slots point at, in the order they were written.
   bool read_qualifiers(qualifier_set set) {
     const int words = qualifier_block_words(set);
-    if (count_ - pos_ < words) return fail(pos_, "qualifier block of " + words_text(words) + " runs past the line");
+    if (count_ - pos_ < words)
+      return fail(pos_, "qualifier block of " + words_text(words) + " runs past the line");
     std::vector<qualifier_target> targets;
     if (!read_qualifier_slots(qualifier_table(set), words, targets)) return false;
     pos_ += words;
@@ -409,11 +418,13 @@ class line_walker {
               [](const qualifier_target& a, const qualifier_target& b) { return a.at < b.at; });
     for (size_t i = 0; i < targets.size(); ++i) {
       const qualifier_target& t = targets[i];
-      if (i > 0 && targets[i - 1].at == t.at) return fail(t.at, "two qualifier slots point at one operand");
+      if (i > 0 && targets[i - 1].at == t.at)
+        return fail(t.at, "two qualifier slots point at one operand");
       // Operands left behind by a qualifier given twice: listed, though nothing reads them.
       while (pos_ < t.at)
         if (!read_loose_operand()) return false;
-      if (pos_ != t.at) return fail(t.at, std::string(t.entry->name) + " points inside an earlier operand");
+      if (pos_ != t.at)
+        return fail(t.at, std::string(t.entry->name) + " points inside an earlier operand");
       if (!read_qualifier_operand(*t.entry, t.slot)) return false;
     }
     return true;
@@ -421,7 +432,8 @@ class line_walker {
 
   // Lists the given qualifiers of the block at pos_ and collects where the
   // distance slots point.
-  bool read_qualifier_slots(keyword_table table, int words, std::vector<qualifier_target>& targets) {
+  bool read_qualifier_slots(keyword_table table, int words,
+                            std::vector<qualifier_target>& targets) {
     std::string given;
     for (int slot = 1; slot <= words; ++slot) {
       const int slot_at = pos_ + slot - 1;
@@ -429,17 +441,20 @@ class line_walker {
       if (v == 0) continue;
       const keyword* entry = slot_entry(table, slot, v);
       if (!entry)
-        return fail(slot_at, "qualifier slot " + std::to_string(slot) + " holds " + std::to_string(v) +
-                                 ", which none of its qualifiers writes");
+        return fail(slot_at, "qualifier slot " + std::to_string(slot) + " holds " +
+                                 std::to_string(v) + ", which none of its qualifiers writes");
       if (!given.empty()) given += ", ";
       given += entry->name;
       switch (entry->kind) {
         case kind_value: break;
         case kind_justify: given += " " + justify_name(v); break;
-        case kind_arrow: given += " " + std::string(keyword_of_value(arrow_end_table, v)->name); break;
+        case kind_arrow:
+          given += " " + std::string(keyword_of_value(arrow_end_table, v)->name);
+          break;
         default:
           if (slot_at + v < pos_ + words || slot_at + v >= count_)
-            return fail(slot_at, "qualifier slot " + std::to_string(slot) + " points outside the line's operands");
+            return fail(slot_at, "qualifier slot " + std::to_string(slot) +
+                                     " points outside the line's operands");
           targets.push_back({slot_at + v, slot, entry});
           given += " at " + std::to_string(slot_at + v);
           break;
@@ -535,7 +550,8 @@ class line_walker {
 
   bool read_list_items() {
     while (pos_ < count_) {
-      if (w_[pos_] != pcode_list_item) return fail(pos_, "expected an item mark, found " + std::to_string(w_[pos_]));
+      if (w_[pos_] != pcode_list_item)
+        return fail(pos_, "expected an item mark, found " + std::to_string(w_[pos_]));
       if (pos_ + 1 >= count_) return fail(pos_, "item without its type");
       std::string type;
       if (!item_type(pos_ + 1, type)) return false;
@@ -548,7 +564,8 @@ class line_walker {
 
   bool read_list_variables() {
     while (pos_ < count_) {
-      if (w_[pos_] != pcode_list_item) return fail(pos_, "expected an item mark, found " + std::to_string(w_[pos_]));
+      if (w_[pos_] != pcode_list_item)
+        return fail(pos_, "expected an item mark, found " + std::to_string(w_[pos_]));
       if (pos_ + 2 >= count_) return fail(pos_, "item without its variable and type");
       std::string type;
       if (!item_type(pos_ + 2, type)) return false;
@@ -571,7 +588,9 @@ class line_walker {
 
 }  // namespace
 
-pcode_decoding pcode_decode(const int32_t* words, int count) { return line_walker(words, count).run(); }
+pcode_decoding pcode_decode(const int32_t* words, int count) {
+  return line_walker(words, count).run();
+}
 
 std::string pcode_listing(const int32_t* words, int count) {
   pcode_decoding d = pcode_decode(words, count);

@@ -29,8 +29,8 @@ struct binop {
 };
 // "<=", ">=" and "<>" arrive as two tokens and are joined in binary_operator.
 constexpr binop binops[] = {
-    {"+", 1, 2},  {"-", 2, 2},  {"*", 3, 3},  {"/", 4, 3},  {"^", 5, 4},
-    {"=", 6, 1},  {"<", 7, 1},  {"<=", 8, 1}, {">", 9, 1},  {">=", 10, 1},
+    {"+", 1, 2},   {"-", 2, 2},  {"*", 3, 3},  {"/", 4, 3},      {"^", 5, 4},
+    {"=", 6, 1},   {"<", 7, 1},  {"<=", 8, 1}, {">", 9, 1},      {">=", 10, 1},
     {"<>", 11, 1}, {"&", 12, 1}, {"|", 13, 1}, {".AND.", 12, 1}, {".OR.", 13, 1},
 };
 
@@ -77,13 +77,15 @@ void put_number(std::vector<int32_t>& out, int& pos, double value) {
 }
 
 void put_string(std::vector<int32_t>& out, int& pos, std::string_view text) {
-  if (debugging()) msg_printf("adding string {%.*s} \n", static_cast<int>(text.size()), text.data());
+  if (debugging())
+    msg_printf("adding string {%.*s} \n", static_cast<int>(text.size()), text.data());
   put(out, pos, expr_string);
   int n = expr_string_words(text.size());
   for (int i = 0; i < n; ++i) {
     int32_t word = 0;
     size_t from = static_cast<size_t>(i) * 4;
-    if (from < text.size()) std::memcpy(&word, text.data() + from, std::min<size_t>(4, text.size() - from));
+    if (from < text.size())
+      std::memcpy(&word, text.data() + from, std::min<size_t>(4, text.size() - from));
     put(out, pos, word);
   }
 }
@@ -113,7 +115,8 @@ bool split_text(std::string_view text) {
         break;
       }
       ++ps.count;
-      if (ps.tokens.size() <= static_cast<size_t>(ps.count)) ps.tokens.resize(static_cast<size_t>(ps.count) + 1);
+      if (ps.tokens.size() <= static_cast<size_t>(ps.count))
+        ps.tokens.resize(static_cast<size_t>(ps.count) + 1);
       ps.tokens[static_cast<size_t>(ps.count)] = t;
       bytes += t.size() + 1;
     }
@@ -124,7 +127,8 @@ bool split_text(std::string_view text) {
     return false;
   }
   if (bytes > polish_token_text) {
-    msg_printf("Expression text is too long (limit %d characters with its tokens) \n", polish_token_text);
+    msg_printf("Expression text is too long (limit %d characters with its tokens) \n",
+               polish_token_text);
     return false;
   }
   return true;
@@ -152,8 +156,10 @@ double number_value(const std::string& t) {
 int binary_operator() {
   const std::string& t = token(ps.cur);
   std::string joined = t;
-  if (t == "<" && (token(ps.cur + 1) == "=" || token(ps.cur + 1) == ">")) joined += token(ps.cur + 1);
-  else if (t == ">" && token(ps.cur + 1) == "=") joined += token(ps.cur + 1);
+  if (t == "<" && (token(ps.cur + 1) == "=" || token(ps.cur + 1) == ">"))
+    joined += token(ps.cur + 1);
+  else if (t == ">" && token(ps.cur + 1) == "=")
+    joined += token(ps.cur + 1);
   for (const binop& b : binops)
     if (b.token == joined) {
       ps.cur += joined.size() > t.size() ? 2 : 1;
@@ -173,8 +179,7 @@ int operator_priority(int op) {
 class compiler {
  public:
   compiler(std::string_view text, int expected, std::vector<int32_t>& out, int& pos, int level)
-      : text_(text), out_(out), pos_(pos), level_(level), t_(expected),
-        create_(expected == 1) {}
+      : text_(text), out_(out), pos_(pos), level_(level), t_(expected), create_(expected == 1) {}
 
   // Writes the block marker and the placeholder; false when the text is empty.
   int run_top(bool& empty) {
@@ -243,7 +248,8 @@ class compiler {
     if (token(ps.cur) == ")") {
       ++ps.cur;
     } else {
-      if (ps.scratch.size() <= static_cast<size_t>(level_)) ps.scratch.resize(static_cast<size_t>(level_) + 1);
+      if (ps.scratch.size() <= static_cast<size_t>(level_))
+        ps.scratch.resize(static_cast<size_t>(level_) + 1);
       for (int count = 1;; ++count) {
         int expected = count <= nargs ? arg_types[count - 1] : 0;
         std::vector<int32_t>& area = ps.scratch[static_cast<size_t>(level_)];
@@ -252,7 +258,8 @@ class compiler {
         if (debugging())
           msg_printf("Got expression , curtok=%d {%s} \n", ps.cur, token(ps.cur).c_str());
         if (count > nargs) {
-          msg_printf(user ? "Too many U paramters got=%d want=%d \n" : "Too many parameters got=%d want=%d \n",
+          msg_printf(user ? "Too many U paramters got=%d want=%d \n"
+                          : "Too many parameters got=%d want=%d \n",
                      count, nargs);
           return false;
         }
@@ -406,16 +413,18 @@ class compiler {
     bool done = false;
     while (ps.cur <= ps.count && !done) {
       if (debugging())
-        msg_printf("First word token=%d via (1=unary %d) cts {%s} %d \n ", ps.cur, expecting_operand ? 1 : 0,
-                   token(ps.cur).c_str(), ps.count);
-      bool ok = expecting_operand ? operand(expecting_operand) : operator_token(expecting_operand, done);
+        msg_printf("First word token=%d via (1=unary %d) cts {%s} %d \n ", ps.cur,
+                   expecting_operand ? 1 : 0, token(ps.cur).c_str(), ps.count);
+      bool ok =
+          expecting_operand ? operand(expecting_operand) : operator_token(expecting_operand, done);
       if (!ok) return abort();
     }
     if (token(ps.cur) == " ") ++ps.cur;
     if (level_ == 0 && depth_ != 0) msg_printf("Missing right brackets");
     while (nops_ > 0) {
       --nops_;
-      if (debugging()) msg_printf("Adding left over operators  I = %d  op=%d \n", nops_, ops_[nops_].word);
+      if (debugging())
+        msg_printf("Adding left over operators  I = %d  op=%d \n", nops_, ops_[nops_].word);
       put(out_, pos_, ops_[nops_].word);
     }
     out_[static_cast<size_t>(start_ + 1)] = pos_ - start_ - 2;

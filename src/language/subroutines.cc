@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/messages.h"
 #include "base/memory.h"
+#include "base/messages.h"
 #include "language/variables.h"
 
 namespace {

@@ -19,12 +19,12 @@ constexpr int sub_max_range_slot = 1000;
 
 struct sub_record {
   char name[sub_name_size] = {};
-  int16_t result_type = 0;   // never set by a definition: always 0
-  int16_t np = 0;            // parameter count
+  int16_t result_type = 0;                 // never set by a definition: always 0
+  int16_t np = 0;                          // parameter count
   int16_t types[sub_max_params + 1] = {};  // 1..np: 1 number, 2 string
   char* names[sub_max_params + 1] = {};    // 1..np: owned copies
-  int start = 0;             // line of the SUB line
-  int end = 0;               // line of the END SUB line
+  int start = 0;                           // line of the SUB line
+  int end = 0;                             // line of the END SUB line
 };
 
 // Hides every earlier subroutine of that name (its name becomes "^") and

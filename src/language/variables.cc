@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "base/messages.h"
 #include "base/memory.h"
+#include "base/messages.h"
 
 namespace {
 
@@ -87,7 +87,9 @@ int checked_index(int index) {
 // Indices between the tables (100 to 199, 300 to 400) pass the check but
 // address no storage: reads see nothing, writes are dropped.
 bool is_global(int index) { return index >= 0 && index < var_max_globals; }
-bool is_local(int index) { return index >= var_local_base && index < var_local_base + var_max_locals; }
+bool is_local(int index) {
+  return index >= var_local_base && index < var_local_base + var_max_locals;
+}
 
 // Frees the frame's texts and zeroes what the call wrote, so the storage is
 // fresh for the next call at its depth.
@@ -173,7 +175,8 @@ void var_set(int index, double value) {
   if (is_local(index)) {
     touch(index - var_local_base);
     vars.current.numbers[index - var_local_base] = value;
-  } else if (is_global(index)) vars.numbers[index] = value;
+  } else if (is_global(index))
+    vars.numbers[index] = value;
 }
 
 double var_get(int index) {
@@ -186,7 +189,7 @@ double var_get(int index) {
 void var_set_str(int index, std::string_view text) {
   index = checked_index(index);
   if (is_local(index)) touch(index - var_local_base);
-  char** slot = is_local(index) ? &vars.current.strings[index - var_local_base]
+  char** slot = is_local(index)    ? &vars.current.strings[index - var_local_base]
                 : is_global(index) ? &vars.strings[index]
                                    : nullptr;
   if (!slot) return;
@@ -198,8 +201,10 @@ void var_get_str(int index, std::string& buffer) {
   index = checked_index(index);
   if (is_local(index)) {
     const char* text = vars.current.strings[index - var_local_base];
-    if (text) buffer.assign(text);
-    else msg_printf("ERROR, variable not defined\n");
+    if (text)
+      buffer.assign(text);
+    else
+      msg_printf("ERROR, variable not defined\n");
   } else if (is_global(index)) {
     const char* text = vars.strings[index];
     if (text) {

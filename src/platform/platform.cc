@@ -82,11 +82,10 @@ struct sequence_key {
 
 // Terminal escape sequences of the keys that have PC scan codes.
 constexpr sequence_key sequences[] = {
-    {"[A", 0x48},   {"[B", 0x50},   {"[C", 0x4D},   {"[D", 0x4B},
-    {"[H", 0x47},   {"[F", 0x4F},   {"[1~", 0x47},  {"[4~", 0x4F},
-    {"[5~", 0x49},  {"[6~", 0x51},  {"[3~", 0x53},  {"OP", 0x3B},
-    {"OQ", 0x3C},   {"OR", 0x3D},   {"OS", 0x3E},   {"[15~", 0x3F},
-    {"[20~", 0x43}, {"[21~", 0x44}, {"OH", 0x47},   {"OF", 0x4F},
+    {"[A", 0x48},   {"[B", 0x50},   {"[C", 0x4D},   {"[D", 0x4B},  {"[H", 0x47},
+    {"[F", 0x4F},   {"[1~", 0x47},  {"[4~", 0x4F},  {"[5~", 0x49}, {"[6~", 0x51},
+    {"[3~", 0x53},  {"OP", 0x3B},   {"OQ", 0x3C},   {"OR", 0x3D},  {"OS", 0x3E},
+    {"[15~", 0x3F}, {"[20~", 0x43}, {"[21~", 0x44}, {"OH", 0x47},  {"OF", 0x4F},
 };
 
 // Reads the rest of a key that began with Escape, if more bytes follow at once.

@@ -61,7 +61,8 @@ std::string platform_find_program(std::string_view name) {
   return "";
 }
 
-program_outcome platform_run_program(const std::string& path, const std::vector<std::string>& args) {
+program_outcome platform_run_program(const std::string& path,
+                                     const std::vector<std::string>& args) {
   program_outcome outcome;
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -69,8 +70,8 @@ program_outcome platform_run_program(const std::string& path, const std::vector<
   argv.push_back(nullptr);
 
   spawn_actions files;
-  if (!files.ready ||
-      posix_spawn_file_actions_addopen(&files.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0) {
+  if (!files.ready || posix_spawn_file_actions_addopen(&files.actions, STDIN_FILENO, "/dev/null",
+                                                       O_RDONLY, 0) != 0) {
     outcome.error = errno ? errno : ENOMEM;
     return outcome;
   }

@@ -1,8 +1,8 @@
 #include "text/binary_file.h"
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 bool binary_read_all(const std::string& path, std::vector<unsigned char>& bytes) {
   bytes.clear();
@@ -15,7 +15,8 @@ bool binary_read_all(const std::string& path, std::vector<unsigned char>& bytes)
   }
   unsigned char buffer[8192];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   bool ok = !std::ferror(file);
   std::fclose(file);
   return ok;
@@ -37,8 +38,9 @@ int16_t binary_cursor::int16() {
 
 float binary_cursor::float32() {
   if (!take(4)) return 0;
-  uint32_t word = static_cast<uint32_t>(bytes[pos - 4]) | (static_cast<uint32_t>(bytes[pos - 3]) << 8) |
-                  (static_cast<uint32_t>(bytes[pos - 2]) << 16) | (static_cast<uint32_t>(bytes[pos - 1]) << 24);
+  uint32_t word =
+      static_cast<uint32_t>(bytes[pos - 4]) | (static_cast<uint32_t>(bytes[pos - 3]) << 8) |
+      (static_cast<uint32_t>(bytes[pos - 2]) << 16) | (static_cast<uint32_t>(bytes[pos - 1]) << 24);
   float value;
   std::memcpy(&value, &word, sizeof value);
   return value;

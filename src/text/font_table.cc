@@ -18,9 +18,12 @@
 font_state font_table;
 namespace {
 
-double eval_font_expression(const std::string& expression) { return eval_expression_text(expression); }
+double eval_font_expression(const std::string& expression) {
+  return eval_expression_text(expression);
+}
 
-constexpr font_hooks default_font_hooks = {.free_memory = platform_free_memory, .eval_text = eval_font_expression};
+constexpr font_hooks default_font_hooks = {.free_memory = platform_free_memory,
+                                           .eval_text = eval_font_expression};
 
 }  // namespace
 
@@ -57,9 +60,7 @@ std::string upper(std::string text) {
   return text;
 }
 
-long long free_bytes() {
-  return font_hook.free_memory();
-}
+long long free_bytes() { return font_hook.free_memory(); }
 
 // Next field of line from pos, skipping separators first; empty at the end.
 std::string next_field(const std::string& line, size_t& pos) {
@@ -183,7 +184,8 @@ std::vector<unsigned char> read_metric_file(int n, std::string& path) {
   std::vector<unsigned char> bytes;
   path = font_file_path(f.file_metric);
   if (!f.file_metric.empty() && binary_read_all(path, bytes)) return bytes;
-  msg_printf("(Warning) Font Metric not found [%d] (%s), Spacing wrong \n", n, f.file_metric.c_str());
+  msg_printf("(Warning) Font Metric not found [%d] (%s), Spacing wrong \n", n,
+             f.file_metric.c_str());
   f.file_metric = font_table.fonts[1].file_metric;
   path = font_file_path(f.file_metric);
   if (!f.file_metric.empty() && binary_read_all(path, bytes)) return bytes;
@@ -203,8 +205,9 @@ void read_metrics(int n) {
   binary_cursor in{bytes};
   read_metric_header(in, f);
   if (debugging())
-    msg_printf("Encoding %d  slant %f,  box %f %f %f %f \n", f.encoding, static_cast<double>(f.slant),
-               static_cast<double>(f.box[0]), static_cast<double>(f.box[1]), static_cast<double>(f.box[2]),
+    msg_printf("Encoding %d  slant %f,  box %f %f %f %f \n", f.encoding,
+               static_cast<double>(f.slant), static_cast<double>(f.box[0]),
+               static_cast<double>(f.box[1]), static_cast<double>(f.box[2]),
                static_cast<double>(f.box[3]));
   for (char_metric& m : metric) {
     m.width = in.float32();
@@ -431,7 +434,8 @@ int cvtfont(const std::string& name) {
     return font_number_of(value);
   }
   if (int n = find_font(key)) return n;
-  msg_printf("Invalid font name {%s}, NFNT %d expecting one of: \n\t", key.c_str(), font_table.font_max);
+  msg_printf("Invalid font name {%s}, NFNT %d expecting one of: \n\t", key.c_str(),
+             font_table.font_max);
   print_font_list();
   return 1;
 }

@@ -54,7 +54,7 @@ struct font_rec {
   std::string name;  // upper case, empty when "font.dat" has no line for the number
   std::string file_metric;
   std::string file_vector;
-  std::string file_bitmap;  // screen font file: kept, used by nobody
+  std::string file_bitmap;             // screen font file: kept, used by nobody
   mem_vector<char_metric> metric;      // 256 entries once loaded, else empty
   mem_vector<lig_kern_entry> ligkern;  // 256 entries once loaded, else empty
   int encoding = 0;
@@ -67,7 +67,7 @@ struct font_rec {
 
 struct font_state {
   font_rec fonts[font_table_size];
-  int font_max = 0;  // highest number read from "font.dat"; 0 until it was read
+  int font_max = 0;         // highest number read from "font.dat"; 0 until it was read
   bool table_read = false;  // "font.dat" was looked for (it may have been missing)
   int metric_reads = 0;     // metric files read, for the record
   int cvtfont_depth = 0;    // cvtfont calls evaluating an expression
@@ -157,10 +157,9 @@ struct tex_code_move {
   int code;
 };
 constexpr tex_code_move tex_code_moves[] = {
-    {"TEXCMR", "Gamma", 0, 128},        {"TEXCMIT", "Gamma", 0, 128},
-    {"TEXCMB", "Gamma", 0, 128},        {"TEXCMSS", "Gamma", 0, 128},
-    {"TEXCMTT", "Gamma", 0, 128},       {"TEXMI", "Gamma", 0, 128},
-    {"TEXSY", "minus", 0, 128},         {"TEXEX", "parenleftbig", 0, 128},
+    {"TEXCMR", "Gamma", 0, 128},  {"TEXCMIT", "Gamma", 0, 128},      {"TEXCMB", "Gamma", 0, 128},
+    {"TEXCMSS", "Gamma", 0, 128}, {"TEXCMTT", "Gamma", 0, 128},      {"TEXMI", "Gamma", 0, 128},
+    {"TEXSY", "minus", 0, 128},   {"TEXEX", "parenleftbig", 0, 128},
 };
 // The code of TeX character tex_code in the font called font_name.
 int font_tex_code(const std::string& font_name, int tex_code);

@@ -28,7 +28,8 @@ void take_vector_file(const std::string& name, const std::vector<unsigned char>&
   myfont.file = name;
   for (int i = 0; i < vector_index_entries; ++i) {
     size_t at = 2 * static_cast<size_t>(i);
-    myfont.index[i] = at + 1 < bytes.size() ? static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)) : 0;
+    myfont.index[i] =
+        at + 1 < bytes.size() ? static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)) : 0;
   }
   size_t length = myfont.index[0];
   size_t have = bytes.size() > vector_index_size ? bytes.size() - vector_index_size : 0;
@@ -63,7 +64,8 @@ void copy_character(myfont_slot& slot, int ch) {
   size_t length = myfont.index[0];
   size_t offset = myfont.index[ch];
   if (offset == 0 || offset >= length) {
-    if (offset != 0) msg_printf("Character %d is outside vector font {%s} \n", ch, myfont.file.c_str());
+    if (offset != 0)
+      msg_printf("Character %d is outside vector font {%s} \n", ch, myfont.file.c_str());
     slot.pcode.assign(empty_pcode, empty_pcode + 1);
     return;
   }
@@ -86,7 +88,8 @@ void myfont_load(int font) {
   std::string name = font_get_vector_file(font);
   std::vector<unsigned char> bytes;
   if (!read_vector_file(name, bytes)) {
-    msg_printf("(Warning) can't find vector file {%s} replacing it.\n", font_file_path(name).c_str());
+    msg_printf("(Warning) can't find vector file {%s} replacing it.\n",
+               font_file_path(name).c_str());
     font_replace_vector(font);
     name = font_get_vector_file(font);
     if (!read_vector_file(name, bytes)) fatal_exit("Font vector texcmr.fve not found\n");
@@ -139,17 +142,12 @@ int vector_op_numbers(unsigned char op) {
     case vop_fill:
     case vop_stroke:
     case vop_fill_white:
-    case vop_end_too:
-      return 0;
-    case vop_line_width:
-      return 1;
+    case vop_end_too: return 0;
+    case vop_line_width: return 1;
     case vop_move:
-    case vop_line:
-      return 2;
-    case vop_bezier:
-      return 6;
-    default:
-      return -1;
+    case vop_line: return 2;
+    case vop_bezier: return 6;
+    default: return -1;
   }
 }
 
@@ -252,7 +250,8 @@ void draw_op(unsigned char op, const int* v, glyph_pen& pen, bool caller_path) {
       int x2 = x1 + v[2], y2 = y1 + v[3];
       pen.x = x2 + v[4];
       pen.y = y2 + v[5];
-      g_bezier(pen.at_x(x1), pen.at_y(y1), pen.at_x(x2), pen.at_y(y2), pen.at_x(pen.x), pen.at_y(pen.y));
+      g_bezier(pen.at_x(x1), pen.at_y(y1), pen.at_x(x2), pen.at_y(y2), pen.at_x(pen.x),
+               pen.at_y(pen.y));
       break;
     }
     case vop_close:

@@ -90,7 +90,8 @@ int32_t word_of(double v) {
 // ---- Macro expansion ----
 
 // The body with each "#n" replaced by argument n; "#" with anything else is dropped.
-void build_replacement(const text_macro& m, const std::array<std::string_view, text_macro_params_max>& args,
+void build_replacement(const text_macro& m,
+                       const std::array<std::string_view, text_macro_params_max>& args,
                        std::string& out) {
   out.clear();
   if (m.body.find('#') == std::string::npos) {
@@ -153,7 +154,8 @@ double number_of(std::string_view arg) {
 // A character or math code: decimal, or hexadecimal after "$".
 int code_of(std::string_view arg) {
   std::string text(arg);
-  if (!text.empty() && text[0] == '$') return static_cast<int>(std::strtol(text.c_str() + 1, nullptr, 16));
+  if (!text.empty() && text[0] == '$')
+    return static_cast<int>(std::strtol(text.c_str() + 1, nullptr, 16));
   return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
 }
 
@@ -166,17 +168,47 @@ double space_of(int font) {
 // A length in cm; with "sp" in interword spaces of the font, with "em" in ems.
 double dimension_of(std::string_view arg) {
   double v = number_of(arg);
-  if (arg.find("sp") != std::string_view::npos) return v * space_of(text_engine.p_fnt) * text_engine.p_hei;
+  if (arg.find("sp") != std::string_view::npos)
+    return v * space_of(text_engine.p_fnt) * text_engine.p_hei;
   if (arg.find("em") != std::string_view::npos) return v * text_engine.p_hei * 0.75;
   return v;
 }
 
 enum primitive : int {
-  prim_parskip = 1, prim_char, prim_def, prim_defbegin, prim_delcode, prim_delimiter, prim_frac,
-  prim_left, prim_lineskip, prim_mathchar, prim_mathchardef, prim_mathcode, prim_movexy,
-  prim_nolimits, prim_overbrace, prim_overline, prim_right, prim_setfont, prim_sethei, prim_sfont,
-  prim_ssfont, prim_sub, prim_sup, prim_tfont, prim_underbrace, prim_underline, prim_presave,
-  prim_chardef, prim_newline, prim_hfill, prim_setstretch, prim_linegap, prim_rule, prim_accent,
+  prim_parskip = 1,
+  prim_char,
+  prim_def,
+  prim_defbegin,
+  prim_delcode,
+  prim_delimiter,
+  prim_frac,
+  prim_left,
+  prim_lineskip,
+  prim_mathchar,
+  prim_mathchardef,
+  prim_mathcode,
+  prim_movexy,
+  prim_nolimits,
+  prim_overbrace,
+  prim_overline,
+  prim_right,
+  prim_setfont,
+  prim_sethei,
+  prim_sfont,
+  prim_ssfont,
+  prim_sub,
+  prim_sup,
+  prim_tfont,
+  prim_underbrace,
+  prim_underline,
+  prim_presave,
+  prim_chardef,
+  prim_newline,
+  prim_hfill,
+  prim_setstretch,
+  prim_linegap,
+  prim_rule,
+  prim_accent,
 };
 
 struct primitive_entry {
@@ -186,26 +218,51 @@ struct primitive_entry {
 
 // Searched by binary search.
 constexpr primitive_entry primitives[] = {
-    {"accent", prim_accent},         {"char", prim_char},           {"chardef", prim_chardef},
-    {"def", prim_def},               {"defbegin", prim_defbegin},   {"delcode", prim_delcode},
-    {"delimiter", prim_delimiter},   {"frac", prim_frac},           {"hfill", prim_hfill},
-    {"left", prim_left},             {"linegap", prim_linegap},     {"lineskip", prim_lineskip},
-    {"mathchar", prim_mathchar},     {"mathchardef", prim_mathchardef}, {"mathcode", prim_mathcode},
-    {"movexy", prim_movexy},         {"newline", prim_newline},     {"nolimits", prim_nolimits},
-    {"overbrace", prim_overbrace},   {"overline", prim_overline},   {"parskip", prim_parskip},
-    {"presave", prim_presave},       {"right", prim_right},         {"rule", prim_rule},
-    {"setfont", prim_setfont},       {"sethei", prim_sethei},       {"setstretch", prim_setstretch},
-    {"sfont", prim_sfont},           {"ssfont", prim_ssfont},       {"sub", prim_sub},
-    {"sup", prim_sup},               {"tfont", prim_tfont},         {"underbrace", prim_underbrace},
+    {"accent", prim_accent},
+    {"char", prim_char},
+    {"chardef", prim_chardef},
+    {"def", prim_def},
+    {"defbegin", prim_defbegin},
+    {"delcode", prim_delcode},
+    {"delimiter", prim_delimiter},
+    {"frac", prim_frac},
+    {"hfill", prim_hfill},
+    {"left", prim_left},
+    {"linegap", prim_linegap},
+    {"lineskip", prim_lineskip},
+    {"mathchar", prim_mathchar},
+    {"mathchardef", prim_mathchardef},
+    {"mathcode", prim_mathcode},
+    {"movexy", prim_movexy},
+    {"newline", prim_newline},
+    {"nolimits", prim_nolimits},
+    {"overbrace", prim_overbrace},
+    {"overline", prim_overline},
+    {"parskip", prim_parskip},
+    {"presave", prim_presave},
+    {"right", prim_right},
+    {"rule", prim_rule},
+    {"setfont", prim_setfont},
+    {"sethei", prim_sethei},
+    {"setstretch", prim_setstretch},
+    {"sfont", prim_sfont},
+    {"ssfont", prim_ssfont},
+    {"sub", prim_sub},
+    {"sup", prim_sup},
+    {"tfont", prim_tfont},
+    {"underbrace", prim_underbrace},
     {"underline", prim_underline},
 };
 static_assert(std::size(primitives) == 34);
 static_assert(std::is_sorted(std::begin(primitives), std::end(primitives),
-                             [](const primitive_entry& a, const primitive_entry& b) { return a.name < b.name; }));
+                             [](const primitive_entry& a, const primitive_entry& b) {
+                               return a.name < b.name;
+                             }));
 
 int find_primitive(std::string_view name) {
-  auto it = std::lower_bound(std::begin(primitives), std::end(primitives), name,
-                             [](const primitive_entry& e, std::string_view n) { return e.name < n; });
+  auto it =
+      std::lower_bound(std::begin(primitives), std::end(primitives), name,
+                       [](const primitive_entry& e, std::string_view n) { return e.name < n; });
   return it != std::end(primitives) && it->name == name ? it->number : 0;
 }
 
@@ -253,7 +310,8 @@ struct compiler {
   std::string_view argument() {
     bool cut = false;
     std::string_view arg = read_argument(text, pos, text_argument_max, cut);
-    if (cut) msg_printf("Argument longer than %d characters, cut \n", static_cast<int>(text_argument_max));
+    if (cut)
+      msg_printf("Argument longer than %d characters, cut \n", static_cast<int>(text_argument_max));
     return arg;
   }
 
@@ -262,7 +320,8 @@ struct compiler {
     char raw = text[pos++];
     int c = moved_code(text_engine.p_fnt, value_of(raw));
     int font = text_engine.p_fnt;
-    while (pos < text.size() && sets_character(text[pos]) && font_lig(font, c, value_of(text[pos]))) ++pos;
+    while (pos < text.size() && sets_character(text[pos]) && font_lig(font, c, value_of(text[pos])))
+      ++pos;
     double kern = 0;
     if (pos < text.size()) font_kern(font, c, value_of(text[pos]), kern);
     double width = font_char_width(font, c);
@@ -335,7 +394,9 @@ struct compiler {
 
   void run_primitive(int number) {
     switch (number) {
-      case prim_char: emit_plain_char(text_engine.p_fnt, code_of(argument()) & 0xff, text_engine.p_hei); break;
+      case prim_char:
+        emit_plain_char(text_engine.p_fnt, code_of(argument()) & 0xff, text_engine.p_hei);
+        break;
       case prim_sethei: {
         double size = dimension_of(argument());
         emit_size(size);
@@ -383,7 +444,8 @@ struct compiler {
       case prim_mathcode: {
         std::string_view c = argument();
         int v = code_of(argument());
-        if (!c.empty()) text_tables.mathcode[static_cast<unsigned char>(c[0])] = static_cast<uint16_t>(v);
+        if (!c.empty())
+          text_tables.mathcode[static_cast<unsigned char>(c[0])] = static_cast<uint16_t>(v);
         break;
       }
       case prim_tfont: family(0); break;
@@ -397,7 +459,9 @@ struct compiler {
         msg_printf("Saving definitions\n");
         text_ini_write(text_ini_path());
         break;
-      default: msg_printf("A valid VUX-TEX primitive which isn't implemented yet %d \n", number); break;
+      default:
+        msg_printf("A valid VUX-TEX primitive which isn't implemented yet %d \n", number);
+        break;
     }
   }
 
@@ -484,7 +548,8 @@ struct compiler {
     font_char_bbox(font, base, bx1, by1, bx2, by2);
     font_char_bbox(accent_font, n, ax1, ay1, ax2, ay2);
     double bw = font_char_width(font, base) * size, aw = font_char_width(accent_font, n) * size;
-    double base_llx = bx1 * size, base_urx = bx2 * size, base_ury = by2 * size, accent_urx = ax2 * size;
+    double base_llx = bx1 * size, base_urx = bx2 * size, base_ury = by2 * size,
+           accent_urx = ax2 * size;
     double raise = base_ury > 0.45 * size ? base_ury - 0.45 * size : 0;
     emit_char(font, base, bw);
     emit_move(base_llx - bw + base_urx / 2 - accent_urx / 2, raise);
@@ -500,14 +565,23 @@ struct compiler {
         case tcat_letter:
         case tcat_other: character(); break;
         case tcat_space: space(); break;
-        case tcat_line_end: ++pos; emit(titem_line_end, {0, 0}); break;
-        case tcat_paragraph: ++pos; emit(titem_paragraph, {0, 0}); break;
+        case tcat_line_end:
+          ++pos;
+          emit(titem_line_end, {0, 0});
+          break;
+        case tcat_paragraph:
+          ++pos;
+          emit(titem_paragraph, {0, 0});
+          break;
         case tcat_escape: control_sequence(); break;
         case tcat_begin: begin_group(); break;
         case tcat_end: end_group(); break;
         case tcat_ignored3:
         case tcat_ignored4: ++pos; break;
-        case tcat_ignored9: ++pos; last_item = 0; break;
+        case tcat_ignored9:
+          ++pos;
+          last_item = 0;
+          break;
         default:
           msg_printf("error, not valid character \n");
           ++pos;
@@ -566,7 +640,8 @@ bool text_expand(std::string_view source, std::string& buffer, size_t capacity) 
       continue;
     }
     if (c >= 1 && c <= text_char_count - 2 && !text_tables.active[c].empty()) {
-      if (debugging()) msg_printf("Found char definition %d  {%s} \n", c, text_tables.active[c].c_str());
+      if (debugging())
+        msg_printf("Found char definition %d  {%s} \n", c, text_tables.active[c].c_str());
       replacement = text_tables.active[c];
       ex.count();
       if (!ex.splice(i, i + 1, replacement)) return false;
@@ -630,13 +705,27 @@ void text_pcode_print(const int32_t* pcode, int length) {
     }
     piece[0] = '\0';
     switch (code) {
-      case titem_char: std::snprintf(piece, sizeof piece, "%c[%3.3g]", text_code_char(pcode[i + 1]), f(i + 2)); break;
-      case titem_glue: std::snprintf(piece, sizeof piece, "[sp %3.3f %3.3f %3.3f] \n# ", f(i + 1), f(i + 2), f(i + 3)); break;
-      case titem_set_glue: std::snprintf(piece, sizeof piece, "(3 %3.3f %3.3f %3.3f) \n# ", f(i + 1), f(i + 2), f(i + 3)); break;
-      case titem_move: std::snprintf(piece, sizeof piece, "(4 %3.3f %3.3f) \n# ", f(i + 1), f(i + 2)); break;
+      case titem_char:
+        std::snprintf(piece, sizeof piece, "%c[%3.3g]", text_code_char(pcode[i + 1]), f(i + 2));
+        break;
+      case titem_glue:
+        std::snprintf(piece, sizeof piece, "[sp %3.3f %3.3f %3.3f] \n# ", f(i + 1), f(i + 2),
+                      f(i + 3));
+        break;
+      case titem_set_glue:
+        std::snprintf(piece, sizeof piece, "(3 %3.3f %3.3f %3.3f) \n# ", f(i + 1), f(i + 2),
+                      f(i + 3));
+        break;
+      case titem_move:
+        std::snprintf(piece, sizeof piece, "(4 %3.3f %3.3f) \n# ", f(i + 1), f(i + 2));
+        break;
       case titem_line_end: std::snprintf(piece, sizeof piece, "5 \n# "); break;
-      case titem_rule: std::snprintf(piece, sizeof piece, "(rule %3.3f %3.3f) \n# ", f(i + 1), f(i + 2)); break;
-      case titem_color: std::snprintf(piece, sizeof piece, "(color %x) \n# ", static_cast<unsigned>(pcode[i + 1])); break;
+      case titem_rule:
+        std::snprintf(piece, sizeof piece, "(rule %3.3f %3.3f) \n# ", f(i + 1), f(i + 2));
+        break;
+      case titem_color:
+        std::snprintf(piece, sizeof piece, "(color %x) \n# ", static_cast<unsigned>(pcode[i + 1]));
+        break;
       case titem_size: std::snprintf(piece, sizeof piece, "(p_hei %3.3f) \n# ", f(i + 1)); break;
       case titem_font: std::snprintf(piece, sizeof piece, "(font %d) \n", pcode[i + 1]); break;
       case titem_paragraph: std::snprintf(piece, sizeof piece, "\n10(paragraph)\n# "); break;

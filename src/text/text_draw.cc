@@ -221,7 +221,8 @@ void text_width(std::string_view text, double& dx, double& dy) {
   restore_bounds(before);
 }
 
-void g_textjust(double& x, double& y, double xmin, double xmax, double ymax, double ymin, int just) {
+void g_textjust(double& x, double& y, double xmin, double xmax, double ymax, double ymin,
+                int just) {
   int h = just >> 4 & 0xF;
   int v = just & 0xF;
   x = x - xmin - (xmax - xmin) * h / 2;

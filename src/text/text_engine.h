@@ -14,21 +14,21 @@ constexpr int text_pcode_max = 5000;
 
 struct text_engine_state {
   // ---- The compiler's ----
-  int p_fnt = 0;          // current font number
-  double p_hei = 0;       // current text size, cm
-  double line_skip = 1;   // factor of the size between lines; 1 at each text
-  double par_skip = 2.5;  // factor of the size between paragraphs; 2.5 at each text
-  double line_gap = 0;    // least extra gap between lines; persists
-  double stretch = 1.0;   // factor of interword stretch; persists
-  double math_hei = 0;    // the graphics state's height at the start of the text
+  int p_fnt = 0;               // current font number
+  double p_hei = 0;            // current text size, cm
+  double line_skip = 1;        // factor of the size between lines; 1 at each text
+  double par_skip = 2.5;       // factor of the size between paragraphs; 2.5 at each text
+  double line_gap = 0;         // least extra gap between lines; persists
+  double stretch = 1.0;        // factor of interword stretch; persists
+  double math_hei = 0;         // the graphics state's height at the start of the text
   std::vector<int32_t> pcode;  // the last compiled text, at most text_pcode_max words
 
   // ---- The renderer's ----
   bool measuring = false;  // text_draw collects the ink box and outputs nothing
   double box_xmin = 0, box_xmax = 0, box_ymax = 0, box_ymin = 0;  // last measured
-  double end_x = 0, end_y = 0;  // where the last walk ended
-  std::string block_source;     // the text being set, blank lines marked as paragraph ends
-  std::string block_expanded;   // that text after macro expansion
+  double end_x = 0, end_y = 0;                                    // where the last walk ended
+  std::string block_source;    // the text being set, blank lines marked as paragraph ends
+  std::string block_expanded;  // that text after macro expansion
 
   // ---- Scratch of super- and subscripts ----
   // One entry per nesting depth, kept from text to text so that a script

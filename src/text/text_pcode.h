@@ -9,17 +9,17 @@
 #include <cstdint>
 
 enum text_item : int32_t {
-  titem_char = 1,       // code (bits 0-7 character, 8-15 font), advance incl. kern
-  titem_glue = 2,       // natural width, stretch, shrink
-  titem_set_glue = 3,   // width set by the line breaker, stretch, shrink
-  titem_move = 4,       // dx, dy
-  titem_line_end = 5,   // two zero words
-  titem_rule = 6,       // width, height
-  titem_color = 7,      // one word; understood, never produced
-  titem_size = 8,       // new size
-  titem_font = 9,       // one word; understood, never produced
-  titem_paragraph = 10, // two zero words
-  titem_nop = 20,       // left by the line breaker
+  titem_char = 1,        // code (bits 0-7 character, 8-15 font), advance incl. kern
+  titem_glue = 2,        // natural width, stretch, shrink
+  titem_set_glue = 3,    // width set by the line breaker, stretch, shrink
+  titem_move = 4,        // dx, dy
+  titem_line_end = 5,    // two zero words
+  titem_rule = 6,        // width, height
+  titem_color = 7,       // one word; understood, never produced
+  titem_size = 8,        // new size
+  titem_font = 9,        // one word; understood, never produced
+  titem_paragraph = 10,  // two zero words
+  titem_nop = 20,        // left by the line breaker
 };
 
 // Words of an item including its code word; 0 for an unknown code.

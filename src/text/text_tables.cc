@@ -157,7 +157,9 @@ uint16_t text_hash(std::string_view name) {
 
 int text_bucket(std::string_view name) { return text_hash(name) % text_hash_size; }
 
-const text_macro* text_find_macro(std::string_view name) { return find_in(text_tables.macros, name); }
+const text_macro* text_find_macro(std::string_view name) {
+  return find_in(text_tables.macros, name);
+}
 
 void text_add_macro(std::string_view name, std::string_view body, int params) {
   auto& list = text_tables.macros[text_bucket(name)];
@@ -221,14 +223,19 @@ bool text_ini_read(const std::string& path) {
   ini_reader in{binary_cursor{bytes}};
   for (int& font : text_tables.family_font) font = in.int16();
   for (double& size : text_tables.family_size) size = in.float64();
-  for (int i = 0; i < text_ini_mathcode_bytes / 2; ++i) text_tables.mathcode[i] = static_cast<uint16_t>(in.int16());
+  for (int i = 0; i < text_ini_mathcode_bytes / 2; ++i)
+    text_tables.mathcode[i] = static_cast<uint16_t>(in.int16());
   bool sound = !in.in.bad && read_records(in);
   for (int c = 0; sound && c < text_char_count; ++c) {
     std::string text = in.string(bytes.size());
-    if (in.in.bad) sound = false;
-    else text_tables.active[c] = std::move(text);
+    if (in.in.bad)
+      sound = false;
+    else
+      text_tables.active[c] = std::move(text);
   }
   if (!sound) msg_printf("Damaged inittex.ini file, read in part \n");
-  if (in.cut) msg_printf("Names and macros in inittex.ini cut to %d characters \n", static_cast<int>(text_ini_string_max));
+  if (in.cut)
+    msg_printf("Names and macros in inittex.ini cut to %d characters \n",
+               static_cast<int>(text_ini_string_max));
   return true;
 }

@@ -13,17 +13,17 @@
 // Character categories.
 enum text_category : uint8_t {
   tcat_invalid = 0,
-  tcat_letter = 1,     // takes part in ligatures and kerning
-  tcat_space = 2,      // interword glue; a run gives one glue
+  tcat_letter = 1,  // takes part in ligatures and kerning
+  tcat_space = 2,   // interword glue; a run gives one glue
   tcat_ignored3 = 3,
   tcat_ignored4 = 4,
-  tcat_line_end = 5,   // forced line break
-  tcat_escape = 6,     // starts a control sequence
-  tcat_begin = 7,      // begin group
-  tcat_end = 8,        // end group
-  tcat_ignored9 = 9,   // ignored, but ends a run of spaces
-  tcat_other = 10,     // other character: like a letter
-  tcat_paragraph = 11, // paragraph end
+  tcat_line_end = 5,    // forced line break
+  tcat_escape = 6,      // starts a control sequence
+  tcat_begin = 7,       // begin group
+  tcat_end = 8,         // end group
+  tcat_ignored9 = 9,    // ignored, but ends a run of spaces
+  tcat_other = 10,      // other character: like a letter
+  tcat_paragraph = 11,  // paragraph end
 };
 constexpr int text_category_max = 11;
 
@@ -64,16 +64,16 @@ struct text_group {
 struct text_tables_state {
   bool initialised = false;  // text_init has run
   uint8_t category[text_char_count] = {};
-  uint16_t value[text_char_count] = {};     // low byte is set in the font
-  uint16_t mathcode[text_char_count] = {};  // \mathcode and \delcode; read by nobody
-  std::string active[text_char_count];      // empty: not active
+  uint16_t value[text_char_count] = {};                  // low byte is set in the font
+  uint16_t mathcode[text_char_count] = {};               // \mathcode and \delcode; read by nobody
+  std::string active[text_char_count];                   // empty: not active
   std::vector<text_macro> macros[text_hash_size];        // head of a list first
   std::vector<text_mathchar> mathchars[text_hash_size];  // head of a list first
   int family_font[text_families * text_styles] = {};     // family x 4 + style
   double family_size[text_families * text_styles] = {};
   text_group groups[text_group_max];
-  int group_depth = 0;     // carries over from one text to the next
-  int group_refused = 0;   // open groups refused past the depth; their ends restore nothing
+  int group_depth = 0;    // carries over from one text to the next
+  int group_refused = 0;  // open groups refused past the depth; their ends restore nothing
 };
 
 extern text_tables_state text_tables;

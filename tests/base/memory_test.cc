@@ -59,7 +59,8 @@ TEST(Memory, LargeRequestsAreReportedAndServed) {
     loud = mem_alloc(40001);
     loud_z = mem_zalloc(40001);
   });
-  EXPECT_EQ(out, "0:  allocating a lot of memory 40001 \n0: (z) allocating a lot of memory 40001 \n");
+  EXPECT_EQ(out,
+            "0:  allocating a lot of memory 40001 \n0: (z) allocating a lot of memory 40001 \n");
   mem_free(quiet, "t");
   mem_free(loud, "t");
   mem_free(loud_z, "t");

@@ -10,7 +10,8 @@
 namespace {
 
 e2e_result run_script(const std::string& text) {
-  return run_vux({.args = {"fig"}, .files = {{"fig.vux", "size 10 12\n" + text}}, .stdin_closed = true});
+  return run_vux(
+      {.args = {"fig"}, .files = {{"fig.vux", "size 10 12\n" + text}}, .stdin_closed = true});
 }
 
 const std::string writing = "\n Writing output to file (fig.ps) \n";
@@ -48,7 +49,8 @@ TEST(CurveText, FourEqualVectorsDrawTwoStraightSegments) {
 
 TEST(CurveText, TheFirstAndLastVectorsSetTheDirections) {
   e2e_result r = run_script("amove 1 1\ncurve 0 1 1 0 0 -1\n");
-  EXPECT_EQ(drawing(r.file("fig.ps")), "1 1 m \n1 1 moveto 1.25 1.25 1.75 1.25 2 1 curveto \nstroke \n");
+  EXPECT_EQ(drawing(r.file("fig.ps")),
+            "1 1 m \n1 1 moveto 1.25 1.25 1.75 1.25 2 1 curveto \nstroke \n");
 }
 
 TEST(CurveText, TwoVectorsOrFewerDrawNothing) {
@@ -70,7 +72,8 @@ TEST(CurveLimit, PastTwentyEightVectorsTheRestIsRefusedOnce) {
     std::string ps = drawing(r.file("fig.ps"));
     // The first 28 vectors: 26 segments, from (1, 1) to (27, 1).
     EXPECT_EQ(count_of(ps, "curveto"), 26u) << n;
-    EXPECT_NE(ps.find("26 1 moveto 26.5 1 26.5 1 27 1 curveto \n27 2 l \n"), std::string::npos) << ps;
+    EXPECT_NE(ps.find("26 1 moveto 26.5 1 26.5 1 27 1 curveto \n27 2 l \n"), std::string::npos)
+        << ps;
   }
 }
 

@@ -41,7 +41,8 @@ TEST_F(Curve, ReadsUpToTheClosingWordAndEndsOnTheLastCurvePoint) {
   g_move(0, 0);
   std::vector<int32_t> words = curve_words({{1, 0}, {1, 0}, {1, 0}, {1, 0}});
   int cp = 0;
-  std::string console = capture_stdout([&] { curve_command(words.data(), cp, static_cast<int>(words.size())); });
+  std::string console =
+      capture_stdout([&] { curve_command(words.data(), cp, static_cast<int>(words.size())); });
   EXPECT_EQ(console, "");
   EXPECT_EQ(words[static_cast<size_t>(cp)], curve_end);
   double x, y;
@@ -49,7 +50,8 @@ TEST_F(Curve, ReadsUpToTheClosingWordAndEndsOnTheLastCurvePoint) {
   EXPECT_EQ(x, 2);
   EXPECT_EQ(y, 0);
   EXPECT_EQ(since_mark(),
-            "0 0 m \n0 0 moveto 0.5 0 0.5 0 1 0 curveto \nstroke \n1 0 moveto 1.5 0 1.5 0 2 0 curveto \n");
+            "0 0 m \n0 0 moveto 0.5 0 0.5 0 1 0 curveto \nstroke \n1 0 moveto 1.5 0 1.5 0 2 0 "
+            "curveto \n");
 }
 
 TEST_F(Curve, TheTwentyNinthVectorIsLeftUnread) {
@@ -58,7 +60,8 @@ TEST_F(Curve, TheTwentyNinthVectorIsLeftUnread) {
   std::vector<std::pair<double, double>> vectors(40, {0.5, 0.25});
   std::vector<int32_t> words = curve_words(vectors);
   int cp = 0;
-  std::string console = capture_stdout([&] { curve_command(words.data(), cp, static_cast<int>(words.size())); });
+  std::string console =
+      capture_stdout([&] { curve_command(words.data(), cp, static_cast<int>(words.size())); });
   EXPECT_EQ(console, "0: Too many param in curve\n");
   // Every item is as long as the first: cp stops on the marker of item 29.
   std::vector<int32_t> one = curve_words({{0.5, 0.25}});
@@ -92,7 +95,8 @@ TEST_F(Curve, AShortLineReadsNoFurtherThanItsEnd) {
   EXPECT_EQ(cp, static_cast<int>(words.size()));
   // The marker without its operands counts as the vector (0, 0).
   EXPECT_EQ(since_mark(),
-            "1 1 m \n1 1 moveto 1.5 1 1.5 1 2 1 curveto \nstroke \n2 1 moveto 2.5 1 2.75 1 3 1 curveto \n");
+            "1 1 m \n1 1 moveto 1.5 1 1.5 1 2 1 curveto \nstroke \n2 1 moveto 2.5 1 2.75 1 3 1 "
+            "curveto \n");
 }
 
 }  // namespace

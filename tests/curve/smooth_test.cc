@@ -30,7 +30,8 @@ struct dataset_arrays {
   int16_t* miss;
   int n;
 
-  dataset_arrays(const std::vector<double>& xs, const std::vector<double>& ys) : n(static_cast<int>(xs.size())) {
+  dataset_arrays(const std::vector<double>& xs, const std::vector<double>& ys)
+      : n(static_cast<int>(xs.size())) {
     size_t room = xs.size() + 1;
     x = static_cast<double*>(mem_zalloc_n(room, sizeof(double)));
     y = static_cast<double*>(mem_zalloc_n(room, sizeof(double)));
@@ -158,7 +159,8 @@ TEST_F(Smooth, ThreePointsInLineKeepTheStretchBetweenThemStraight) {
     dataset_arrays d({0, 1, 2, 3, 4}, {0, 0, 1, 4, 7});
     smoothed s(d, method);
     ASSERT_EQ(s.n, 4 * 70 + 1);
-    for (int i = 140; i < s.n; ++i) ASSERT_NEAR(s.y[i], 3 * s.x[i] - 5, 2e-5) << method << " point " << i;
+    for (int i = 140; i < s.n; ++i)
+      ASSERT_NEAR(s.y[i], 3 * s.x[i] - 5, 2e-5) << method << " point " << i;
     // Before x = 2 the curve bends.
     EXPECT_GT(std::fabs(s.y[105] - (3 * s.x[105] - 5)), 0.01) << method;
   }
@@ -182,10 +184,17 @@ TEST_F(Smooth, RefusedDataAreDrawnAsTheyCame) {
     const char* console;
   };
   const refused cases[] = {
-      {0, {1, 2, 2, 3}, {1, 2, 3, 4},
+      {0,
+       {1, 2, 2, 3},
+       {1, 2, 3, 4},
        "0: Identical x values i, 2 2 \n0: Cannot SMOOTH: Identical X values  18 \n"},
-      {0, {1, 1, 3}, {1, 2, 3}, "0: Identical x values 1, 1 1 \n0: Cannot SMOOTH: Identical X values  18 \n"},
-      {0, {4, 3, 3, 1}, {1, 2, 3, 4},
+      {0,
+       {1, 1, 3},
+       {1, 2, 3},
+       "0: Identical x values 1, 1 1 \n0: Cannot SMOOTH: Identical X values  18 \n"},
+      {0,
+       {4, 3, 3, 1},
+       {1, 2, 3, 4},
        "0: Identical x aavalues i, 3 3 \n0: Cannot SMOOTH: Identical X values  18 \n"},
       {0, {1, 2, 3, 2.5}, {1, 2, 3, 4}, "0: Cannot SMOOTH: X values out of sequence  24 \n"},
       {0, {3, 2, 1, 1.5}, {1, 2, 3, 4}, "0: Cannot SMOOTH: X values out of sequence  24 \n"},
@@ -268,16 +277,19 @@ TEST_F(Smooth, FitChecksItsArgumentsInOrder) {
       {2, 0, 5, 1, 13, "0: Cannot SMOOTH: L = 1 or less  13 \n"},
       {1, 3, 1, 3, 13, "0: Cannot SMOOTH: M = 1 or less  13 \n"},
       {1, 3, 2, 6, 16,
-       "0: Improper n value 6, wanted 5 \n0: n0 6, lm1 2,  m0 2  l0 3 \n0: Cannot SMOOTH: Improper N value  16 \n"},
+       "0: Improper n value 6, wanted 5 \n0: n0 6, lm1 2,  m0 2  l0 3 \n0: Cannot SMOOTH: Improper "
+       "N value  16 \n"},
       // Mode and counts come before the data, whose first two x are equal here.
       {2, 3, 2, 4, 16,
-       "0: Improper n value 4, wanted 5 \n0: n0 4, lm1 2,  m0 2  l0 3 \n0: Cannot SMOOTH: Improper N value  16 \n"},
+       "0: Improper n value 4, wanted 5 \n0: n0 4, lm1 2,  m0 2  l0 3 \n0: Cannot SMOOTH: Improper "
+       "N value  16 \n"},
   };
   const float x[] = {1, 1, 2}, y[] = {1, 1, 2};
   for (const bad_call& c : cases) {
     std::vector<float> u(10, -7), v(10, -7);
     int32_t error = 0;
-    std::string console = capture_stdout([&] { error = smooth_fit(c.mode, x, y, c.l, c.m, u.data(), v.data(), c.n); });
+    std::string console = capture_stdout(
+        [&] { error = smooth_fit(c.mode, x, y, c.l, c.m, u.data(), v.data(), c.n); });
     EXPECT_EQ(error, c.error) << c.console;
     EXPECT_EQ(console, c.console);
     EXPECT_EQ(u, std::vector<float>(10, -7));
@@ -289,7 +301,8 @@ TEST_F(Smooth, FitRefusesBadDataWithoutWritingItsOutputs) {
   const float x[] = {1, 2, 2}, y[] = {5, 6, 6};
   std::vector<float> u(5, -7), v(5, -7);
   int32_t error = 0;
-  std::string console = capture_stdout([&] { error = smooth_fit(2, x, y, 3, 2, u.data(), v.data(), 5); });
+  std::string console =
+      capture_stdout([&] { error = smooth_fit(2, x, y, 3, 2, u.data(), v.data(), 5); });
   EXPECT_EQ(error, smooth_error_sequence);
   EXPECT_EQ(console, "0: Cannot SMOOTH: Identical X and Y values  24 \n");
   EXPECT_EQ(u, std::vector<float>(5, -7));

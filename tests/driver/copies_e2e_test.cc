@@ -16,12 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 10 x 12 cm figure (portrait, so a page shows it unturned): a red box from (2, 2) to (5, 4) and a black bar from
-// (6, 5) to (9, 7).
+// A 10 x 12 cm figure (portrait, so a page shows it unturned): a red box from (2, 2) to (5, 4) and
+// a black bar from (6, 5) to (9, 7).
 const std::string figure =
     "size 10 12\namove 2 2\nbox 3 2 fill red\namove 6 5\nbox 3 2 fill black\n";
 
-std::string writing(const std::string& name) { return "\n Writing output to file (" + name + ") \n"; }
+std::string writing(const std::string& name) {
+  return "\n Writing output to file (" + name + ") \n";
+}
 
 e2e_result run_fig(std::vector<std::string> args, std::map<std::string, std::string> env = {},
                    std::map<std::string, std::string> files = {}) {
@@ -36,7 +38,8 @@ struct probe {
 };
 
 const probe eps_probes[] = {
-    {3.5, 3, rgb::red}, {7.5, 6, rgb::black}, {1, 1, rgb::white}, {7.5, 3, rgb::white}, {3.5, 6, rgb::white},
+    {3.5, 3, rgb::red},   {7.5, 6, rgb::black}, {1, 1, rgb::white},
+    {7.5, 3, rgb::white}, {3.5, 6, rgb::white},
 };
 
 class Copies : public testing::Test {
@@ -139,7 +142,8 @@ TEST_F(Copies, AnOutputNameThatLooksLikeACommandRunsNothing) {
 TEST_F(Copies, ACopyThatWouldReplaceTheFigureIsRefused) {
   e2e_result r = run_fig({"/PDF", "/OUT=fig.pdf"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, writing("fig.pdf") + "Copy {fig.pdf} would replace the figure itself, not written \n");
+  EXPECT_EQ(r.out,
+            writing("fig.pdf") + "Copy {fig.pdf} would replace the figure itself, not written \n");
   EXPECT_EQ(r.file("fig.pdf").substr(0, 4), "\x04 \n%");
 }
 
@@ -147,9 +151,12 @@ TEST(CopiesWithoutGhostscript, AreReportedAndTheRunSucceeds) {
   temp_dir no_programs;
   e2e_result r = run_fig({"/EPS", "/PDF", "/PNG"}, {{"PATH", no_programs.dir().string()}});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, writing("fig.eps") +
-                       "Ghostscript (gs) is not installed, {fig.pdf} not written; the figure is in {fig.eps} \n"
-                       "Ghostscript (gs) is not installed, {fig.png} not written; the figure is in {fig.eps} \n");
+  EXPECT_EQ(
+      r.out,
+      writing("fig.eps") +
+          "Ghostscript (gs) is not installed, {fig.pdf} not written; the figure is in {fig.eps} \n"
+          "Ghostscript (gs) is not installed, {fig.png} not written; the figure is in {fig.eps} "
+          "\n");
   EXPECT_EQ(r.written, std::vector<std::string>{"fig.eps"});
 }
 

@@ -40,10 +40,11 @@ TEST(GhostscriptArguments, PdfOfAnEpsIsCroppedToItsBoundingBox) {
 }
 
 TEST(GhostscriptArguments, PngOfAPageAtItsResolution) {
-  EXPECT_EQ(ghostscript_arguments(copy_format::png, "/abs/fig.ps", "/abs/.fig.png.1.tmp", false, 300),
-            (arguments{"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r300",
-                       "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
-                       "-sOutputFile=/abs/.fig.png.1.tmp", "/abs/fig.ps"}));
+  EXPECT_EQ(
+      ghostscript_arguments(copy_format::png, "/abs/fig.ps", "/abs/.fig.png.1.tmp", false, 300),
+      (arguments{"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r300",
+                 "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-sOutputFile=/abs/.fig.png.1.tmp",
+                 "/abs/fig.ps"}));
 }
 
 struct hostile_case {

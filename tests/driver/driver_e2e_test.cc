@@ -21,8 +21,8 @@ void PrintTo(const answer_case& c, std::ostream* os) { *os << '[' << c.answer <<
 class AbortQuestion : public testing::TestWithParam<answer_case> {};
 
 TEST_P(AbortQuestion, OnlyNRunsTheScript) {
-  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", bad_script}},
-                          .stdin_text = GetParam().answer});
+  e2e_result r = run_vux(
+      {.args = {"fig"}, .files = {{"fig.vux", bad_script}}, .stdin_text = GetParam().answer});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.has_file("fig.ps"), GetParam().runs);
   std::string expected = compile_report;
@@ -37,8 +37,8 @@ const answer_case answer_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Answers, AbortQuestion, testing::ValuesIn(answer_cases));
 
 TEST(Driver, AScriptWithoutMessagesRunsWithoutAsking) {
-  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", "size 10 8\namove 1 1\n"}},
-                          .stdin_closed = true});
+  e2e_result r = run_vux(
+      {.args = {"fig"}, .files = {{"fig.vux", "size 10 8\namove 1 1\n"}}, .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
   EXPECT_TRUE(r.has_file("fig.ps"));
@@ -48,23 +48,21 @@ TEST(Driver, AContinuationLineJoinsTheNextLineIntoOneSlot) {
   e2e_result r = run_vux({.args = {"fig"},
                           .files = {{"fig.vux", "size 10 8\nbox 2 2 &\nfill red\nfoo\n"}},
                           .stdin_closed = true});
-  EXPECT_EQ(r.out,
-            "=== foo\n3: Unrecognised command verb {FOO}   0 \n3: Abort (Y/N)  [Y] \n");
+  EXPECT_EQ(r.out, "=== foo\n3: Unrecognised command verb {FOO}   0 \n3: Abort (Y/N)  [Y] \n");
 }
 
 TEST(Driver, TraceShowsTheJoinedSourceAndAlwaysAsks) {
-  e2e_result r = run_vux({.args = {"/TRACE", "fig"},
-                          .files = {{"fig.vux", "size 10 8 &\n"}},
-                          .stdin_text = "y"});
+  e2e_result r = run_vux(
+      {.args = {"/TRACE", "fig"}, .files = {{"fig.vux", "size 10 8 &\n"}}, .stdin_text = "y"});
   EXPECT_EQ(r.out, "1: Source | size 10 8  \n1: Abort (Y/N)  [Y] \n");
 }
 
 TEST(Driver, IncludedLinesTakeSlotsOfTheirOwn) {
-  e2e_result r = run_vux(
-      {.args = {"fig"},
-       .files = {{"fig.vux", "size 10 8\namove 1 1\ninclude part.vux\namove 2 2\nbar\n"},
-                 {"part.vux", "amove 3 3\nfoo\n"}},
-       .stdin_closed = true});
+  e2e_result r =
+      run_vux({.args = {"fig"},
+               .files = {{"fig.vux", "size 10 8\namove 1 1\ninclude part.vux\namove 2 2\nbar\n"},
+                         {"part.vux", "amove 3 3\nfoo\n"}},
+               .stdin_closed = true});
   EXPECT_EQ(r.out,
             "=== foo\n5: Unrecognised command verb {FOO}   0 \n"
             "=== bar\n7: Unrecognised command verb {BAR}   0 \n7: Abort (Y/N)  [Y] \n");
@@ -77,7 +75,9 @@ TEST(Driver, AMissingIncludeFileIsReportedAndCompilingGoesOn) {
   EXPECT_EQ(r.out,
             "=== include none.vux\n2: Unable to open input file {NONE.VUX} \n"
             "=== foo\n3: Unrecognised command verb {FOO}   0 \n3: Abort (Y/N)  [Y] \n");
-  EXPECT_EQ(r.err, "KVUX V3.3b,  Compiling...\nReason: No such file or directory\nKVUX V3.3b,  Running...\n");
+  EXPECT_EQ(
+      r.err,
+      "KVUX V3.3b,  Compiling...\nReason: No such file or directory\nKVUX V3.3b,  Running...\n");
 }
 
 TEST(Driver, ATenthNestedIncludeIsRefused) {
@@ -98,7 +98,9 @@ TEST(Driver, AnEmptyBufferCompilesNothingAndWritesNothing) {
 
 TEST(Driver, CtrlZLinesCompileAsEmptyLines) {
   e2e_result r = run_vux({.args = {"fig"},
-                          .files = {{"fig.vux", "size 10 8\n\x1a" "foo\n"}},
+                          .files = {{"fig.vux",
+                                     "size 10 8\n\x1a"
+                                     "foo\n"}},
                           .stdin_closed = true});
   EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
 }
@@ -110,7 +112,8 @@ namespace {
 TEST(Demo, TheDemoFigureRunsCleanlyAndRenders) {
   std::string demo = read_file(std::string(VUX_SOURCE_DIR) + "/examples/demo.vux");
   ASSERT_FALSE(demo.empty());
-  e2e_result r = run_vux({.args = {"/EPS", "demo"}, .files = {{"demo.vux", demo}}, .stdin_closed = true});
+  e2e_result r =
+      run_vux({.args = {"/EPS", "demo"}, .files = {{"demo.vux", demo}}, .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "\n Writing output to file (demo.eps) \n");
   rendered_page page = render_postscript(r.dir / "demo.eps", true);
@@ -130,7 +133,9 @@ TEST(BigFiles, AreCompiledAndRunLineByLine) {
                                     {"part.dat", "amove 1 1\r\naline 2 2\nfoo\n"}},
                           .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n=== foo\n3: Unrecognised command verb {FOO}   0 \n");
+  EXPECT_EQ(
+      r.out,
+      "\n Writing output to file (fig.ps) \n=== foo\n3: Unrecognised command verb {FOO}   0 \n");
   EXPECT_NE(r.file("fig.ps").find("1 1 m \n2 2 l \n"), std::string::npos);
 }
 
@@ -140,7 +145,8 @@ TEST(BigFiles, OneThatRunsItselfIsStoppedAtTheTenthLevel) {
                                     {"loop.dat", "rmove 1 0\nbigfile loop.dat\n"}},
                           .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("3: Too many nested big files, {loop.dat} not read \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3: Too many nested big files, {loop.dat} not read \n"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.file("fig.ps").find("9 0 m \n"), std::string::npos);
   EXPECT_EQ(r.file("fig.ps").find("10 0 m \n"), std::string::npos);
 }

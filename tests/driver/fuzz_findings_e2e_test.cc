@@ -20,8 +20,8 @@ void PrintTo(const finding_case& c, std::ostream* os) { *os << c.name; }
 class FuzzFinding : public testing::TestWithParam<finding_case> {};
 
 TEST_P(FuzzFinding, RunsToItsEndAndRenders) {
-  e2e_result r = run_vux({.args = {"fig.vux"}, .files = {{"fig.vux", GetParam().script}},
-                          .stdin_text = "n\n"});
+  e2e_result r = run_vux(
+      {.args = {"fig.vux"}, .files = {{"fig.vux", GetParam().script}}, .stdin_text = "n\n"});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find(GetParam().message), std::string::npos) << r.out;
   ASSERT_TRUE(r.has_file("fig.ps"));

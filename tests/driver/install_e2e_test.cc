@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string writing(const std::string& name) { return "\n Writing output to file (" + name + ") \n"; }
+std::string writing(const std::string& name) {
+  return "\n Writing output to file (" + name + ") \n";
+}
 
 std::map<std::string, std::string> folder_files(const fs::path& folder) {
   std::map<std::string, std::string> files;
@@ -29,20 +31,22 @@ std::map<std::string, std::string> folder_files(const fs::path& folder) {
 TEST(Install, TheInstalledBinaryFindsItsDataFromAnyFolder) {
   temp_dir prefix;
   std::string build = fs::path(VUX_BINARY).parent_path().string();
-  program_outcome installed =
-      platform_run_program(VUX_CMAKE, {"cmake", "--install", build, "--prefix", prefix.dir().string()});
+  program_outcome installed = platform_run_program(
+      VUX_CMAKE, {"cmake", "--install", build, "--prefix", prefix.dir().string()});
   ASSERT_TRUE(installed.started);
   ASSERT_EQ(installed.status, 0);
-  for (const char* file : {"bin/vux", "share/vux/font/font.dat", "share/vux/font/texcmr.fmt",
-                           "share/vux/exe/inittex.ini", "share/man/man1/vux.1",
-                           "share/vux/examples/text.vux", "share/vux/examples/graph_line.vux",
-                           "share/vux/examples/graph_line.dat"})
+  for (const char* file :
+       {"bin/vux", "share/vux/font/font.dat", "share/vux/font/texcmr.fmt",
+        "share/vux/exe/inittex.ini", "share/man/man1/vux.1", "share/vux/examples/text.vux",
+        "share/vux/examples/graph_line.vux", "share/vux/examples/graph_line.dat"})
     EXPECT_TRUE(fs::is_regular_file(prefix.path(file))) << file;
 
   // The text example needs the fonts and inittex.ini; the run is in a
   // folder of its own, away from the build tree.
   std::map<std::string, std::string> examples = folder_files(prefix.path("share/vux/examples"));
-  e2e_result r = run_vux({.args = {"/EPS", "text"}, .files = examples, .stdin_closed = true,
+  e2e_result r = run_vux({.args = {"/EPS", "text"},
+                          .files = examples,
+                          .stdin_closed = true,
                           .binary = prefix.path("bin/vux").string()});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, writing("text.eps"));

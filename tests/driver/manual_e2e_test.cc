@@ -37,8 +37,7 @@ std::vector<manual_example> manual_examples(const std::string& text) {
     size_t end = line.find(']');
     if (end == std::string::npos) continue;
     manual_example e{line.substr(lead.size(), end - lead.size()), ""};
-    while (std::getline(in, line) && line.empty()) {
-    }
+    while (std::getline(in, line) && line.empty()) {}
     if (line != "```vux") {
       found.push_back(e);  // no block: the comparison below fails
       continue;

@@ -44,7 +44,8 @@ TEST_P(NumbersAtTheDevice, RenderWithoutErrorAndHoldNoNanOrInf) {
                           .stdin_text = "n\n"});
   ASSERT_EQ(r.status, 0) << r.out;
   if (*c.message) {
-    EXPECT_NE(lines_of(r.out).find("\n" + std::string(c.message) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(lines_of(r.out).find("\n" + std::string(c.message) + "\n"), std::string::npos)
+        << r.out;
   }
   const std::string figure_name = c.eps ? "fig.eps" : "fig.ps";
   ASSERT_TRUE(r.has_file(figure_name));
@@ -62,35 +63,58 @@ TEST_P(NumbersAtTheDevice, RenderWithoutErrorAndHoldNoNanOrInf) {
 
 const number_case number_cases[] = {
     // Each function and operator that gives a number that is not finite.
-    {"log_of_negative", PAGE "rline log(-1) 1\n", "3: Number {-nan} not finite or too large for PostScript, not drawn "},
-    {"log_of_zero", PAGE "rline log(0) 1\n", "3: Number {-inf} not finite or too large for PostScript, not drawn "},
-    {"sqrt_of_negative", PAGE "rline 1 sqrt(-1)\n", "3: Number {-nan} not finite or too large for PostScript, not drawn "},
-    {"acos_beyond_one", PAGE "aline acos(2) 1\n", "3: Number {nan} not finite or too large for PostScript, not drawn "},
-    {"root_of_negative", PAGE "rline (-8)^(1/3) 1\n", "3: Number {-nan} not finite or too large for PostScript, not drawn "},
-    {"exp_overflow", PAGE "amove exp(1000) 1\n", "3: Number {inf} not finite or too large for PostScript, not drawn "},
-    {"power_overflow", PAGE "rline 2^1024 1\n", "3: Number {inf} not finite or too large for PostScript, not drawn "},
-    {"product_overflow", PAGE "box 1e308*10 1\n", "3: Number {-nan} not finite or too large for PostScript, not drawn "},
-    {"literal_overflow", PAGE "rbezier 1 1 2 2 1e999 3\n", "3: Number {inf} not finite or too large for PostScript, not drawn "},
-    {"circle_radius", PAGE "circle sqrt(-1) fill red\n", "3: Number {-nan} not finite or too large for PostScript, not drawn "},
-    {"arc_angle", PAGE "arc 1 log(0) 90\n", "3: Number {-inf} not finite or too large for PostScript, not drawn "},
-    {"rotation", PAGE "begin rotate 1e308*10\naline 3 3\nend rotate\n", "3: Transformation not finite or too large, nothing drawn until restored "},
+    {"log_of_negative", PAGE "rline log(-1) 1\n",
+     "3: Number {-nan} not finite or too large for PostScript, not drawn "},
+    {"log_of_zero", PAGE "rline log(0) 1\n",
+     "3: Number {-inf} not finite or too large for PostScript, not drawn "},
+    {"sqrt_of_negative", PAGE "rline 1 sqrt(-1)\n",
+     "3: Number {-nan} not finite or too large for PostScript, not drawn "},
+    {"acos_beyond_one", PAGE "aline acos(2) 1\n",
+     "3: Number {nan} not finite or too large for PostScript, not drawn "},
+    {"root_of_negative", PAGE "rline (-8)^(1/3) 1\n",
+     "3: Number {-nan} not finite or too large for PostScript, not drawn "},
+    {"exp_overflow", PAGE "amove exp(1000) 1\n",
+     "3: Number {inf} not finite or too large for PostScript, not drawn "},
+    {"power_overflow", PAGE "rline 2^1024 1\n",
+     "3: Number {inf} not finite or too large for PostScript, not drawn "},
+    {"product_overflow", PAGE "box 1e308*10 1\n",
+     "3: Number {-nan} not finite or too large for PostScript, not drawn "},
+    {"literal_overflow", PAGE "rbezier 1 1 2 2 1e999 3\n",
+     "3: Number {inf} not finite or too large for PostScript, not drawn "},
+    {"circle_radius", PAGE "circle sqrt(-1) fill red\n",
+     "3: Number {-nan} not finite or too large for PostScript, not drawn "},
+    {"arc_angle", PAGE "arc 1 log(0) 90\n",
+     "3: Number {-inf} not finite or too large for PostScript, not drawn "},
+    {"rotation", PAGE "begin rotate 1e308*10\naline 3 3\nend rotate\n",
+     "3: Transformation not finite or too large, nothing drawn until restored "},
     {"scale_in_a_block", PAGE "begin scale log(0) 1\naline 3 3\nend scale\n",
      "3: Transformation not finite or too large, nothing drawn until restored "},
-    {"line_width", PAGE "set lwidth exp(1000)\naline 3 3\n", "3: Line width {inf} not finite or too large, ignored "},
+    {"line_width", PAGE "set lwidth exp(1000)\naline 3 3\n",
+     "3: Line width {inf} not finite or too large, ignored "},
     {"dash_length", PAGE "set dashlen log(-1)\nset lstyle 3\naline 3 3\n", ""},
-    {"text_height", PAGE "set hei log(-1)\ntext abc\n", "3: Text height {-nan} not finite or too large, ignored "},
-    {"marker_size", PAGE "marker circle log(-1)\n", "3: Text height {-nan} not finite or too large, ignored "},
-    {"page_width", "size 1e308*10 10\n", "1: G_OPEN, Width or height is not a page size w=inf, h=10", true},
-    {"page_height", "size 10 log(-1)\n", "1: G_OPEN, Width or height is not a page size w=10, h=-nan"},
+    {"text_height", PAGE "set hei log(-1)\ntext abc\n",
+     "3: Text height {-nan} not finite or too large, ignored "},
+    {"marker_size", PAGE "marker circle log(-1)\n",
+     "3: Text height {-nan} not finite or too large, ignored "},
+    {"page_width", "size 1e308*10 10\n",
+     "1: G_OPEN, Width or height is not a page size w=inf, h=10", true},
+    {"page_height", "size 10 log(-1)\n",
+     "1: G_OPEN, Width or height is not a page size w=10, h=-nan"},
     // Finite numbers beyond what PostScript takes.
-    {"line_beyond_single_precision", PAGE "aline 1e39 2\n", "3: Number {1e+39} not finite or too large for PostScript, not drawn "},
-    {"circle_beyond_the_device", PAGE "circle 1e6\n", "3: Arc or circle too large for PostScript, not drawn "},
-    {"arcto_beyond_the_device", PAGE "arcto 5 5 9 5 1e6\n", "3: Arc or circle too large for PostScript, not drawn "},
+    {"line_beyond_single_precision", PAGE "aline 1e39 2\n",
+     "3: Number {1e+39} not finite or too large for PostScript, not drawn "},
+    {"circle_beyond_the_device", PAGE "circle 1e6\n",
+     "3: Arc or circle too large for PostScript, not drawn "},
+    {"arcto_beyond_the_device", PAGE "arcto 5 5 9 5 1e6\n",
+     "3: Arc or circle too large for PostScript, not drawn "},
     {"arc_of_many_turns", PAGE "arc 1 -2147483649 -272\n", ""},
-    {"scales_beyond_single_precision", PAGE "begin scale 1e30 1e30\nscale 1e30 1e30\naline 3 3\nend scale\n",
+    {"scales_beyond_single_precision",
+     PAGE "begin scale 1e30 1e30\nscale 1e30 1e30\naline 3 3\nend scale\n",
      "4: Transformation not finite or too large, nothing drawn until restored "},
-    {"negative_page", "size -5 -5\n", "1: G_OPEN, Width or height is not a page size w=-5, h=-5", true},
-    {"negative_page_ps", "size -5 -5\n", "1: G_OPEN, Width or height is not a page size w=-5, h=-5"},
+    {"negative_page", "size -5 -5\n", "1: G_OPEN, Width or height is not a page size w=-5, h=-5",
+     true},
+    {"negative_page_ps", "size -5 -5\n",
+     "1: G_OPEN, Width or height is not a page size w=-5, h=-5"},
     // Graphs: data files, BIGFILE, LET and axis expressions.
     {"data_file", GRAPH("  data bad.dat\n  d1 line marker circle\n"),
      "4: Value {INF} in {bad.dat} is not a finite number, taken as missing "},
@@ -102,7 +126,8 @@ const number_case number_cases[] = {
      "6: LET gives no finite value at X = -2, taken as missing "},
     {"let_overflow", GRAPH("  let d1 = exp(x) from 0 to 1000 step 1\n  d1 line\n"),
      "6: LET gives no finite value at X = 710, taken as missing "},
-    {"axis_range", GRAPH("  let d1 = x from 0 to 10 step 1\n  d1 line\n  xaxis min log(-1) max 1e308*10\n"),
+    {"axis_range",
+     GRAPH("  let d1 = x from 0 to 10 step 1\n  d1 line\n  xaxis min log(-1) max 1e308*10\n"),
      "6: Expression {LOG(-1)} gives no finite number, ignored "},
     {"graph_scale", GRAPH("  hscale 1e300\n  let d1 = x from 0 to 10 step 1\n  d1 line\n"), ""},
 };
@@ -121,9 +146,10 @@ TEST(NumbersReported, AnArcOfManyTurnsKeepsOneTurnAndItsEnd) {
 }
 
 TEST(NumbersReported, ALoopOverABadLineReportsItOnce) {
-  e2e_result r = run_vux({.args = {"fig.vux"},
-                          .files = {{"fig.vux", "size 10 10\nfor i = 1 to 50\nrline log(-i) 1\nnext i\n"}},
-                          .stdin_text = "n\n"});
+  e2e_result r =
+      run_vux({.args = {"fig.vux"},
+               .files = {{"fig.vux", "size 10 10\nfor i = 1 to 50\nrline log(-i) 1\nnext i\n"}},
+               .stdin_text = "n\n"});
   EXPECT_EQ(r.status, 0);
   std::string message = "3: Number {-nan} not finite or too large for PostScript, not drawn \n";
   size_t first = r.out.find(message);

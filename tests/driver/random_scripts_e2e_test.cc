@@ -11,21 +11,27 @@
 namespace {
 
 const char* const verbs[] = {
-    "aline", "amove", "arc", "arcto", "begin", "bezier", "box", "circle", "closepath", "curve",
-    "define", "dfont", "else", "end", "fclose", "fill", "fopen", "goto", "gsave", "icon", "if",
-    "input", "join", "marker", "move", "narc", "newpath", "pie", "print", "rbezier", "region",
-    "reverse", "rline", "rmove", "rotate", "save", "scale", "set", "size", "stroke", "sub", "text",
-    "translate", "write", "return", "call", "grestore", "postscript", "draw", "plotter", "textdef",
-    "defmarker", "fread", "freadln", "fwrite", "fwriteln", "x =", "@f"};
+    "aline",     "amove",   "arc",       "arcto",     "begin",  "bezier",  "box",      "circle",
+    "closepath", "curve",   "define",    "dfont",     "else",   "end",     "fclose",   "fill",
+    "fopen",     "goto",    "gsave",     "icon",      "if",     "input",   "join",     "marker",
+    "move",      "narc",    "newpath",   "pie",       "print",  "rbezier", "region",   "reverse",
+    "rline",     "rmove",   "rotate",    "save",      "scale",  "set",     "size",     "stroke",
+    "sub",       "text",    "translate", "write",     "return", "call",    "grestore", "postscript",
+    "draw",      "plotter", "textdef",   "defmarker", "fread",  "freadln", "fwrite",   "fwriteln",
+    "x =",       "@f"};
 
 const char* const words[] = {
-    "fill", "red", "blue", "justify", "cc", "tr", "bl", "name", "a", "b", "arrow", "end", "start",
-    "both", "step", "to", "=", "+", "-", "*", "/", "(", ")", ",", "\"x\"", "x$", "y", "1", "0", "-1",
-    "2.5", "1e9", "-1e-9", "0.0001", "hei", "color", "lwidth", "lstyle", "dash", "cap", "round",
-    "join", "mitre", "path", "box", "scale", "clip", "origin", "text", "graph", "key", "table",
-    "marker", "font", "rm", "texcmr", "plsr", "write", "read", "sin(", "num$(", "seg$(", "len(",
-    "pos(", "cvtrgb(", "cvtcolor(", "cvtfont(", "cvtmarker(", "eof(", "@", "&", "!", ";", ".h",
-    ".v", "->", "<-", "<->", "nostroke", "add", "width", "99999", "1e308", "))"};
+    "fill",    "red",       "blue",     "justify",    "cc",     "tr",     "bl",       "name",
+    "a",       "b",         "arrow",    "end",        "start",  "both",   "step",     "to",
+    "=",       "+",         "-",        "*",          "/",      "(",      ")",        ",",
+    "\"x\"",   "x$",        "y",        "1",          "0",      "-1",     "2.5",      "1e9",
+    "-1e-9",   "0.0001",    "hei",      "color",      "lwidth", "lstyle", "dash",     "cap",
+    "round",   "join",      "mitre",    "path",       "box",    "scale",  "clip",     "origin",
+    "text",    "graph",     "key",      "table",      "marker", "font",   "rm",       "texcmr",
+    "plsr",    "write",     "read",     "sin(",       "num$(",  "seg$(",  "len(",     "pos(",
+    "cvtrgb(", "cvtcolor(", "cvtfont(", "cvtmarker(", "eof(",   "@",      "&",        "!",
+    ";",       ".h",        ".v",       "->",         "<-",     "<->",    "nostroke", "add",
+    "width",   "99999",     "1e308",    "))"};
 
 template <size_t n>
 const char* pick(std::mt19937& random, const char* const (&table)[n]) {

@@ -57,13 +57,16 @@ TEST_P(DegenerateGeometry, RendersWithoutError) {
 const geometry_case geometry_cases[] = {
     {"arcto_coincident_points", "amove 1 1\narcto 1 1 0 0 0.5\n", ""},
     {"arcto_on_one_line", "amove 0 0\narcto 1 0 -2 0 0.5\n", ""},
-    {"negative_line_style", "set lstyle -5\namove 1 1\naline 5 5\n", "Invalid line style {-5}, using {35}"},
+    {"negative_line_style", "set lstyle -5\namove 1 1\naline 5 5\n",
+     "Invalid line style {-5}, using {35}"},
     {"negative_dash_length", "set dashlen -1\nset lstyle 3\namove 1 1\naline 5 5\n",
      "Negative dash length -1, using 1"},
     {"aline_after_newpath", "amove 1 1\naline 2 2\nnewpath\naline 5 5\n", ""},
-    {"path_starting_with_rbezier", "amove 1 1\nbegin path stroke\nrbezier 1 1 2 1 3 0\nend path\n", ""},
+    {"path_starting_with_rbezier", "amove 1 1\nbegin path stroke\nrbezier 1 1 2 1 3 0\nend path\n",
+     ""},
     {"flat_matrix_marker", "amove 2 2\nscale 0 0\nmarker flower\namove 3 3\naline 4 4\n", "FLAT"},
-    {"flat_matrix_restored", "amove 2 2\nbegin scale 0 1\ncircle 1\naline 3 3\nend scale\naline 5 5\n", ""},
+    {"flat_matrix_restored",
+     "amove 2 2\nbegin scale 0 1\ncircle 1\naline 3 3\nend scale\naline 5 5\n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DegenerateGeometry, testing::ValuesIn(geometry_cases),
@@ -78,7 +81,8 @@ TEST(Reliability, ASubroutineCallingItselfTwiceStopsAtTheLimitWithOneMessage) {
 TEST(Reliability, AStringDoubledWithoutEndIsCutWithAMessage) {
   e2e_result r = run_fig("size 10 10\na$ = \"xy\"\nfor i = 1 to 40\na$ = a$+a$\nnext i\n");
   EXPECT_EQ(r.status, 0) << r.out.substr(0, 500);
-  EXPECT_NE(r.out.find("String longer than 1000000 characters, cut"), std::string::npos) << r.out.substr(0, 500);
+  EXPECT_NE(r.out.find("String longer than 1000000 characters, cut"), std::string::npos)
+      << r.out.substr(0, 500);
 }
 
 struct refusal_case {
@@ -119,8 +123,9 @@ TEST(Reliability, AnIncludeNamedInAnotherCaseIsFoundFolderByFolder) {
 }
 
 TEST(Reliability, AFatalErrorLeavesTheEarlierFigureAndNoTemporaryFile) {
-  e2e_result r = run_fig("size 4 4\namove 1 1\nbox 1 1\ntextdef \\def\\a{x\\a}\ntextdef x\\sup{\\a}\n", {},
-                         {{"fig.ps", earlier_figure}});
+  e2e_result r =
+      run_fig("size 4 4\namove 1 1\nbox 1 1\ntextdef \\def\\a{x\\a}\ntextdef x\\sup{\\a}\n", {},
+              {{"fig.ps", earlier_figure}});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.file("fig.ps"), earlier_figure);
   EXPECT_TRUE(r.written.empty()) << r.written.front();
@@ -138,7 +143,9 @@ TEST(Reliability, AnOutputNamedLikeTheScriptIsRefused) {
   const std::string script = "size 10 10\namove 1 1\nbox 2 2\n";
   e2e_result r = run_fig(script, {"/OUT=fig.vux"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("Output file {fig.vux} is the script being run, not written"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Output file {fig.vux} is the script being run, not written"),
+            std::string::npos)
+      << r.out;
   EXPECT_EQ(r.file("fig.vux"), script);
   EXPECT_TRUE(r.written.empty());
 }
@@ -178,7 +185,8 @@ std::string repeated(const std::string& line_with_n, int times, bool backwards =
   for (int i = 0; i < times; ++i) {
     std::string line = line_with_n;
     size_t mark = line.find('#');
-    if (mark != std::string::npos) line.replace(mark, 1, std::to_string(backwards ? times - 1 - i : i));
+    if (mark != std::string::npos)
+      line.replace(mark, 1, std::to_string(backwards ? times - 1 - i : i));
     text += line;
   }
   return text;
@@ -195,26 +203,33 @@ void PrintTo(const limit_case& c, std::ostream* os) { *os << c.name; }
 class Limits : public testing::TestWithParam<limit_case> {};
 
 TEST_P(Limits, CrossingALimitGivesItsMessageAndTheRunGoesOn) {
-  e2e_result r = run_vux({.args = {"fig.vux"}, .files = {{"fig.vux", GetParam().script}, {"inc.vux", "include inc.vux\n"}},
-                          .stdin_text = "n\n"});
+  e2e_result r =
+      run_vux({.args = {"fig.vux"},
+               .files = {{"fig.vux", GetParam().script}, {"inc.vux", "include inc.vux\n"}},
+               .stdin_text = "n\n"});
   EXPECT_EQ(r.status, 0) << r.out.substr(0, 1000);
   EXPECT_NE(r.out.find(GetParam().message), std::string::npos) << r.out.substr(0, 1000);
   EXPECT_TRUE(r.has_file("fig.ps"));
 }
 
 const limit_case limit_cases[] = {
-    {"nested_loops", "size 10 10\n" + repeated("for i# = 1 to 1\n", 31) + repeated("next i#\n", 31, true),
+    {"nested_loops",
+     "size 10 10\n" + repeated("for i# = 1 to 1\n", 31) + repeated("next i#\n", 31, true),
      "Too many nested loops, loop not run (limit 29) \n"},
-    {"nested_includes", "size 10 10\ninclude inc.vux\n", "Too many nested include files, {INC.VUX} not read \n"},
+    {"nested_includes", "size 10 10\ninclude inc.vux\n",
+     "Too many nested include files, {INC.VUX} not read \n"},
     {"nested_boxes", "size 10 10\n" + repeated("begin box #\n", 12) + repeated("end box #\n", 12),
      "Too many nested boxes, BEGIN BOX ignored (limit 9) \n"},
-    {"nested_paths", "size 10 10\n" + repeated("begin path # stroke\n", 5) + repeated("end path #\n", 5),
+    {"nested_paths",
+     "size 10 10\n" + repeated("begin path # stroke\n", 5) + repeated("end path #\n", 5),
      "Too many nested paths, BEGIN PATH ignored (limit 3) \n"},
-    {"markers", "size 10 10\n" + repeated("defmarker m# psmi 65 0 0 1\n", 64), "Too many markers defined \n"},
+    {"markers", "size 10 10\n" + repeated("defmarker m# psmi 65 0 0 1\n", 64),
+     "Too many markers defined \n"},
     {"subroutines", "size 10 10\n" + repeated("sub s#\nend sub\n", 101), "Too many subroutines"},
     {"global_variables", "size 10 10\n" + repeated("v# = 1\n", 101), "Too many global variables"},
     {"gsaves", "size 10 10\n" + repeated("gsave\n", 100), "Over 99 GSAVE's"},
-    {"channels", "size 10 10\n" + repeated("fopen \"f#.txt\" c# write\n", 6), "ran out of file handles"},
+    {"channels", "size 10 10\n" + repeated("fopen \"f#.txt\" c# write\n", 6),
+     "ran out of file handles"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Limits, testing::ValuesIn(limit_cases),

@@ -20,10 +20,10 @@ class SourceBuffer : public testing::Test {
     program_reset();
     textexpand(source_initial_capacity);
   }
-  void TearDown() override {
-    program_reset();
+  void TearDown() override { program_reset(); }
+  std::string write(const std::string& name, const std::string& text) {
+    return folder.write(name, text);
   }
-  std::string write(const std::string& name, const std::string& text) { return folder.write(name, text); }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     for (int i = 1; i <= src.count; ++i) out.emplace_back(line_text(i));
@@ -76,7 +76,8 @@ TEST_F(SourceBuffer, EmptyAndMissingFilesGiveTheDefaultScript) {
 
 TEST_F(SourceBuffer, ADirectoryIsReportedAsAnOpenFailure) {
   std::string out;
-  std::string err = capture_stderr([&] { out = capture_stdout([&] { load_script(dir_.string()); }); });
+  std::string err =
+      capture_stderr([&] { out = capture_stdout([&] { load_script(dir_.string()); }); });
   EXPECT_NE(out.find("0: Unable to open input file {" + dir_.string() + "} \n"), std::string::npos);
   EXPECT_NE(err.find("Reason: Is a directory\n"), std::string::npos);
   EXPECT_NE(err.find("Press return to continue\n"), std::string::npos);
@@ -89,8 +90,8 @@ TEST_F(SourceBuffer, CapacityGrowsAsLinesAreStored) {
     int lines;
     int capacity;
   };
-  const step steps[] = {{200, 500}, {201, 1402}, {1102, 1402}, {1103, 3206}, {2907, 6814},
-                        {7000, 14030}, {20000, 28462}};
+  const step steps[] = {{200, 500},   {201, 1402},   {1102, 1402},  {1103, 3206},
+                        {2907, 6814}, {7000, 14030}, {20000, 28462}};
   for (const step& s : steps) {
     source_reset();
     textexpand(source_initial_capacity);

@@ -23,7 +23,9 @@ class CommandLine : public testing::TestWithParam<command_line_case> {};
 
 const std::string run_status = "KVUX V3.3b,  Compiling...\nKVUX V3.3b,  Running...\n";
 
-std::string writing(const std::string& name) { return "\n Writing output to file (" + name + ") \n"; }
+std::string writing(const std::string& name) {
+  return "\n Writing output to file (" + name + ") \n";
+}
 
 TEST_P(CommandLine, LoadsRunsAndReports) {
   const command_line_case& c = GetParam();
@@ -49,9 +51,21 @@ const command_line_case command_line_cases[] = {
     {{"plot.dat"}, {}, "", missing + "plot.dat) \n", "plot.ps"},
     {{"dir.x/plot"}, {{"dir.x/keep", ""}}, "", missing + "dir.x/plot) \n", "dir.x/plot.ps"},
     {{"sub/plot"}, {{"sub/plot.vux", script}}, "", run_status, "sub/plot.ps"},
-    {{"plot", "other"}, {{"plot.vux", script}}, "Unrecognised qualifier {OTHER} \n", run_status, "plot.ps"},
-    {{"-x", "plot"}, {{"plot.vux", script}}, "Unrecognised qualifier {-X} \n", run_status, "plot.ps"},
-    {{"/Eps", "/out=Fig.PS", "/DEVICE", "/DRAW", "plot"}, {{"plot.vux", script}}, "", run_status, "fig.ps"},
+    {{"plot", "other"},
+     {{"plot.vux", script}},
+     "Unrecognised qualifier {OTHER} \n",
+     run_status,
+     "plot.ps"},
+    {{"-x", "plot"},
+     {{"plot.vux", script}},
+     "Unrecognised qualifier {-X} \n",
+     run_status,
+     "plot.ps"},
+    {{"/Eps", "/out=Fig.PS", "/DEVICE", "/DRAW", "plot"},
+     {{"plot.vux", script}},
+     "",
+     run_status,
+     "fig.ps"},
     {{"/OUTPUT=a.ps", "-eps", "--nod", "plot"}, {{"plot.vux", script}}, "", run_status, "a.ps"},
     {{"/eps", "plot"}, {{"plot.vux", script}}, "", run_status, "plot.eps"},
     {{"./plot.vux"}, {{"plot.vux", script}}, "", run_status, "./plot.ps"},
@@ -71,7 +85,8 @@ TEST(CommandLine, AnAbsolutePathIsAFileName) {
 }
 
 TEST(CommandLine, ADirectoryGivenAsScriptIsReportedWithTheSystemReason) {
-  e2e_result r = run_vux({.args = {"figs.vux"}, .files = {{"figs.vux/keep", ""}}, .stdin_closed = true});
+  e2e_result r =
+      run_vux({.args = {"figs.vux"}, .files = {{"figs.vux/keep", ""}}, .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "0: Unable to open input file {figs.vux} \n" + writing("figs.ps"));
   EXPECT_EQ(r.err, "Reason: Is a directory\nPress return to continue\n" + run_status);
@@ -92,8 +107,8 @@ TEST(CommandLine, EndOfInputAtThePromptEndsWithStatusOne) {
 }
 
 TEST(CommandLine, DebugAsksForFlagsAndTraceAfterLoading) {
-  e2e_result r = run_vux({.args = {"/DEBUG", "plot"}, .files = {{"plot.vux", script}},
-                          .stdin_text = "16\nnone\n"});
+  e2e_result r = run_vux(
+      {.args = {"/DEBUG", "plot"}, .files = {{"plot.vux", script}}, .stdin_text = "16\nnone\n"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("Debug options 16=do_pcode, 8=pass 4=polish, 2=eval Debug Trace ", 0), 0u);
   // Debug flag 16 came through: the run announces and traces each command.
@@ -123,7 +138,8 @@ TEST(InstalledTree, FindsItsDataInShareVux) {
   fs::create_directories(root / "bin");
   fs::create_directories(root / "share/vux");
   fs::copy_file(VUX_BINARY, root / "bin/vux", fs::copy_options::overwrite_existing);
-  fs::copy(fs::path(VUX_SOURCE_DIR) / "data/font", root / "share/vux/font", fs::copy_options::recursive);
+  fs::copy(fs::path(VUX_SOURCE_DIR) / "data/font", root / "share/vux/font",
+           fs::copy_options::recursive);
   e2e_result r = run_vux({.args = {"fig"},
                           .files = {{"fig.vux", "size 10 12\namove 2 2\nmarker fcircle\n"}},
                           .stdin_closed = true,
@@ -138,14 +154,21 @@ TEST(InstalledTree, WithoutFontDataTheRunGoesOnWithoutFonts) {
   const fs::path& root = tree.dir();
   fs::create_directories(root / "bin");
   fs::copy_file(VUX_BINARY, root / "bin/vux", fs::copy_options::overwrite_existing);
-  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", "size 10 12\namove 2 2\n"}},
-                          .stdin_closed = true, .binary = (root / "bin/vux").string()});
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 12\namove 2 2\n"}},
+                          .stdin_closed = true,
+                          .binary = (root / "bin/vux").string()});
   EXPECT_EQ(r.status, 0) << r.out;
   // The message names the folder looked in (and is cut at 80 characters).
-  EXPECT_EQ(r.out.rfind("\n Writing output to file (fig.ps) \n=== size 10 12\n1: Unable to open font.dat file {", 0),
-            0u)
+  EXPECT_EQ(
+      r.out.rfind(
+          "\n Writing output to file (fig.ps) \n=== size 10 12\n1: Unable to open font.dat file {",
+          0),
+      0u)
       << r.out;
-  EXPECT_EQ(r.err, "KVUX V3.3b,  Compiling...\nKVUX V3.3b,  Running...\nReason : No such file or directory\n");
+  EXPECT_EQ(
+      r.err,
+      "KVUX V3.3b,  Compiling...\nKVUX V3.3b,  Running...\nReason : No such file or directory\n");
   EXPECT_TRUE(r.has_file("fig.ps"));
 }
 

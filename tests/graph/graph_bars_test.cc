@@ -95,7 +95,8 @@ TEST_P(BarFaces, ThreeDAddsASideFaceAndATopFaceUnlessNotop) {
   EXPECT_EQ(at(page, 1, 3), rgb::red);
   EXPECT_EQ(user_colour(page, right + 0.28, 4), green);
   EXPECT_EQ(user_colour(page, right + 0.9, 4), rgb::white);
-  EXPECT_EQ(user_colour(page, 1.5 + 1.75 + 0.28, top + 0.14), GetParam().top_face ? rgb::blue : rgb::white);
+  EXPECT_EQ(user_colour(page, 1.5 + 1.75 + 0.28, top + 0.14),
+            GetParam().top_face ? rgb::blue : rgb::white);
   EXPECT_EQ(user_colour(page, 1.5 + 1.75, top + 0.4), rgb::white);
 }
 
@@ -106,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BarFaces,
 TEST_F(BarsAndFills, MembersAndBottomsWithFewerPointsDrawOnlyWhatTheyHave) {
   write("a.dat", "1 4\n2 4\n3 4\n");
   write("b.dat", "1 6\n2 6\n");
-  EXPECT_EQ(draw("data a.dat d1\ndata b.dat d2\nbar d1,d2 fill red,blue\nbar d1 from d2 fill green\n"), "");
+  EXPECT_EQ(
+      draw("data a.dat d1\ndata b.dat d2\nbar d1,d2 fill red,blue\nbar d1 from d2 fill green\n"),
+      "");
   if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
   rendered_page page = render();
   // D2 has no third point: at x = 3 only the first member's bar stands.

@@ -49,7 +49,8 @@ size_t block_size(const void* block) {
 // ---- Values ----
 
 TEST(DataFiniteValue, WordsAndNumbersThatAreNotFiniteCountAsMissing) {
-  const std::pair<const char*, double> finite[] = {{"1.5", 1.5}, {"-2e3", -2000}, {"abc", 0}, {"1e-999", 0}};
+  const std::pair<const char*, double> finite[] = {
+      {"1.5", 1.5}, {"-2e3", -2000}, {"abc", 0}, {"1e-999", 0}};
   for (const auto& [text, want] : finite) {
     double v = -1;
     EXPECT_TRUE(data_finite_value(text, v)) << text;

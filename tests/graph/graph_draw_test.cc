@@ -31,14 +31,14 @@ struct range_case {
 
 TEST(NiceRange, WidensToRoundStepsAndOneStepPastEndsOnAStep) {
   const range_case cases[] = {
-      {0, 10, -1, 11},        // both ends on the step 1
-      {0.5, 9.5, 0, 10},      // step 1, ends off the step
-      {0, 1, -0.1, 1.1},      // step 0.1
-      {0, 0.3, -0.05, 0.35},  // 0.3 is on the step 0.05 despite rounding
-      {-3.3, 0, -3.5, 0.5},   // step 0.5
-      {1, 1000, 0, 1100},     // step 100
-      {5, 5, 5, 5},           // no spread: left alone
-      {1e30, -1e30, 10, 100}, // no data
+      {0, 10, -1, 11},         // both ends on the step 1
+      {0.5, 9.5, 0, 10},       // step 1, ends off the step
+      {0, 1, -0.1, 1.1},       // step 0.1
+      {0, 0.3, -0.05, 0.35},   // 0.3 is on the step 0.05 despite rounding
+      {-3.3, 0, -3.5, 0.5},    // step 0.5
+      {1, 1000, 0, 1100},      // step 100
+      {5, 5, 5, 5},            // no spread: left alone
+      {1e30, -1e30, 10, 100},  // no data
   };
   for (const range_case& c : cases) {
     double lo = c.min, hi = c.max;
@@ -68,7 +68,8 @@ class GraphScale : public graph_test {
   const axis_rec& axis(int a) { return graph.graph_axis[a]; }
 };
 
-constexpr const char* no_spread = "Warning no data (or no spread) and no min,max so making up range\n";
+constexpr const char* no_spread =
+    "Warning no data (or no spread) and no min,max so making up range\n";
 
 TEST_F(GraphScale, DataFromZeroToTenGetAxesFromMinusOneToEleven) {
   EXPECT_EQ(scale({0, 10, 0, 10}), "");
@@ -205,7 +206,8 @@ TEST_F(GraphPlot, SegmentsAreCutAtTheWindowAndTheNextGoesOnFromTheCut) {
 
 TEST_F(GraphPlot, ASegmentWhollyOutsideIsDropped) {
   points(1, {{1, 1}, {2, 2}, {3, 12}, {4, 13}, {5, 5}, {6, 6}}).line = true;
-  EXPECT_EQ(path_of([] { draw_lines(); }), (path{"1 1 m", "2 2 l", "2.8 10 l", "4.375 10 m", "5 5 l", "6 6 l"}));
+  EXPECT_EQ(path_of([] { draw_lines(); }),
+            (path{"1 1 m", "2 2 l", "2.8 10 l", "4.375 10 m", "5 5 l", "6 6 l"}));
 }
 
 TEST_F(GraphPlot, OnALogarithmicAxisTheCutLiesOnTheDrawnLine) {
@@ -217,7 +219,8 @@ TEST_F(GraphPlot, OnALogarithmicAxisTheCutLiesOnTheDrawnLine) {
 }
 
 TEST_F(GraphPlot, MissingPointsBreakTheLineAndNomissJoinsThePresentOnes) {
-  std::vector<std::pair<double, double>> five = {{1, missing_y}, {2, 2}, {3, missing_y}, {4, 4}, {5, 5}};
+  std::vector<std::pair<double, double>> five = {
+      {1, missing_y}, {2, 2}, {3, missing_y}, {4, 4}, {5, 5}};
   points(1, five).line = true;
   EXPECT_EQ(path_of([] { draw_lines(); }), (path{"4 4 m", "5 5 l"}));
   dataset_rec& d = points(1, five);
@@ -243,7 +246,8 @@ TEST_F(GraphPlot, PercentErrorBarsAreAShareOfTheOwnValue) {
   d.errwidth = 1;
   // From 50 to 55 and to 45 with caps 1 wide; the point outside the window has none.
   EXPECT_EQ(path_of([] { draw_error_bars(); }),
-            (path{"5 5 m", "5 5.5 l", "4.5 5.5 m", "5.5 5.5 l", "5 5 m", "5 4.5 l", "4.5 4.5 m", "5.5 4.5 l"}));
+            (path{"5 5 m", "5 5.5 l", "4.5 5.5 m", "5.5 5.5 l", "5 5 m", "5 4.5 l", "4.5 4.5 m",
+                  "5.5 4.5 l"}));
   EXPECT_TRUE(graph.drawn);
 }
 

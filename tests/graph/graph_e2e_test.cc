@@ -56,14 +56,17 @@ TEST(GraphBlockRun, TheLineAfterTheBlockRunsOnceAndMessagesNameTheirLines) {
 // The graph, drawn at the origin, stays away from the probes at y = 9.
 TEST(GraphBlockRun, AGraphInALoopEndsEveryTime) {
   e2e_result r = run_with(
-      "for i = 1 to 3\n  amove 0 0\n  begin graph\n    size 4 4\n  end graph\n  amove i 9\nnext i\namove 7 9\n");
+      "for i = 1 to 3\n  amove 0 0\n  begin graph\n    size 4 4\n  end graph\n  amove i 9\nnext "
+      "i\namove 7 9\n");
   EXPECT_EQ(messages(r), "===   end graph\n" + reminder(6) + reminder(6) + reminder(6));
   EXPECT_EQ(probes(r), (values{"1", "2", "3", "7"}));
 }
 
 TEST(GraphBlockRun, AMissingDataFileIsReportedWithTheReason) {
   e2e_result r = run_with("begin graph\n  data none.dat\nend graph\namove 2 9\n");
-  EXPECT_EQ(messages(r), "===   data none.dat\n3: Unable to open data file {none.dat} \n=== end graph\n" + reminder(4));
+  EXPECT_EQ(messages(r),
+            "===   data none.dat\n3: Unable to open data file {none.dat} \n=== end graph\n" +
+                reminder(4));
   EXPECT_NE(r.err.find("Reason: No such file or directory\n"), std::string::npos) << r.err;
   EXPECT_EQ(probes(r), (values{"2"}));
 }
@@ -73,8 +76,10 @@ TEST(GraphBlockRun, AGraphBlockReachedFromInsideAnotherIsPassedOver) {
       "sub f x\namove x+5 9\namove 0 0\nbegin graph\n  d2 line\nend graph\nreturn x*2\nend sub\n"
       "begin graph\n  d1 lwidth f(1)\nend graph\namove 1 9\n");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(messages(r),
-            "=== begin graph\n5: Graph block inside another graph block, not drawn \n=== end graph\n" + reminder(12));
+  EXPECT_EQ(
+      messages(r),
+      "=== begin graph\n5: Graph block inside another graph block, not drawn \n=== end graph\n" +
+          reminder(12));
   EXPECT_EQ(probes(r), (values{"6", "1"}));
 }
 
@@ -82,7 +87,8 @@ TEST(GraphBlockRun, TheDataFileNameMayComeFromAVariable) {
   e2e_result r = run_with("f$ = \"d.dat\"\nbegin graph\n  data f$ d1=c1,c5\nend graph\n",
                           {{"d.dat", "1 2\n"}});
   EXPECT_EQ(messages(r),
-            "===   data f$ d1=c1,c5\n4: Warning, expecting 5 columns in data file {d.dat} found 2 \n=== end graph\n" +
+            "===   data f$ d1=c1,c5\n4: Warning, expecting 5 columns in data file {d.dat} found 2 "
+            "\n=== end graph\n" +
                 reminder(5));
 }
 

@@ -36,8 +36,9 @@ class Examples : public testing::TestWithParam<example_case> {};
 
 TEST_P(Examples, RunWithoutMessagesAndShowTheirColours) {
   if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
-  e2e_run run{.args = {GetParam().script}, .files = {{GetParam().script, example(GetParam().script)},
-                                                    {"bars.dat", example("bars.dat")}}};
+  e2e_run run{.args = {GetParam().script},
+              .files = {{GetParam().script, example(GetParam().script)},
+                        {"bars.dat", example("bars.dat")}}};
   run.stdin_closed = true;
   e2e_result r = run_vux(run);
   ASSERT_EQ(r.status, 0);
@@ -52,12 +53,12 @@ TEST_P(Examples, RunWithoutMessagesAndShowTheirColours) {
   EXPECT_GT(count_of(page, GetParam().second), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Examples,
-    testing::Values(example_case{"bars.vux", rgb::red, rgb::blue},
-                    example_case{"bars3d.vux", rgb{255, 255, 0}, rgb{153, 153, 153}},
-                    example_case{"band.vux", rgb{0, 255, 255}, rgb::blue},
-                    example_case{"letplot.vux", rgb::blue, rgb::red}));
+INSTANTIATE_TEST_SUITE_P(Cases, Examples,
+                         testing::Values(example_case{"bars.vux", rgb::red, rgb::blue},
+                                         example_case{"bars3d.vux", rgb{255, 255, 0},
+                                                      rgb{153, 153, 153}},
+                                         example_case{"band.vux", rgb{0, 255, 255}, rgb::blue},
+                                         example_case{"letplot.vux", rgb::blue, rgb::red}));
 
 TEST(GraphExtrasRun, BadBarsFillsAndLetsAreReportedAndTheRunGoesOn) {
   e2e_run run{.args = {"fig"},

@@ -111,8 +111,9 @@ TEST_P(LetRefused, IsReportedAndMakesNoDataset) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LetRefused,
     testing::Values(
-        refused_case{"let d1 sin(x) from 0 to 1\n",
-                     "1: let d1 sin(x) from 0 to 1\n1: Found {SIN(X)} When expecting {=} at token 3 \n"},
+        refused_case{
+            "let d1 sin(x) from 0 to 1\n",
+            "1: let d1 sin(x) from 0 to 1\n1: Found {SIN(X)} When expecting {=} at token 3 \n"},
         refused_case{"let d1 = x from 0 til 1\n", "1: Found token {TIL} Wanted {TO} \n"},
         refused_case{"let d1 = 3\n",
                      "1: Expecting    FROM exp TO exp [ STEP exp] \n"

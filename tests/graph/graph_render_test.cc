@@ -57,26 +57,32 @@ TEST_P(GraphGallery, RunsCleanlyAndRenders) {
   std::string data = read_file(dir + name + ".dat");
   ASSERT_FALSE(script.empty());
   ASSERT_FALSE(data.empty());
-  e2e_result r = run_vux({.args = {name}, .files = {{name + ".vux", script}, {name + ".dat", data}}, .stdin_closed = true});
+  e2e_result r = run_vux({.args = {name},
+                          .files = {{name + ".vux", script}, {name + ".dat", data}},
+                          .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "\n Writing output to file (" + name + ".ps) \n");
   rendered_page page = render_postscript(r.dir / (name + ".ps"));
   ASSERT_TRUE(page.ok) << page.gs_output;
   int coloured = 0;
   for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x) coloured += reddish(page.at(x, y)) || bluish(page.at(x, y));
+    for (int x = 0; x < page.width; ++x)
+      coloured += reddish(page.at(x, y)) || bluish(page.at(x, y));
   EXPECT_GT(coloured, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, GraphGallery,
-                         testing::Values("graph_line", "graph_errors", "graph_loglog", "graph_two_y"));
+                         testing::Values("graph_line", "graph_errors", "graph_loglog",
+                                         "graph_two_y"));
 
 // ---- Where the data go ----
 
 TEST_F(GraphRender, TheDataLinePassesThroughThePointsXgAndYgGive) {
   e2e_result r = run_script(
-      "size 10 12\namove 0 0\nbegin graph\n  data d.dat\n  d1 line color red lwidth 0.05\nend graph\n"
-      "amove xg(2.5) 9\namove yg(2.5) 9\namove xg(7) 9\namove yg(7) 9\namove xg(1) 9\namove yg(9) 9\n",
+      "size 10 12\namove 0 0\nbegin graph\n  data d.dat\n  d1 line color red lwidth 0.05\nend "
+      "graph\n"
+      "amove xg(2.5) 9\namove yg(2.5) 9\namove xg(7) 9\namove yg(7) 9\namove xg(1) 9\namove yg(9) "
+      "9\n",
       {{"d.dat", "0 0\n10 10\n"}});
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(probes(r).size(), 6u);
@@ -90,7 +96,8 @@ TEST_F(GraphRender, TheDataLinePassesThroughThePointsXgAndYgGive) {
 TEST_F(GraphRender, ClippedDataLeaveNoInkOutsideTheAxisBox) {
   std::string data = "0 5\n1 12\n2 -4\n3 6\n4 20\n5 5\n6 -10\n7 7\n8 15\n9 0\n10 5\n";
   e2e_result r = run_script(
-      "size 10 12\namove 0 0\nbegin graph\n  nobox\n  xaxis off min 2 max 8\n  yaxis off min 2 max 8\n"
+      "size 10 12\namove 0 0\nbegin graph\n  nobox\n  xaxis off min 2 max 8\n  yaxis off min 2 max "
+      "8\n"
       "  data d.dat\n  d1 line color red lwidth 0.05\nend graph\n"
       "amove xg(2) 9\namove xg(8) 9\namove yg(2) 9\namove yg(8) 9\n",
       {{"d.dat", data}});
@@ -100,7 +107,8 @@ TEST_F(GraphRender, ClippedDataLeaveNoInkOutsideTheAxisBox) {
   ASSERT_TRUE(page.ok) << page.gs_output;
   // The line's half width and a pixel of antialiasing beyond the box.
   double slack = 0.025 + pixel_cm * 1.5;
-  double x1 = probe(r, 0) - slack, x2 = probe(r, 1) + slack, y1 = probe(r, 2) - slack, y2 = probe(r, 3) + slack;
+  double x1 = probe(r, 0) - slack, x2 = probe(r, 1) + slack, y1 = probe(r, 2) - slack,
+         y2 = probe(r, 3) + slack;
   int inside = 0, outside = 0;
   for (int py = 0; py < page.height; ++py)
     for (int px = 0; px < page.width; ++px) {
@@ -120,7 +128,8 @@ TEST_F(GraphRender, ClippedDataLeaveNoInkOutsideTheAxisBox) {
 // whose resident size begins as a copy of it.
 e2e_result run_on_million_points(const std::string& script) {
   const std::string write_data =
-      "awk 'BEGIN { for (i = 0; i < 1000000; i++) printf \"%d %.6f\\n\", i, sin(i / 20000) }' > big.dat";
+      "awk 'BEGIN { for (i = 0; i < 1000000; i++) printf \"%d %.6f\\n\", i, sin(i / 20000) }' > "
+      "big.dat";
   return run_vux({.args = {"-c", write_data + " && exec " VUX_BINARY " fig"},
                   .files = {{"fig.vux", script}},
                   .stdin_closed = true,
@@ -150,7 +159,8 @@ constexpr bool memory_measurable = true;
 TEST_F(GraphRender, AMillionStreamedPointsRenderInLittleMemory) {
   long long base = small_run_peak();
   e2e_result r = run_on_million_points(
-      "size 10 12\namove 0 0\nbegin graph\n  d1 bigfile big.dat autoscale line color blue\nend graph\n");
+      "size 10 12\namove 0 0\nbegin graph\n  d1 bigfile big.dat autoscale line color blue\nend "
+      "graph\n");
   long long peak = children_peak_bytes();
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(messages(r), "");
@@ -170,7 +180,8 @@ TEST_F(GraphRender, AMillionStreamedPointsRenderInLittleMemory) {
 
 TEST_F(GraphRender, AMillionPointsReadWithDataStayWithinAFewTimesTheirSize) {
   long long base = small_run_peak();
-  e2e_result r = run_on_million_points("size 10 12\namove 0 0\nbegin graph\n  data big.dat\n  d1 line color blue\nend graph\n");
+  e2e_result r = run_on_million_points(
+      "size 10 12\namove 0 0\nbegin graph\n  data big.dat\n  d1 line color blue\nend graph\n");
   long long peak = children_peak_bytes();
   ASSERT_EQ(r.status, 0) << r.err;
   long long data_size = static_cast<long long>(std::filesystem::file_size(r.dir / "big.dat"));
@@ -194,8 +205,11 @@ void PrintTo(const bad_case& c, std::ostream* os) { *os << c.name; }
 class GraphBadInput : public GraphRender, public testing::WithParamInterface<bad_case> {};
 
 TEST_P(GraphBadInput, IsReportedAndTheRunGoesOn) {
-  e2e_result r = run_script("size 10 12\namove 0 0\nbegin graph\n" + GetParam().lines + "\nend graph\namove 4 9\n",
-                            {{"d.dat", "1 2\n2 4\n3 8\n"}, {"r.dat", "1 2\n2 4 6\n3 8\n"}, {"n.dat", "1 -2\n2 4\n3 8\n"}});
+  e2e_result r = run_script(
+      "size 10 12\namove 0 0\nbegin graph\n" + GetParam().lines + "\nend graph\namove 4 9\n",
+      {{"d.dat", "1 2\n2 4\n3 8\n"},
+       {"r.dat", "1 2\n2 4 6\n3 8\n"},
+       {"n.dat", "1 -2\n2 4\n3 8\n"}});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(messages(r).find(GetParam().message), std::string::npos) << messages(r);
   EXPECT_EQ(probes(r), (std::vector<std::string>{"4"}));
@@ -205,8 +219,10 @@ TEST_P(GraphBadInput, IsReportedAndTheRunGoesOn) {
 
 const bad_case bad_cases[] = {
     {"missing_file", "  data none.dat\n  d1 line", "Unable to open data file {none.dat} \n"},
-    {"ragged_row", "  data r.dat\n  d1 line", "MUST FIX *** Inconsistent columns in {r.dat} 3 2 \n"},
-    {"unknown_sub_command", "  data d.dat\n  d1 line\n  wibble 3", "Unrecognised graph sub command {WIBBLE} 1 \n"},
+    {"ragged_row", "  data r.dat\n  d1 line",
+     "MUST FIX *** Inconsistent columns in {r.dat} 3 2 \n"},
+    {"unknown_sub_command", "  data d.dat\n  d1 line\n  wibble 3",
+     "Unrecognised graph sub command {WIBBLE} 1 \n"},
     {"dataset_out_of_range", "  data d.dat\n  d1 line\n  d101 marker circle",
      "Dataset number 101 out of range, expecting 1 to 100 \n"},
     {"log_axis_over_negative_data", "  yaxis log\n  data n.dat\n  d1 line marker circle err 5",
@@ -215,6 +231,8 @@ const bad_case bad_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GraphBadInput, testing::ValuesIn(bad_cases),
-                         [](const testing::TestParamInfo<bad_case>& c) { return std::string(c.param.name); });
+                         [](const testing::TestParamInfo<bad_case>& c) {
+                           return std::string(c.param.name);
+                         });
 
 }  // namespace

@@ -155,12 +155,13 @@ TEST_P(OutputName, FollowsTheScriptOrTheOutQualifier) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputName,
-    testing::Values(naming_case{"fig.vux", "", 0, "fig.ps"}, naming_case{"fig.vux", "", 1, "fig.eps"},
-                    naming_case{"fig.vux", "x.ps", 0, "x.ps"}, naming_case{"fig.vux", "x.ps", 1, "x.ps"},
-                    naming_case{"a.b.vux", "", 0, "a.b.ps"}, naming_case{"", "", 0, "out.ps"},
-                    naming_case{"plot", "", 0, "out.ps"}, naming_case{"../figs/plot", "", 0, "../figs/plot.ps"},
-                    naming_case{"../figs/plot", "", 1, "../figs/plot.eps"},
-                    naming_case{"./dir.v2/fig.vux", "", 0, "./dir.v2/fig.ps"}));
+    testing::Values(
+        naming_case{"fig.vux", "", 0, "fig.ps"}, naming_case{"fig.vux", "", 1, "fig.eps"},
+        naming_case{"fig.vux", "x.ps", 0, "x.ps"}, naming_case{"fig.vux", "x.ps", 1, "x.ps"},
+        naming_case{"a.b.vux", "", 0, "a.b.ps"}, naming_case{"", "", 0, "out.ps"},
+        naming_case{"plot", "", 0, "out.ps"}, naming_case{"../figs/plot", "", 0, "../figs/plot.ps"},
+        naming_case{"../figs/plot", "", 1, "../figs/plot.eps"},
+        naming_case{"./dir.v2/fig.vux", "", 0, "./dir.v2/fig.ps"}));
 
 // ---- Drawing operations, as text written after the set-up
 
@@ -183,62 +184,156 @@ TEST_P(DeviceText, WritesExactly) {
 }
 
 const op_case op_cases[] = {
-    {"two_lines_one_path", [] { g_line(2, 1); g_line(2, 2); g_move(0, 0); },
+    {"two_lines_one_path",
+     [] {
+       g_line(2, 1);
+       g_line(2, 2);
+       g_move(0, 0);
+     },
      "1 1 m \n2 1 l \n2 2 l \nstroke \n0 0 m \n"},
     {"box_stroke", [] { g_box_stroke(1, 1, 3, 2); },
      " newpath  1 1 moveto 3 1 l 3 2 l 1 2 l closepath \nstroke \n1 1 m \n"},
-    {"box_fill", [] { g_set_fill(0x01FF0000); g_box_fill(1, 1, 3, 2); },
-     " newpath  1 1 moveto 3 1 l 3 2 l 1 2 l closepath \n1 0 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \n"
+    {"box_fill",
+     [] {
+       g_set_fill(0x01FF0000);
+       g_box_fill(1, 1, 3, 2);
+     },
+     " newpath  1 1 moveto 3 1 l 3 2 l 1 2 l closepath \n1 0 0 setrgbcolor \nfill \n0 0 0 "
+     "setrgbcolor \n"
      "newpath \n1 1 m \n"},
-    {"clear_fill_writes_nothing", [] { g_set_fill(0xFF000000); g_box_fill(1, 1, 3, 2); },
+    {"clear_fill_writes_nothing",
+     [] {
+       g_set_fill(0xFF000000);
+       g_box_fill(1, 1, 3, 2);
+     },
      " newpath  1 1 moveto 3 1 l 3 2 l 1 2 l closepath \nnewpath \n1 1 m \n"},
     {"circle_stroke", [] { g_circle_stroke(0.5); }, " newpath  1 1 0.5 0 360 arc \nstroke \n"},
-    {"circle_fill", [] { g_set_fill(0x010000FF); g_circle_fill(0.5); },
+    {"circle_fill",
+     [] {
+       g_set_fill(0x010000FF);
+       g_circle_fill(0.5);
+     },
      "newpath 1 1 0.5 0 360 arc \n0 0 1 setrgbcolor \nfill \n0 0 0 setrgbcolor \nnewpath \n"},
     {"arc_with_its_moves", [] { g_arc(1, 0, 90, 1, 1); },
      "2 1 m \n1 1 1 0 90 arc \nstroke \n1 1 m \n"},
-    {"narc", [] { g_narc(1, 90, 0, 1, 1); },
-     "1 2 m \n1 1 1 90 0 arcn \nstroke \n1 1 m \n"},
-    {"arcto_corner", [] { g_arcto(2, 1, 2, 2, 0.2); g_move(0, 0); },
+    {"narc", [] { g_narc(1, 90, 0, 1, 1); }, "1 2 m \n1 1 1 90 0 arcn \nstroke \n1 1 m \n"},
+    {"arcto_corner",
+     [] {
+       g_arcto(2, 1, 2, 2, 0.2);
+       g_move(0, 0);
+     },
      "1 1 m \n2 1 2 2 0.2 arcto 2 2 l \nstroke \n0 0 m \n"},
-    {"bezier", [] { g_bezier(2, 1, 2, 2, 3, 3); g_line(4, 3); g_flush(); },
+    {"bezier",
+     [] {
+       g_bezier(2, 1, 2, 2, 3, 3);
+       g_line(4, 3);
+       g_flush();
+     },
      "1 1 moveto 2 1 2 2 3 3 curveto \n4 3 l \nstroke \n"},
-    {"closepath_immediate", [] { g_line(2, 1); g_line(2, 2); g_closepath(); },
+    {"closepath_immediate",
+     [] {
+       g_line(2, 1);
+       g_line(2, 2);
+       g_closepath();
+     },
      "1 1 m \n2 1 l \n2 2 l \n1 1 l \nstroke \n"},
-    {"path_mode", [] {
-       g_set_path(1); g_newpath(); g_move(1, 1); g_line(2, 1); g_closepath(); g_box_stroke(3, 3, 4, 4);
-       g_circle_fill(1); g_bezier(1, 2, 2, 2, 3, 1); g_reverse(); g_stroke(); g_fill(); g_clip(); g_set_path(0); },
-     " newpath 1 1 moveto \n1 1 moveto \n2 1 l \nclosepath \n 3 3 moveto 4 3 l 4 4 l 3 4 l closepath \n"
-     "1 1 moveto \n 1 1 1 0 360 arc \n1 2 2 2 3 1 curveto \nreversepath \ngsave \nstroke \ngrestore \n"
+    {"path_mode",
+     [] {
+       g_set_path(1);
+       g_newpath();
+       g_move(1, 1);
+       g_line(2, 1);
+       g_closepath();
+       g_box_stroke(3, 3, 4, 4);
+       g_circle_fill(1);
+       g_bezier(1, 2, 2, 2, 3, 1);
+       g_reverse();
+       g_stroke();
+       g_fill();
+       g_clip();
+       g_set_path(0);
+     },
+     " newpath 1 1 moveto \n1 1 moveto \n2 1 l \nclosepath \n 3 3 moveto 4 3 l 4 4 l 3 4 l "
+     "closepath \n"
+     "1 1 moveto \n 1 1 1 0 360 arc \n1 2 2 2 3 1 curveto \nreversepath \ngsave \nstroke "
+     "\ngrestore \n"
      "gsave \n0 0 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \ngrestore \nclip \n"},
     {"colour", [] { g_set_color(0x01FF8000); }, "1 0.501961 0 setrgbcolor \n"},
-    {"colour_flushes_a_line", [] { g_line(2, 2); g_set_color(0x01FF0000); },
+    {"colour_flushes_a_line",
+     [] {
+       g_line(2, 2);
+       g_set_color(0x01FF0000);
+     },
      "1 1 m \n2 2 l \nstroke \n1 0 0 setrgbcolor \n"},
-    {"line_width", [] { g_set_line_width(0.1); g_set_line_width(0); g_set_line_width(0.0001); },
+    {"line_width",
+     [] {
+       g_set_line_width(0.1);
+       g_set_line_width(0);
+       g_set_line_width(0.0001);
+     },
      "0.1 setlinewidth \n0.02 setlinewidth \n0 setlinewidth \n"},
-    {"cap_and_join", [] { g_set_line_cap(1); g_set_line_join(2); }, "1 setlinecap \n2 setlinejoin \n"},
-    {"dash_styles", [] { g_set_line_style("2"); g_set_line_style("1"); g_set_line_style("0"); g_set_line_style("="); },
+    {"cap_and_join",
+     [] {
+       g_set_line_cap(1);
+       g_set_line_join(2);
+     },
+     "1 setlinecap \n2 setlinejoin \n"},
+    {"dash_styles",
+     [] {
+       g_set_line_style("2");
+       g_set_line_style("1");
+       g_set_line_style("0");
+       g_set_line_style("=");
+     },
      "[0.04 0.08 ] 0 setdash \n[] 0 setdash \n[] 0 setdash \n[0.08 0.2 0.04 0.16 ] 0 setdash \n"},
-    {"dash_length_takes_effect_at_the_next_style", [] { g_set_dash_len(0.1); g_set_line_style("31"); },
+    {"dash_length_takes_effect_at_the_next_style",
+     [] {
+       g_set_dash_len(0.1);
+       g_set_line_style("31");
+     },
      "[0.3 0.1 ] 0 setdash \n"},
     {"set_lstyle_12_7", [] { g_set_line_style(std::to_string(static_cast<int>(12.7))); },
      "[0.04 0.08 ] 0 setdash \n"},
-    {"hatch_shade", [] { g_set_fill(0x02000020); g_box_fill(1, 1, 2, 2); },
-     " newpath  1 1 moveto 2 1 l 2 2 l 1 2 l closepath \ngsave \nclip \nnewpath  \n0 setgray \n0 setlinewidth\n"
-     "-40 0.2 40 { /x exch def \nx 0 moveto 40 x add 40 lineto stroke\n} for \ngrestore \nnewpath \n1 1 m \n"},
-    {"hatch_both_ways", [] { g_set_fill(0x02081020); g_fill(); },
+    {"hatch_shade",
+     [] {
+       g_set_fill(0x02000020);
+       g_box_fill(1, 1, 2, 2);
+     },
+     " newpath  1 1 moveto 2 1 l 2 2 l 1 2 l closepath \ngsave \nclip \nnewpath  \n0 setgray \n0 "
+     "setlinewidth\n"
+     "-40 0.2 40 { /x exch def \nx 0 moveto 40 x add 40 lineto stroke\n} for \ngrestore \nnewpath "
+     "\n1 1 m \n"},
+    {"hatch_both_ways",
+     [] {
+       g_set_fill(0x02081020);
+       g_fill();
+     },
      "gsave \ngsave \nclip \nnewpath  \n0 setgray \n0.05 setlinewidth\n"
      "-40 0.2 40 { /x exch def \nx 0 moveto 40 x add 40 lineto stroke\n} for \n"
-     "0 0.1 80 { /x exch def \nx 0 moveto -40 x add 40 lineto stroke\n} for \ngrestore \ngrestore \n"},
-    {"clip_block", [] { g_beginclip(); g_set_line_width(0.3); g_endclip(); },
-     "gsave \n0.3 setlinewidth \ngrestore \n0 0 0 setrgbcolor \n0.3 setlinewidth \n[] 0 setdash \n"},
-    {"same_matrix_written_once", [] { g_translate(0, 0); g_set_matrix(g.image); g_translate(1, 0); },
+     "0 0.1 80 { /x exch def \nx 0 moveto -40 x add 40 lineto stroke\n} for \ngrestore \ngrestore "
+     "\n"},
+    {"clip_block",
+     [] {
+       g_beginclip();
+       g_set_line_width(0.3);
+       g_endclip();
+     },
+     "gsave \n0.3 setlinewidth \ngrestore \n0 0 0 setrgbcolor \n0.3 setlinewidth \n[] 0 setdash "
+     "\n"},
+    {"same_matrix_written_once",
+     [] {
+       g_translate(0, 0);
+       g_set_matrix(g.image);
+       g_translate(1, 0);
+     },
      " [28.3465 0 0 28.3465 70.8662 28.6299] umatrix \n "},
     {"write", [] { d_write("%%anything\n"); }, "%%anything\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ops, DeviceText, testing::ValuesIn(op_cases),
-                         [](const testing::TestParamInfo<op_case>& test) { return test.param.name; });
+                         [](const testing::TestParamInfo<op_case>& test) {
+                           return test.param.name;
+                         });
 
 TEST_F(Device, GreyModeWritesGreyLevels) {
   settings.grey_mode = true;
@@ -299,7 +394,9 @@ TEST_F(Device, TypeString) {
 struct font_calls {
   static inline std::vector<std::pair<int, int>> vector_chars;
   static inline int encoding = 0;
-  static std::string name(int n) { return n == 3 ? "RM" : n == 4 ? "TEXSY" : n == 5 ? "MYF" : "PSH"; }
+  static std::string name(int n) {
+    return n == 3 ? "RM" : n == 4 ? "TEXSY" : n == 5 ? "MYF" : "PSH";
+  }
   static int encoding_of(int) { return encoding; }
   static int vector_char(int n, int ch) {
     vector_chars.push_back({n, ch});
@@ -317,9 +414,7 @@ class DeviceFont : public page_test {
     ghooks.font_get_encoding = font_calls::encoding_of;
     ghooks.mychar = font_calls::vector_char;
   }
-  void write_psfont(const std::string& text) {
-    folder.write("exe/font/psfont.dat", text);
-  }
+  void write_psfont(const std::string& text) { folder.write("exe/font/psfont.dat", text); }
 };
 
 TEST_F(DeviceFont, TextInAPostScriptFontWritesTheFontOnce) {
@@ -347,7 +442,8 @@ TEST_F(DeviceFont, ANewSizeOrFontIsWrittenAgain) {
   g_char(3, 'x');
   g_char(1, 'x');
   EXPECT_EQ(since_mark(),
-            " 1.000000 /Times-Roman f (x) s (x) s  2.000000 /Times-Roman f (x) s  2.000000 /Helvetica f (x) s ");
+            " 1.000000 /Times-Roman f (x) s (x) s  2.000000 /Times-Roman f (x) s  2.000000 "
+            "/Helvetica f (x) s ");
 }
 
 TEST_F(DeviceFont, AfterAClipBlockTheFontIsWrittenAgain) {
@@ -379,7 +475,9 @@ TEST_F(DeviceFont, UnknownNamesAndHighEncodingsGoToTheVectorFont) {
 }
 
 TEST_F(DeviceFont, PsfontDatAddsPairsAfterTheBuiltInOnes) {
-  write_psfont("! my fonts\nMYF, Optima-Regular ! a comment\n\nLONE\nRM Palatino-Roman\r\n  MYF2\tGill-Sans\n");
+  write_psfont(
+      "! my fonts\nMYF, Optima-Regular ! a comment\n\nLONE\nRM Palatino-Roman\r\n  "
+      "MYF2\tGill-Sans\n");
   ASSERT_NE(d_find_ps_font("MYF"), nullptr);
   EXPECT_EQ(d_find_ps_font("MYF")->ps_name, "Optima-Regular");
   EXPECT_EQ(d_find_ps_font("MYF2")->ps_name, "Gill-Sans");
@@ -393,7 +491,8 @@ TEST_F(DeviceFont, PsfontDatAddsPairsAfterTheBuiltInOnes) {
 
 TEST_F(DeviceFont, TheTableHoldsSeventyPairs) {
   std::string text;
-  for (int i = 0; i < 40; ++i) text += "F" + std::to_string(i) + " Font-" + std::to_string(i) + "\n";
+  for (int i = 0; i < 40; ++i)
+    text += "F" + std::to_string(i) + " Font-" + std::to_string(i) + "\n";
   write_psfont(text);
   EXPECT_NE(d_find_ps_font("F26"), nullptr);
   EXPECT_EQ(d_find_ps_font("F27"), nullptr);
@@ -402,9 +501,10 @@ TEST_F(DeviceFont, TheTableHoldsSeventyPairs) {
 
 TEST_F(DeviceFont, DebugPrintsEachComparison) {
   settings.debug_flags = debug_device;
-  EXPECT_EQ(capture_stdout([] { d_find_ps_font("RMI"); }),
-            "0: font match  {RMI} {PSTR} \n0: font match  {RMI} {PSTI} \n0: font match  {RMI} {PSTB} \n"
-            "0: font match  {RMI} {PSTBI} \n0: font match  {RMI} {RM} \n0: font match  {RMI} {RMI} \n");
+  EXPECT_EQ(
+      capture_stdout([] { d_find_ps_font("RMI"); }),
+      "0: font match  {RMI} {PSTR} \n0: font match  {RMI} {PSTI} \n0: font match  {RMI} {PSTB} \n"
+      "0: font match  {RMI} {PSTBI} \n0: font match  {RMI} {RM} \n0: font match  {RMI} {RMI} \n");
 }
 
 }  // namespace

@@ -147,23 +147,21 @@ TEST_P(InvalidEps, IsReportedAndLeavesTheOutputAndStateUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InvalidEps,
-    testing::Values(
-        invalid_case{"NoBoundingBox", "%!PS\nnewpath\n"},
-        invalid_case{"EmptyFile", ""},
-        invalid_case{"ZeroWidth", "%%BoundingBox: 10 0 10 50\n"},
-        invalid_case{"ZeroHeight", "%%BoundingBox: 0 7 100 7\n"},
-        invalid_case{"OnlyAtend", "%%BoundingBox: (atend)\n"},
-        invalid_case{"ThreeNumbers", "%%BoundingBox: 0 0 100\n"},
-        invalid_case{"NoNumbers", "%%BoundingBox:\n"},
-        invalid_case{"NotANumber", "%%BoundingBox: 0 0 1O0 50\n"},
-        invalid_case{"Infinite", "%%BoundingBox: 0 0 1e999 50\n"},
-        invalid_case{"NaN", "%%BoundingBox: 0 0 nan 50\n"},
-        invalid_case{"WidthTooLarge", "%%BoundingBox: -1e308 0 1e308 50\n"},
-        invalid_case{"LastLineWinsEvenWhenBad",
-                     "%%BoundingBox: 0 0 100 50\n%%BoundingBox: 0 0 0 0\n"},
-        invalid_case{"IndentedTag", " %%BoundingBox: 0 0 100 50\n"},
-        invalid_case{"TagInsideALongLine",
-                     "%" + std::string(189, 'x') + "%%BoundingBox: 0 0 100 50\n"}),
+    testing::Values(invalid_case{"NoBoundingBox", "%!PS\nnewpath\n"}, invalid_case{"EmptyFile", ""},
+                    invalid_case{"ZeroWidth", "%%BoundingBox: 10 0 10 50\n"},
+                    invalid_case{"ZeroHeight", "%%BoundingBox: 0 7 100 7\n"},
+                    invalid_case{"OnlyAtend", "%%BoundingBox: (atend)\n"},
+                    invalid_case{"ThreeNumbers", "%%BoundingBox: 0 0 100\n"},
+                    invalid_case{"NoNumbers", "%%BoundingBox:\n"},
+                    invalid_case{"NotANumber", "%%BoundingBox: 0 0 1O0 50\n"},
+                    invalid_case{"Infinite", "%%BoundingBox: 0 0 1e999 50\n"},
+                    invalid_case{"NaN", "%%BoundingBox: 0 0 nan 50\n"},
+                    invalid_case{"WidthTooLarge", "%%BoundingBox: -1e308 0 1e308 50\n"},
+                    invalid_case{"LastLineWinsEvenWhenBad",
+                                 "%%BoundingBox: 0 0 100 50\n%%BoundingBox: 0 0 0 0\n"},
+                    invalid_case{"IndentedTag", " %%BoundingBox: 0 0 100 50\n"},
+                    invalid_case{"TagInsideALongLine",
+                                 "%" + std::string(189, 'x') + "%%BoundingBox: 0 0 100 50\n"}),
     [](const testing::TestParamInfo<invalid_case>& test) { return test.param.label; });
 
 TEST_F(Eps, NoRoomToSaveTheStateWritesNothing) {

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Vectors, XyPolar,
 
 TEST_F(Geometry, ZeroVectorIsReportedAndLeavesTheOutputs) {
   double r = 7, angle = 8;
-  EXPECT_EQ(capture_stdout([&] { xy_polar(0, 0, r, angle); }), "0: Cannot work out angle of zero length vector\n");
+  EXPECT_EQ(capture_stdout([&] { xy_polar(0, 0, r, angle); }),
+            "0: Cannot work out angle of zero length vector\n");
   EXPECT_EQ(r, 7);
   EXPECT_EQ(angle, 8);
 }
@@ -80,7 +81,8 @@ TEST_F(Geometry, WordHalvesDumpOnlyUnderTheTablesDebugBit) {
   const int32_t words[] = {0x00010002, 0x12345678, -1, 7, 99};
   EXPECT_EQ(capture_stdout([&] { word_halves_dump(words); }), "");
   settings.debug_flags = debug_fonts;
-  EXPECT_EQ(capture_stdout([&] { word_halves_dump(words); }), "0: GP> 2 1  5678 1234  ffff ffff  7 0  \n");
+  EXPECT_EQ(capture_stdout([&] { word_halves_dump(words); }),
+            "0: GP> 2 1  5678 1234  ffff ffff  7 0  \n");
 }
 
 }  // namespace

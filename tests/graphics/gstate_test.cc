@@ -130,7 +130,8 @@ TEST_F(GraphicsState, FlatMatrixIsReported) {
   gmatrix flat = {{{1, 1, 0}, {1, 1, 0}, {0, 0, 1}}};
   g_set_matrix(flat);
   double x = 7, y = 8;
-  EXPECT_EQ(capture_stdout([&] { g_undev(1, 1, x, y); }), "0: Image matrix FLAT, a 1D world, giving up \n");
+  EXPECT_EQ(capture_stdout([&] { g_undev(1, 1, x, y); }),
+            "0: Image matrix FLAT, a 1D world, giving up \n");
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 8);
 }
@@ -208,9 +209,10 @@ TEST_F(GraphicsState, InvalidCapAndJoinAreReportedAndClamped) {
     g_set_line_cap(3);
     g_set_line_join(-1);
   });
-  EXPECT_EQ(shown,
-            "0: Invalid line cap, {3}, valid numbers are \n0: \t0= butt, 1=round, 2=projecting square \n"
-            "0: Invalid line join, {-1}, valid numbers are \n0: \t0= mitre, 1=round, 2=bevel \n");
+  EXPECT_EQ(
+      shown,
+      "0: Invalid line cap, {3}, valid numbers are \n0: \t0= butt, 1=round, 2=projecting square \n"
+      "0: Invalid line join, {-1}, valid numbers are \n0: \t0= mitre, 1=round, 2=bevel \n");
   EXPECT_EQ(since_mark(), "2 setlinecap \n0 setlinejoin \n");
   int cap, join;
   g_get_line_cap(cap);
@@ -284,8 +286,7 @@ TEST_F(GraphicsState, RestoreWritesTheDrawingStateAgain) {
   g_line(2, 2);
   mark();
   g_grestore();
-  EXPECT_EQ(since_mark(),
-            "stroke \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n");
+  EXPECT_EQ(since_mark(), "stroke \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n");
   int cap;
   g_get_line_cap(cap);
   EXPECT_EQ(cap, 0);
@@ -293,9 +294,10 @@ TEST_F(GraphicsState, RestoreWritesTheDrawingStateAgain) {
   g_translate(1, 1);
   mark();
   g_grestore();
-  EXPECT_EQ(since_mark(),
-            " [28.3465 0 0 28.3465 42.5197 28.6299] umatrix \n 0 0 0 setrgbcolor \n0.02 setlinewidth \n"
-            "[] 0 setdash \n");
+  EXPECT_EQ(
+      since_mark(),
+      " [28.3465 0 0 28.3465 42.5197 28.6299] umatrix \n 0 0 0 setrgbcolor \n0.02 setlinewidth \n"
+      "[] 0 setdash \n");
 }
 
 TEST_F(GraphicsState, CloseStrokesThePendingLineAndClosesTheFile) {

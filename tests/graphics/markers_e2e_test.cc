@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "language/marker_table.h"
 #include "graphics/marker_texts.h"
 #include "harness/e2e.h"
 #include "harness/render.h"
+#include "language/marker_table.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST(MarkerCommand, FcircleAtSizePointThreeWritesTheMarkerFontCharacter) {
 }
 
 TEST(MarkerCommand, DefmarkerReplacesABuiltInForLaterLines) {
-  e2e_result r = run_script("size 10 12\namove 2 3\nmarker dot\ndefmarker dot pszd 108 1 0 0\nmarker dot\n");
+  e2e_result r =
+      run_script("size 10 12\namove 2 3\nmarker dot\ndefmarker dot pszd 108 1 0 0\nmarker dot\n");
   ASSERT_EQ(r.status, 0);
   std::string ps = after_setup(r.file("fig.ps"));
   size_t times = ps.find(" 3.000000 /Times-Roman f (\\56) s 2 3 m \n");
@@ -65,7 +66,8 @@ TEST(MarkerCommand, AnUnknownNameIsReportedWhenCompiledAndDrawsNothing) {
                           .files = {{"fig.vux", "size 10 12\namove 2 3\nmarker nosuch\n"}},
                           .stdin_text = "n\n"});
   ASSERT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find("=== marker nosuch\n3: Invalid marker name {NOSUCH} \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("=== marker nosuch\n3: Invalid marker name {NOSUCH} \n"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("3: Invalid marker number 0 \n"), std::string::npos) << r.out;
 }
 
@@ -82,7 +84,8 @@ TEST(PlotterCommand, FontsOneToEightAreDrawnFromThePlotterFont) {
   // Hershey characters set their own stroke width and are stroked.
   size_t first = after.find("0.04 setlinewidth \n");
   ASSERT_NE(first, std::string::npos) << after;
-  EXPECT_NE(after.find("0.04 setlinewidth \n", first + 1), std::string::npos) << "both fonts switched";
+  EXPECT_NE(after.find("0.04 setlinewidth \n", first + 1), std::string::npos)
+      << "both fonts switched";
   EXPECT_NE(after.find("gsave \nstroke \ngrestore \n"), std::string::npos);
 }
 
@@ -119,7 +122,8 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
   for (const builtin_marker& m : builtin_markers()) {
     double x = 1 + cell * (i % per_row), y = 13 - cell * (i / per_row);
     points.push_back({x, y});
-    script += "amove " + std::to_string(x) + " " + std::to_string(y) + "\nmarker " + std::string(m.name) + "\n";
+    script += "amove " + std::to_string(x) + " " + std::to_string(y) + "\nmarker " +
+              std::string(m.name) + "\n";
     ++i;
   }
   e2e_result r = run_script(script);
@@ -155,15 +159,32 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
     bool inked;
   };
   constexpr probe probes[] = {
-      {"PLUS", 0, 0, true},         {"PLUS", 0.25, 0, true},       {"PLUS", -0.25, 0, true},
-      {"PLUS", 0, 0.25, true},      {"PLUS", 0, -0.25, true},      {"PLUS", 0.2, 0.2, false},
-      {"PLUS", -0.2, -0.2, false},  {"CROSS", 0, 0, true},         {"CROSS", 0, 0.2, false},
-      {"CROSS", 0.2, 0, false},     {"FCIRCLE", 0, 0, true},       {"FCIRCLE", 0.3, 0, true},
-      {"FCIRCLE", 0.33, 0.33, false}, {"CIRCLE", 0, 0, false},       {"WCIRCLE", 0, 0, false},
-      {"FSQUARE", 0.3, 0.3, true},  {"SQUARE", 0, 0, false},       {"FDIAMOND", 0, 0.4, true},
-      {"FDIAMOND", 0.3, 0.4, false}, {"FTRIANGLE", 0, 0, true},    {"FTRIANGLE", 0.3, 0.25, false},
-      {"STAR", 0, 0, true},         {"STAR", 0, 0.18, true},        {"STAR", 0.1, 0.3, false},
-      {"DOT", 0, 0, true},          {"DOT", 0.25, 0, false},
+      {"PLUS", 0, 0, true},
+      {"PLUS", 0.25, 0, true},
+      {"PLUS", -0.25, 0, true},
+      {"PLUS", 0, 0.25, true},
+      {"PLUS", 0, -0.25, true},
+      {"PLUS", 0.2, 0.2, false},
+      {"PLUS", -0.2, -0.2, false},
+      {"CROSS", 0, 0, true},
+      {"CROSS", 0, 0.2, false},
+      {"CROSS", 0.2, 0, false},
+      {"FCIRCLE", 0, 0, true},
+      {"FCIRCLE", 0.3, 0, true},
+      {"FCIRCLE", 0.33, 0.33, false},
+      {"CIRCLE", 0, 0, false},
+      {"WCIRCLE", 0, 0, false},
+      {"FSQUARE", 0.3, 0.3, true},
+      {"SQUARE", 0, 0, false},
+      {"FDIAMOND", 0, 0.4, true},
+      {"FDIAMOND", 0.3, 0.4, false},
+      {"FTRIANGLE", 0, 0, true},
+      {"FTRIANGLE", 0.3, 0.25, false},
+      {"STAR", 0, 0, true},
+      {"STAR", 0, 0.18, true},
+      {"STAR", 0.1, 0.3, false},
+      {"DOT", 0, 0, true},
+      {"DOT", 0.25, 0, false},
   };
   for (const probe& p : probes) {
     int n = 0;
@@ -178,7 +199,8 @@ TEST(MarkerSheet, EveryBuiltInMarkerInksItsCellCentredOnItsPoint) {
 TEST(MarkerSheet, FilledMarkersTakeTheDrawingColourAndWhiteOnesStayWhiteInside) {
   if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
   e2e_result r = run_script(
-      "size 10 12\nset hei 2\nset color blue\namove 3 3\nmarker fcircle 1.5\namove 3 3\nmarker wsquare\n"
+      "size 10 12\nset hei 2\nset color blue\namove 3 3\nmarker fcircle 1.5\namove 3 3\nmarker "
+      "wsquare\n"
       "amove 7 3\nmarker wsquare\nset color red\namove 5 8\nmarker fdiamond\n");
   ASSERT_EQ(r.status, 0);
   rendered_page page = render_postscript(r.dir / "fig.ps");
@@ -190,7 +212,8 @@ TEST(MarkerSheet, FilledMarkersTakeTheDrawingColourAndWhiteOnesStayWhiteInside) 
   EXPECT_EQ(at(3, 3 + 0.9), rgb::blue) << "the circle pokes out above the square";
   EXPECT_EQ(at(3 + 0.5, 3 + 0.5), rgb::white) << "inside the square's corner";
   bool outline = false;
-  for (int dx = -1; dx <= 1; ++dx) outline |= page.at(user_pixel_x(7 + 0.7) + dx, user_pixel_y(3)) == rgb::blue;
+  for (int dx = -1; dx <= 1; ++dx)
+    outline |= page.at(user_pixel_x(7 + 0.7) + dx, user_pixel_y(3)) == rgb::blue;
   EXPECT_TRUE(outline) << "the white square's outline is blue";
   EXPECT_EQ(at(5, 8), rgb::red);
   EXPECT_EQ(at(5, 8 + 0.8), rgb::red);

@@ -36,7 +36,9 @@ std::vector<sub_call_record> sub_calls;
 // Stands in for the interpreter's sub_call: takes two arguments, draws a
 // line away from the marker point and pushes a result.
 void fake_sub_call(int slot, eval_stack& stack, int& type) {
-  sub_calls.push_back({slot, {stack.numbers[static_cast<size_t>(stack.sp) - 1], stack.numbers[static_cast<size_t>(stack.sp)]}});
+  sub_calls.push_back({slot,
+                       {stack.numbers[static_cast<size_t>(stack.sp) - 1],
+                        stack.numbers[static_cast<size_t>(stack.sp)]}});
   stack.sp -= 2;
   g_rline(1, 1);
   stack.push_number(0);
@@ -115,7 +117,8 @@ TEST_F(Markers, AZapfDingbatsMarkerIsCentredByItsBoxOnceAndForAll) {
   EXPECT_EQ(first, expected);
   mark();
   g_marker(plane, 2);
-  std::snprintf(expected, sizeof expected, "%g %g m \n(\\50) s 5 5 m \n", 5 + 2 * m.dx, 5 + 2 * m.dy);
+  std::snprintf(expected, sizeof expected, "%g %g m \n(\\50) s 5 5 m \n", 5 + 2 * m.dx,
+                5 + 2 * m.dy);
   EXPECT_EQ(since_mark(), expected) << "the font is written once, the offsets kept";
 }
 
@@ -190,9 +193,10 @@ TEST_F(Markers, NumbersOfNoMarkerAreReported) {
   std::string shown = capture_stdout([] {
     for (int n : {0, 42, -2, 70000}) g_marker(n, 1);
   });
-  EXPECT_EQ(shown,
-            "0: Invalid marker number 0 \n0: Invalid marker number 42 \n0: Invalid marker number -2 \n"
-            "0: Invalid marker number 70000 \n");
+  EXPECT_EQ(
+      shown,
+      "0: Invalid marker number 0 \n0: Invalid marker number 42 \n0: Invalid marker number -2 \n"
+      "0: Invalid marker number 70000 \n");
   EXPECT_EQ(since_mark(), "");
 }
 

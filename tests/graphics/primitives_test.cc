@@ -181,7 +181,8 @@ TEST_F(Primitives, StrokeFillAndClipKeepThePath) {
   g_fill();
   g_clip();
   EXPECT_EQ(since_mark(),
-            "gsave \nstroke \ngrestore \ngsave \n0 1 0 setrgbcolor \nfill \n0 0 0 setrgbcolor \ngrestore \n"
+            "gsave \nstroke \ngrestore \ngsave \n0 1 0 setrgbcolor \nfill \n0 0 0 setrgbcolor "
+            "\ngrestore \n"
             "clip \n");
 }
 
@@ -202,7 +203,8 @@ TEST_F(Primitives, BoxJustifiedAtItsCentre) {
   double x1 = 1, y1 = 1, x2 = 3, y2 = 2;
   g_dojust(x1, y1, x2, y2, 0x11);
   g_box_stroke(x1, y1, x2, y2);
-  EXPECT_EQ(since_mark(), "1 1 m \n newpath  0 0.5 moveto 2 0.5 l 2 1.5 l 0 1.5 l closepath \nstroke \n1 1 m \n");
+  EXPECT_EQ(since_mark(),
+            "1 1 m \n newpath  0 0.5 moveto 2 0.5 l 2 1.5 l 0 1.5 l closepath \nstroke \n1 1 m \n");
   double x, y;
   g_get_xy(x, y);
   EXPECT_EQ(x, 1);
@@ -225,10 +227,11 @@ TEST_P(Justify, ShiftsTheRectangle) {
   EXPECT_EQ(b, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, Justify,
-                         testing::Values(just_case{0x00, {1, 1, 3, 2}}, just_case{0x11, {0, 0.5, 2, 1.5}},
-                                         just_case{0x22, {-1, 0, 1, 1}}, just_case{0x10, {0, 1, 2, 2}},
-                                         just_case{0x02, {1, 0, 3, 1}}, just_case{0x100, {1, 1, 3, 2}},
-                                         just_case{0x121, {-1, 0.5, 1, 1.5}}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Justify,
+    testing::Values(just_case{0x00, {1, 1, 3, 2}}, just_case{0x11, {0, 0.5, 2, 1.5}},
+                    just_case{0x22, {-1, 0, 1, 1}}, just_case{0x10, {0, 1, 2, 2}},
+                    just_case{0x02, {1, 0, 3, 1}}, just_case{0x100, {1, 1, 3, 2}},
+                    just_case{0x121, {-1, 0.5, 1, 1.5}}));
 
 }  // namespace

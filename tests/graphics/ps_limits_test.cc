@@ -133,7 +133,8 @@ TEST_F(NumberLimits, ATransformationOutOfRangeIsReportedAndDrawsNothingUntilRest
     g_move(1, 1);
     g_line(2, 2);
   });
-  EXPECT_EQ(out, "=== \n4: Transformation not finite or too large, nothing drawn until restored \n");
+  EXPECT_EQ(out,
+            "=== \n4: Transformation not finite or too large, nothing drawn until restored \n");
   EXPECT_EQ(since_mark().find(" l \n"), std::string::npos) << since_mark();
   EXPECT_EQ(since_mark().find("nan"), std::string::npos) << since_mark();
   g_grestore();

@@ -39,13 +39,29 @@ std::string ours_f(double v) {
 
 // Values where "%g" changes form or rounds a tie.
 std::vector<double> edge_values() {
-  std::vector<double> v = {0.0,      -0.0,      1.0,       -1.0,      0.5,        1e-5,      1e-4,
-                           9.99999e-5, 9.999995e-5, 0.0001, 999999.0,  999999.5,   9999995.0, 999999.4,
-                           1e6,      1e-6,      123456.5,  1234565.0, 2.5,        0.125,     1.5e-5,
-                           0.15,     0.25,      0.35,      1.0000005, 28.346472,  42.519708, 284.46456692913387,
-                           1e15,     1e16,      1e17,      1e300,     1e-300,     1e308,     DBL_MAX,
-                           DBL_MIN,  -DBL_MIN,  DBL_TRUE_MIN, 5e-324,  2.2250738585072009e-308,
-                           1.234565, 1.2345650000000001, 0.3,     2.0 / 3.0, 1.0 / 255.0, 128.0 / 255.0};
+  std::vector<double> v = {0.0,         -0.0,
+                           1.0,         -1.0,
+                           0.5,         1e-5,
+                           1e-4,        9.99999e-5,
+                           9.999995e-5, 0.0001,
+                           999999.0,    999999.5,
+                           9999995.0,   999999.4,
+                           1e6,         1e-6,
+                           123456.5,    1234565.0,
+                           2.5,         0.125,
+                           1.5e-5,      0.15,
+                           0.25,        0.35,
+                           1.0000005,   28.346472,
+                           42.519708,   284.46456692913387,
+                           1e15,        1e16,
+                           1e17,        1e300,
+                           1e-300,      1e308,
+                           DBL_MAX,     DBL_MIN,
+                           -DBL_MIN,    DBL_TRUE_MIN,
+                           5e-324,      2.2250738585072009e-308,
+                           1.234565,    1.2345650000000001,
+                           0.3,         2.0 / 3.0,
+                           1.0 / 255.0, 128.0 / 255.0};
   for (double m : {1.0, 5.0, 9.5, 9.99999, 9.999995, 9.9999949, 1.23456789})
     for (int e = -40; e <= 40; ++e) {
       v.push_back(m * std::pow(10.0, e));
@@ -162,7 +178,8 @@ TEST_F(PsWriter, TextsLongerThanTheBufferAndNumbersAtItsEdgeArriveWhole) {
   ps_writer out;
   ASSERT_TRUE(out.open(path));
   std::string want;
-  for (size_t size : {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200000}, size_t{3}}) {
+  for (size_t size :
+       {size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200000}, size_t{3}}) {
     std::string text(size, static_cast<char>('a' + size % 26));
     out.put(text);
     out.put_g(-1234.5678);

@@ -16,8 +16,8 @@ struct capture_state {
 class failures_to_stderr : public testing::EmptyTestEventListener {
   void OnTestPartResult(const testing::TestPartResult& r) override {
     if (state.capturing && r.failed())
-      std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
-                   r.message());
+      std::fprintf(stderr, "%s:%d: Failure\n%s\n", r.file_name() ? r.file_name() : "?",
+                   r.line_number(), r.message());
   }
 };
 

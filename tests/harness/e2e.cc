@@ -84,8 +84,7 @@ e2e_result run_vux(const e2e_run& run) {
   }
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                         : 128 + WTERMSIG(wait_status);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
   result.out = read_file(io / "stdout");
   result.err = read_file(io / "stderr");
   fs::remove_all(io);

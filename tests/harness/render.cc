@@ -46,8 +46,10 @@ int pixel_of_cm(double cm) { return static_cast<int>(std::floor(cm * points_per_
 std::string quoted(const std::string& text) {
   std::string q = "'";
   for (char c : text) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
   }
   return q + "'";
 }

@@ -24,8 +24,8 @@ constexpr double points_per_cm = 72.0 / 2.54;
 constexpr double cm_per_pixel = 2.54 / 72;
 
 struct rendered_page {
-  bool ok = false;         // Ghostscript succeeded and printed no error text
-  std::string gs_output;   // everything Ghostscript printed
+  bool ok = false;        // Ghostscript succeeded and printed no error text
+  std::string gs_output;  // everything Ghostscript printed
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;  // rows from the top, three bytes a pixel
 

@@ -14,15 +14,17 @@ namespace fs = std::filesystem;
 // its own, removed when the test ends, whatever its outcome.
 class Render : public testing::Test {
  protected:
-  fs::path write_temp(const std::string& name, const std::string& text) const { return folder_.write(name, text); }
+  fs::path write_temp(const std::string& name, const std::string& text) const {
+    return folder_.write(name, text);
+  }
 
  private:
   temp_dir folder_;
 };
 
 TEST_F(Render, ReadsBackThePixelsOfAPage) {
-  fs::path ps = write_temp("render_red_square.ps",
-                           "%!PS\n1 0 0 setrgbcolor 72 72 72 72 rectfill showpage\n");
+  fs::path ps =
+      write_temp("render_red_square.ps", "%!PS\n1 0 0 setrgbcolor 72 72 72 72 rectfill showpage\n");
   rendered_page page = render_postscript(ps);
   ASSERT_TRUE(page.ok) << page.gs_output;
   EXPECT_EQ(page.at(100, 100), rgb::red);

@@ -16,9 +16,10 @@ rendered_page render(const e2e_result& r) {
 }
 
 // The PostScript of a box outline as the device writes it.
-std::string outline(const std::string& x1, const std::string& y1, const std::string& x2, const std::string& y2) {
-  return " newpath  " + x1 + " " + y1 + " moveto " + x2 + " " + y1 + " l " + x2 + " " + y2 + " l " + x1 + " " +
-         y2 + " l closepath \nstroke \n";
+std::string outline(const std::string& x1, const std::string& y1, const std::string& x2,
+                    const std::string& y2) {
+  return " newpath  " + x1 + " " + y1 + " moveto " + x2 + " " + y1 + " l " + x2 + " " + y2 + " l " +
+         x1 + " " + y2 + " l closepath \nstroke \n";
 }
 
 // ---- Box and name blocks ----
@@ -41,7 +42,8 @@ TEST(BoxBlock, AMarginOfAPointOneAroundALine) {
 TEST(BoxBlock, TheEnclosingBoundsCoverTheInnerContentsAndWhatCameBefore) {
   // The outer box: (0, 0) drawn before the inner block, (2, 2) inside it.
   e2e_result r = run_body(
-      "begin box\namove 0 0\naline 0.5 0.5\nbegin box add 0.1 nostroke\namove 1 1\naline 2 2\nend box\nend box\n");
+      "begin box\namove 0 0\naline 0.5 0.5\nbegin box add 0.1 nostroke\namove 1 1\naline 2 2\nend "
+      "box\nend box\n");
   EXPECT_EQ(messages(r), "");
   std::string ps = r.file("fig.ps");
   EXPECT_NE(ps.find(outline("0", "0", "2", "2")), std::string::npos) << ps;
@@ -49,7 +51,8 @@ TEST(BoxBlock, TheEnclosingBoundsCoverTheInnerContentsAndWhatCameBefore) {
 }
 
 TEST(BoxBlock, AFilledBoxIsPaintedAfterItsContents) {
-  e2e_result r = run_body("amove 2 2\nbegin box add 0.5 fill red\nbox 1 1 fill blue\naline 3 3\nend box\n");
+  e2e_result r =
+      run_body("amove 2 2\nbegin box add 0.5 fill red\nbox 1 1 fill blue\naline 3 3\nend box\n");
   rendered_page page = render(r);
   // The fill of the block covers the blue box drawn inside it.
   EXPECT_EQ(user_colour(page, 2.5, 2.2), rgb::red);
@@ -92,11 +95,13 @@ TEST(BoxBlock, ATenthLevelIsRefusedAndItsEndPairsWithIt) {
 
 TEST(PathBlock, StrokeAndFillAtEndPathAndBackToTheStartPoint) {
   e2e_result r = run_body(
-      "amove 1 1\nbegin path stroke fill red\nrline 2 0\nrline 0 2\nrline -2 0\nclosepath\nend path\n"
+      "amove 1 1\nbegin path stroke fill red\nrline 2 0\nrline 0 2\nrline -2 0\nclosepath\nend "
+      "path\n"
       "rline 0 -1\n");
   EXPECT_EQ(messages(r), "");
   std::string ps = r.file("fig.ps");
-  EXPECT_NE(ps.find(" newpath 1 1 moveto \n3 1 l \n3 3 l \n1 3 l \nclosepath \ngsave \n1 0 0 setrgbcolor \nfill \n"),
+  EXPECT_NE(ps.find(" newpath 1 1 moveto \n3 1 l \n3 3 l \n1 3 l \nclosepath \ngsave \n1 0 0 "
+                    "setrgbcolor \nfill \n"),
             std::string::npos)
       << ps;
   EXPECT_NE(ps.find("gsave \nstroke \ngrestore \n"), std::string::npos) << ps;
@@ -116,7 +121,8 @@ TEST(PathBlock, EndPathWithoutBeginIsReported) {
 
 TEST(PathBlock, AFourthLevelIsRefusedAndItsEndPairsWithIt) {
   e2e_result r = run_body(
-      "begin path\nbegin path\nbegin path\nbegin path stroke\nend path\nend path\nend path\nend path\n"
+      "begin path\nbegin path\nbegin path\nbegin path stroke\nend path\nend path\nend path\nend "
+      "path\n"
       "end path\n");
   EXPECT_EQ(messages(r),
             "=== begin path stroke\n5: Too many nested paths, BEGIN PATH ignored (limit 3) \n"
@@ -126,7 +132,8 @@ TEST(PathBlock, AFourthLevelIsRefusedAndItsEndPairsWithIt) {
 
 TEST(ClipBlock, OnlyTheClippedRegionIsPaintedAndTheClipEnds) {
   e2e_result r = run_body(
-      "begin clip\namove 1 1\nbegin path clip\nrline 3 0\nrline 0 3\nrline -3 0\nclosepath\nend path\n"
+      "begin clip\namove 1 1\nbegin path clip\nrline 3 0\nrline 0 3\nrline -3 0\nclosepath\nend "
+      "path\n"
       "amove 0 0\nbox 6 6 fill blue nostroke\nend clip\namove 0 7\nbox 2 2 fill red nostroke\n");
   EXPECT_EQ(messages(r), "");
   rendered_page page = render(r);
@@ -142,7 +149,8 @@ TEST(ClipBlock, OnlyTheClippedRegionIsPaintedAndTheClipEnds) {
 // ---- Transform blocks ----
 
 TEST(TransformBlock, OriginMovesZeroToTheCurrentPointUntilItsEnd) {
-  e2e_result r = run_body("amove 3 4\nbegin origin\namove 0 0\naline 1 0\nend origin\namove 0 0\naline 0 1\n");
+  e2e_result r =
+      run_body("amove 3 4\nbegin origin\namove 0 0\naline 1 0\nend origin\namove 0 0\naline 0 1\n");
   EXPECT_EQ(messages(r), "");
   rendered_page page = render(r);
   EXPECT_TRUE(user_ink_near(page, 3.5, 4));
@@ -160,7 +168,8 @@ TEST(TransformBlock, TranslateKeepsTheUserCoordinatesOfTheCurrentPoint) {
 
 TEST(TransformBlock, RotateAndScaleLastToTheirEnd) {
   e2e_result r = run_body(
-      "amove 2 2\nbegin rotate 90\nrline 2 0\nend rotate\namove 5 2\nbegin scale 2 2\nrline 1 0\nend scale\n"
+      "amove 2 2\nbegin rotate 90\nrline 2 0\nend rotate\namove 5 2\nbegin scale 2 2\nrline 1 "
+      "0\nend scale\n"
       "amove 5 6\nrline 1 0\n");
   EXPECT_EQ(messages(r), "");
   rendered_page page = render(r);
@@ -209,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockLines, testing::ValuesIn(skipped_cases));
 // inside is reported there, not run, and flow lines do not act.
 TEST(GraphBlockLines, AreReadAsSubCommandsUpToTheirEnd) {
   // The graph itself is drawn at (1, 1), away from the probes at y = 9.
-  e2e_result r = run_body("amove 1 9\namove 1 1\nbegin graph\namove 5 9\nend if\nnext\nend graph\namove 2 9\n");
+  e2e_result r = run_body(
+      "amove 1 9\namove 1 1\nbegin graph\namove 5 9\nend if\nnext\nend graph\namove 2 9\n");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(messages(r),
             "=== amove 5 9\n5: Unrecognised graph sub command {AMOVE} 1 \n"
@@ -221,11 +231,13 @@ TEST(GraphBlockLines, AreReadAsSubCommandsUpToTheirEnd) {
 }
 
 TEST(BlockLinesInLoops, AGraphInsideALoopIsReadEachTime) {
-  e2e_result r = run_body("for i = 1 to 2\namove 0 0\nbegin graph\namove 5 9\nend graph\namove i 9\nnext i\n");
+  e2e_result r =
+      run_body("for i = 1 to 2\namove 0 0\nbegin graph\namove 5 9\nend graph\namove i 9\nnext i\n");
   const std::string reminder =
       "6: You must specify in a DN command wether to draw LINES, or MARKERS\n"
       "6: e.g.   D3 LINE    or    D2 MARKER TRIANGLE\n";
-  const std::string once = "=== amove 5 9\n5: Unrecognised graph sub command {AMOVE} 1 \n === end graph\n" + reminder;
+  const std::string once =
+      "=== amove 5 9\n5: Unrecognised graph sub command {AMOVE} 1 \n === end graph\n" + reminder;
   EXPECT_EQ(messages(r), once + once);
   EXPECT_EQ(probes(r), (values{"1", "2"}));
 }
@@ -233,10 +245,12 @@ TEST(BlockLinesInLoops, AGraphInsideALoopIsReadEachTime) {
 // ---- Messages of BEGIN and END types without a run-time meaning ----
 
 TEST(BlockMessages, OddBeginsAndEndsAreReportedAndTheRunGoesOn) {
-  e2e_result r = run_body("begin if\nbegin curve\nbegin until\nend graph\nend sub\namove 1 9\n", "n");
+  e2e_result r =
+      run_body("begin if\nbegin curve\nbegin until\nend graph\nend sub\namove 1 9\n", "n");
   std::string out = messages(r);
   for (const char* text : {"2: odd begin 6\n", "3: Error, illegal begin option 15 \n",
-                           "4: Error, illegal begin option 20 \n", "5: Not a valid end 10 \n", "6: Not a valid end 7 \n"})
+                           "4: Error, illegal begin option 20 \n", "5: Not a valid end 10 \n",
+                           "6: Not a valid end 7 \n"})
     EXPECT_NE(out.find(text), std::string::npos) << text << out;
   EXPECT_EQ(probes(r), values{"1"});
 }

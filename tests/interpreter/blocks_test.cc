@@ -62,9 +62,7 @@ class interpreter_run : public page_test {
     open_page(10, 12);
     run_mark_page_open();
   }
-  void TearDown() override {
-    page_test::TearDown();
-  }
+  void TearDown() override { page_test::TearDown(); }
 
   // Compiles every line of text, then runs them in order as the driver does;
   // returns what the run printed.
@@ -84,7 +82,8 @@ class interpreter_run : public page_test {
     return capture_stdout([] {
       int end = 0;
       for (int i = 1; i < static_cast<int>(script.size()); ++i)
-        do_pcode(i, script[static_cast<size_t>(i)].data(), static_cast<int>(script[static_cast<size_t>(i)].size()), end);
+        do_pcode(i, script[static_cast<size_t>(i)].data(),
+                 static_cast<int>(script[static_cast<size_t>(i)].size()), end);
     });
   }
 };
@@ -130,7 +129,8 @@ TEST_F(interpreter_run, AReaderGetsTheBeginLineAndGoesOnAfterTheEnd) {
   block_hooks.graph_block = read_graph;
   block_hooks.text_block = read_text;
   std::string out = run_script(
-      "amove 1 1\nbegin graph\nxaxis min 0\nend graph\nbegin text width 3\nhello\nend text\namove 2 2\n");
+      "amove 1 1\nbegin graph\nxaxis min 0\nend graph\nbegin text width 3\nhello\nend text\namove "
+      "2 2\n");
   EXPECT_EQ(out, "");
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_EQ(reads[0].line, 2);
@@ -153,7 +153,9 @@ TEST_F(interpreter_run, ABlockWithoutItsEndIsPassedOverToTheLastLine) {
 }
 
 TEST_F(interpreter_run, NestedLoopsLeaveTheLoopStackAsItWas) {
-  run_script("x = 0\nuntil x>=2\nfor i = 1 to 2\nnext i\nx = x+1\nnext\nfor j = 1 to 2\ny = 0\nuntil y\ny = 1\nnext\nnext j\n");
+  run_script(
+      "x = 0\nuntil x>=2\nfor i = 1 to 2\nnext i\nx = x+1\nnext\nfor j = 1 to 2\ny = 0\nuntil y\ny "
+      "= 1\nnext\nnext j\n");
   EXPECT_EQ(loop_stack.depth, 0);
   EXPECT_FALSE(flow_skipping());
   EXPECT_EQ(flow.loop_depth, 0);

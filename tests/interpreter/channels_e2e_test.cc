@@ -30,21 +30,24 @@ class ScriptReading : public testing::TestWithParam<read_case> {};
 
 TEST_P(ScriptReading, ReadsTheItems) {
   const read_case& c = GetParam();
-  e2e_result r = run_script("a = 0\nb = 0\nc = 0\nd = 0\ns$ = \"-\"\nfopen \"data.txt\" f read\n" + c.reads +
-                                "fopen \"out.txt\" o write\nfwriteln o a b c d s$\nfclose o\n",
-                            c.data);
+  e2e_result r =
+      run_script("a = 0\nb = 0\nc = 0\nd = 0\ns$ = \"-\"\nfopen \"data.txt\" f read\n" + c.reads +
+                     "fopen \"out.txt\" o write\nfwriteln o a b c d s$\nfclose o\n",
+                 c.data);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, writing);
   EXPECT_EQ(r.file("out.txt"), c.expected);
 }
 
 const read_case read_cases[] = {
-    {"fread of three numbers, then one more", two_lines, "fread f a b c\nfread f d\n", "1 2 3 4 -\n"},
-    {"freadln drops the rest of the line", two_lines, "freadln f a\nfread f b\nfread f c\n", "1 2 4 0 -\n"},
+    {"fread of three numbers, then one more", two_lines, "fread f a b c\nfread f d\n",
+     "1 2 3 4 -\n"},
+    {"freadln drops the rest of the line", two_lines, "freadln f a\nfread f b\nfread f c\n",
+     "1 2 4 0 -\n"},
     {"a comment ends the line", "1, 2 ; comment 9\n7 8\n", "fread f a b c\n", "1 2 7 0 -\n"},
     {"strings and numbers", "12abc x=3.5e1\n", "fread f a s$ b\n", "12 35 0 0 x\n"},
-    {"numbers are read from the leading decimal characters", "-.5e1x +3 1e 0x10\n", "fread f a b c d\n",
-     "-5 3 1 0 -\n"},
+    {"numbers are read from the leading decimal characters", "-.5e1x +3 1e 0x10\n",
+     "fread f a b c d\n", "-5 3 1 0 -\n"},
     {"crlf line ends", "1 2\r\n3\r\n", "fread f a b c\n", "1 2 3 0 -\n"},
 };
 
@@ -54,14 +57,17 @@ TEST(ScriptChannels, ReadingPastTheEndStoresNothingAndIsReported) {
   e2e_result r = run_script(
       "fopen \"data.txt\" ch read\nfread ch a b c d e x\ns$ = \"-\"\nfread ch g s$\n"
       "fopen \"out.txt\" o write\nfwriteln o g s$ \"|\"\n");
-  EXPECT_EQ(r.out, writing +
-                       "=== fread ch g s$\n5: Reading past end of file 0\n5: Reading past end of file 0\n");
+  EXPECT_EQ(
+      r.out,
+      writing +
+          "=== fread ch g s$\n5: Reading past end of file 0\n5: Reading past end of file 0\n");
   EXPECT_EQ(r.file("out.txt"), "0 |\n");
 }
 
 TEST(ScriptChannels, ALastLineWithoutItsLineEndIsReadWithReports) {
   e2e_result r = run_script(
-      "fopen \"data.txt\" ch read\nfread ch a b c d e x\nfopen \"out.txt\" o write\nfwriteln o a b c d e x\n",
+      "fopen \"data.txt\" ch read\nfread ch a b c d e x\nfopen \"out.txt\" o write\nfwriteln o a b "
+      "c d e x\n",
       "1 2 3\n4 5 6");
   EXPECT_EQ(r.out, writing + "=== fread ch a b c d e x\n" +
                        "3: Reading past end of file 0\n3: Reading past end of file 0\n"
@@ -79,7 +85,8 @@ TEST(ScriptChannels, EofIsSetAfterTheLastToken) {
 
 TEST(ScriptChannels, WritesNumbersAndStringsLineByLine) {
   e2e_result r = run_script(
-      "fopen \"out.txt\" o write\nfwriteln o 2.5 \"ab\"\nfwrite o 1/3 \"x\" -1e-7 1e6\nfwrite o \"y\"\n"
+      "fopen \"out.txt\" o write\nfwriteln o 2.5 \"ab\"\nfwrite o 1/3 \"x\" -1e-7 1e6\nfwrite o "
+      "\"y\"\n"
       "fwriteln o\nfwriteln o\nfwriteln o \"a\"+\"b\" 10^21\nfclose o\n");
   EXPECT_EQ(r.out, writing);
   EXPECT_EQ(r.file("out.txt"), "2.5 ab\n0.333333 x-1e-07 1e+06 y\n\nab1e+21 \n");
@@ -123,17 +130,21 @@ TEST(ScriptChannels, AChannelVariableOutOfRangeIsReported) {
 
 TEST(ScriptChannels, ASixthOpenReusesChannelZero) {
   std::string script;
-  for (const char* v : {"a", "b", "c", "d", "e", "g"}) script += std::string("fopen \"data.txt\" ") + v + " read\n";
+  for (const char* v : {"a", "b", "c", "d", "e", "g"})
+    script += std::string("fopen \"data.txt\" ") + v + " read\n";
   script += "fread g x\nfopen \"out.txt\" o write\n";
   e2e_result r = run_script(script);
   EXPECT_EQ(r.out, writing +
-                       "=== fopen \"data.txt\" g read\n7: Fatal error, ran out of file handles, don't open so many\n"
-                       "=== fopen \"out.txt\" o write\n9: Fatal error, ran out of file handles, don't open so many\n");
+                       "=== fopen \"data.txt\" g read\n7: Fatal error, ran out of file handles, "
+                       "don't open so many\n"
+                       "=== fopen \"out.txt\" o write\n9: Fatal error, ran out of file handles, "
+                       "don't open so many\n");
 }
 
 TEST(ScriptChannels, WrongModesAreReportedAndTheRunGoesOn) {
   e2e_result r = run_script(
-      "fopen \"data.txt\" f read\nfwriteln f 1\nfopen \"out.txt\" o write\nfread o x\nfwriteln o \"done\"\n");
+      "fopen \"data.txt\" f read\nfwriteln f 1\nfopen \"out.txt\" o write\nfread o x\nfwriteln o "
+      "\"done\"\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, writing +
                        "=== fwriteln f 1\n3: You cannot WRITE from a file open for READ {#0 0} \n"
@@ -153,8 +164,9 @@ TEST(ScriptChannels, AMissingFileIsReportedAndReadsAsEmpty) {
 }
 
 TEST(ScriptChannels, FreadWithoutItemsIsReported) {
-  e2e_result r = run_script("fopen \"data.txt\" f read\nfread f\nfreadln f\nfread f x\n"
-                            "fopen \"out.txt\" o write\nfwriteln o x\n");
+  e2e_result r = run_script(
+      "fopen \"data.txt\" f read\nfread f\nfreadln f\nfread f x\n"
+      "fopen \"out.txt\" o write\nfwriteln o x\n");
   EXPECT_EQ(r.out, writing + "=== fread f\n3: FREAD requires at least two parameters\n");
   // FREADLN dropped the rest of the first line; the token read ahead was 1.
   EXPECT_EQ(r.file("out.txt"), "1 \n");

@@ -34,7 +34,9 @@ class Channels : public testing::Test {
     program_reset();
   }
   std::string path(const std::string& name) const { return folder.path(name); }
-  std::string make(const std::string& name, const std::string& text) const { return folder.write(name, text); }
+  std::string make(const std::string& name, const std::string& text) const {
+    return folder.write(name, text);
+  }
   // Messages printed since the last call.
   std::string output() { return console.take(); }
 
@@ -46,7 +48,8 @@ class Channels : public testing::Test {
 // Messages come with the prefix of line 0.
 std::string past_end(int channel, int times) {
   std::string text;
-  for (int i = 0; i < times; ++i) text += "0: Reading past end of file " + std::to_string(channel) + "\n";
+  for (int i = 0; i < times; ++i)
+    text += "0: Reading past end of file " + std::to_string(channel) + "\n";
   return text;
 }
 
@@ -81,22 +84,49 @@ TEST_P(ChannelReading, TakesTheItemsInOrder) {
 const std::string long_token(100, 'x');
 
 const reading_case reading_cases[] = {
-    {"three items then the next line", "1 2 3\n4 5 6\n", {"", "", "", ""}, {"1", "2", "3", "4"}, ""},
+    {"three items then the next line",
+     "1 2 3\n4 5 6\n",
+     {"", "", "", ""},
+     {"1", "2", "3", "4"},
+     ""},
     {"the rest of the line is dropped, the token read ahead stays",
-     "1 2 3\n4 5 6\n", {"", "/", "", ""}, {"1", "2", "4"}, ""},
+     "1 2 3\n4 5 6\n",
+     {"", "/", "", ""},
+     {"1", "2", "4"},
+     ""},
     {"a comment ends its line", "1, 2 ; comment 9\n7 8\n", {"", "", ""}, {"1", "2", "7"}, ""},
-    {"comment lines and quoted words are skipped", "! all comment\n\"quoted 3\n  \n5\n", {""}, {"5"}, ""},
-    {"every separator", "a=b\tc\fd\r\ne,,f\rg\n", {"", "", "", "", "", "", ""},
-     {"a", "b", "c", "d", "e", "f", "g"}, ""},
+    {"comment lines and quoted words are skipped",
+     "! all comment\n\"quoted 3\n  \n5\n",
+     {""},
+     {"5"},
+     ""},
+    {"every separator",
+     "a=b\tc\fd\r\ne,,f\rg\n",
+     {"", "", "", "", "", "", ""},
+     {"a", "b", "c", "d", "e", "f", "g"},
+     ""},
     {"beyond the last token", "1\n", {"", "", ""}, {"1", "", ""}, past_end(0, 2)},
     {"a last line without its line end is met with the end",
-     "1 2 3\n4 5 6", {"", "", "", "", "", "", ""}, {"1", "2", "3", "4", "5", "6", ""}, past_end(0, 4)},
-    {"a comment at the end of the file is no item", "1 ; c 9", {"", "", ""}, {"1", "", ""}, past_end(0, 3)},
+     "1 2 3\n4 5 6",
+     {"", "", "", "", "", "", ""},
+     {"1", "2", "3", "4", "5", "6", ""},
+     past_end(0, 4)},
+    {"a comment at the end of the file is no item",
+     "1 ; c 9",
+     {"", "", ""},
+     {"1", "", ""},
+     past_end(0, 3)},
     {"an empty file", "", {""}, {""}, past_end(0, 1)},
-    {"a long token is cut", long_token + " 2\n", {"", ""}, {long_token.substr(0, 79), "2"},
+    {"a long token is cut",
+     long_token + " 2\n",
+     {"", ""},
+     {long_token.substr(0, 79), "2"},
      "0: FREAD token too long, cut to 79 characters \n"},
     {"a line longer than 999 characters arrives in two pieces",
-     std::string(998, ' ') + "123 4\n", {"", "", ""}, {"1", "23", "4"}, ""},
+     std::string(998, ' ') + "123 4\n",
+     {"", "", ""},
+     {"1", "23", "4"},
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelReading, testing::ValuesIn(reading_cases));
@@ -144,7 +174,8 @@ TEST_F(Channels, AFileThatCannotBeOpenedReadsAsAnEmptyFile) {
 TEST_F(Channels, ADirectoryCannotBeOpened) {
   channel_open(dir.string(), fopen_read);
   channel_open(dir.string(), fopen_write);
-  EXPECT_EQ(output(), "0: Can't open {" + dir.string() + "}  \n0: Can't open {" + dir.string() + "}  \n");
+  EXPECT_EQ(output(),
+            "0: Can't open {" + dir.string() + "}  \n0: Can't open {" + dir.string() + "}  \n");
 }
 
 TEST_F(Channels, AChannelNeverOpenedReadsAsEmpty) {
@@ -222,12 +253,8 @@ namespace {
 // The commands on p-code put together here, as the compiler lays it out.
 class ChannelCommands : public Channels {
  protected:
-  void SetUp() override {
-    Channels::SetUp();
-  }
-  void TearDown() override {
-    Channels::TearDown();
-  }
+  void SetUp() override { Channels::SetUp(); }
+  void TearDown() override { Channels::TearDown(); }
   static void put_expression(std::vector<int32_t>& words, const std::string& text, int type) {
     int position = static_cast<int>(words.size());
     polish(text, words, position, type);
@@ -256,9 +283,9 @@ TEST_F(ChannelCommands, FopenSetsTheVariableAndTellsUnderDebug) {
   run(channel_fopen, fopen_words(path("in.txt"), fopen_read));
   int f = variable("F");
   EXPECT_EQ(var_get(f), 1);
-  EXPECT_EQ(output(), "0: Opened {" + path("out.txt") + "} chan 0, access 1  vari " + std::to_string(f) +
-                          " \n0: Opened {" + path("in.txt") + "} chan 1, access 0  vari " + std::to_string(f) +
-                          " \n");
+  EXPECT_EQ(output(), "0: Opened {" + path("out.txt") + "} chan 0, access 1  vari " +
+                          std::to_string(f) + " \n0: Opened {" + path("in.txt") +
+                          "} chan 1, access 0  vari " + std::to_string(f) + " \n");
   int a = variable("A"), s = variable("S$");
   run(channel_fread, {pcode_list_item, f, item_type_number, pcode_list_item, a, item_type_number,
                       pcode_list_item, s, item_type_string});
@@ -302,13 +329,22 @@ TEST_F(ChannelCommands, BadItemMarkersAreReportedAndReadAnyway) {
   write_bad.insert(write_bad.end(), {48, item_type_string});
   put_expression(write_bad, "\"x\"", item_type_string);
   const pcode_error_case cases[] = {
-      {"fread channel", channel_fread, {47, f, 1, pcode_list_item, a, 1}, "0: FREAD, PCODE ERROR, 47  cp 1 plen 6\n"},
-      {"fread item", channel_fread, {pcode_list_item, f, 1, 46, a, 1}, "0: FREAD2, PCODE ERROR, 46  cp 4 plen 6\n"},
+      {"fread channel",
+       channel_fread,
+       {47, f, 1, pcode_list_item, a, 1},
+       "0: FREAD, PCODE ERROR, 47  cp 1 plen 6\n"},
+      {"fread item",
+       channel_fread,
+       {pcode_list_item, f, 1, 46, a, 1},
+       "0: FREAD2, PCODE ERROR, 46  cp 4 plen 6\n"},
       {"fwrite item", channel_fwrite, write_bad,
        "0: You cannot WRITE from a file open for READ {#0 0} \n0: WRITE, PCODE ERROR, 48  cp " +
-           std::to_string(channel_zero.size() + 1) + " plen " + std::to_string(write_bad.size()) + "\n"},
+           std::to_string(channel_zero.size() + 1) + " plen " + std::to_string(write_bad.size()) +
+           "\n"},
       {"fread alone", channel_fread, {}, "0: FREAD requires at least two parameters\n"},
-      {"fread of the channel only", channel_fread, {pcode_list_item, f, 1},
+      {"fread of the channel only",
+       channel_fread,
+       {pcode_list_item, f, 1},
        "0: FREAD requires at least two parameters\n"},
       {"freadln alone", channel_freadln, {}, "0: FREAD requires at least two parameters\n"},
       {"fwrite alone", channel_fwrite, {}, "0: FWRITE requires at least one parameter\n"},

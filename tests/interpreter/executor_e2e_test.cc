@@ -49,8 +49,9 @@ TEST(RoadOfOneScript, EpsOutputHasTheEpsHeaderAndNoControlD) {
   e2e_result r = run_script("size 10 8\namove 2 2\nbox 3 2 fill red\n", {"/EPS"});
   ASSERT_TRUE(r.has_file("fig.eps"));
   std::string eps = r.file("fig.eps");
-  EXPECT_EQ(eps.rfind("%!PS-Adobe-2.0 EPSF-2.0 \n%%BoundingBox: -1 -1 284.465 227.772 \n" + prolog, 0),
-            0u);
+  EXPECT_EQ(
+      eps.rfind("%!PS-Adobe-2.0 EPSF-2.0 \n%%BoundingBox: -1 -1 284.465 227.772 \n" + prolog, 0),
+      0u);
   EXPECT_EQ(eps.find('\x04'), std::string::npos);
   EXPECT_EQ(eps.find("Flipping"), std::string::npos);
   rendered_page page = render_postscript(r.dir / "fig.eps", true);
@@ -112,7 +113,8 @@ void PrintTo(const text_case& c, std::ostream* os) { *os << c.name; }
 class CommandText : public testing::TestWithParam<text_case> {};
 
 TEST_P(CommandText, WritesItsPostScript) {
-  e2e_result r = run_script((GetParam().script.rfind("size", 0) == 0 ? "" : "size 10 12\n") + GetParam().script);
+  e2e_result r = run_script((GetParam().script.rfind("size", 0) == 0 ? "" : "size 10 12\n") +
+                            GetParam().script);
   std::string ps = r.file("fig.ps");
   EXPECT_NE(ps.find(GetParam().expected), std::string::npos) << ps;
   rendered_page page = render_postscript(r.dir / "fig.ps");
@@ -128,8 +130,7 @@ const text_case command_text_cases[] = {
     {"set with a colour and a width", "set color green lwidth 0.1\n",
      "0 1 0 setrgbcolor \n0.1 setlinewidth \n"},
     {"arc about the current point", "amove 3 3\narc 1 0 90\n", "3 3 1 0 90 arc \n"},
-    {"relative bezier", "amove 1 1\nrbezier 1 0 2 1 2 2\n",
-     "1 1 moveto 2 1 3 2 3 3 curveto \n"},
+    {"relative bezier", "amove 1 1\nrbezier 1 0 2 1 2 2\n", "1 1 moveto 2 1 3 2 3 3 curveto \n"},
     {"path mode stroke", "amove 1 1\nnewpath\nrline 1 0\nrline 0 1\nclosepath\nstroke\n",
      "gsave \nstroke \ngrestore \n"},
     {"size with box outline", "size 10 12 box\n",
@@ -160,8 +161,9 @@ TEST(CommandEdges, NoEffectCommandsLeaveTheFigureAlone) {
   e2e_result plain = run_script("size 10 12\namove 1 1\n");
   // The compiler reports them as not implemented; answering n runs them anyway.
   e2e_result with = run_vux({.args = {"fig"},
-                             .files = {{"fig.vux", "size 10 12\namove 1 1\nicon 1 1\npie 1 1 1\n"
-                                                   "region\nprint 1 1 1 1 1 1\ngoto\nwhile\n"}},
+                             .files = {{"fig.vux",
+                                        "size 10 12\namove 1 1\nicon 1 1\npie 1 1 1\n"
+                                        "region\nprint 1 1 1 1 1 1\ngoto\nwhile\n"}},
                              .stdin_text = "n"});
   EXPECT_EQ(with.file("fig.ps"), plain.file("fig.ps"));
 }
@@ -173,13 +175,22 @@ namespace {
 // Every verb without its operands: the compiler reports them, and running the
 // lines anyway (answer n) reports more but never reads past a line's p-code.
 TEST(BrokenLines, RunWithoutCrashing) {
-  const char* verbs[] = {"amove 1", "box", "circle", "set", "rline 1", "aline", "arc 1", "bezier 1 2",
-                         "set hei", "scale", "rotate", "translate 1", "size", "write", "marker",
-                         "join a", "move", "postscript", "curve 1", "fopen", "x =", "@", "call",
-                         "begin box add", "end box", "bigfile", "begin path fill", "end path",
-                         "sub", "end sub", "return", "fread", "fwrite", "fclose", "text", "textdef",
-                         "defmarker", "define", "plotter", "next", "else", "end if", "end", "begin",
-                         "for", "if", "end if"};
+  const char* verbs[] = {"amove 1",   "box",        "circle",
+                         "set",       "rline 1",    "aline",
+                         "arc 1",     "bezier 1 2", "set hei",
+                         "scale",     "rotate",     "translate 1",
+                         "size",      "write",      "marker",
+                         "join a",    "move",       "postscript",
+                         "curve 1",   "fopen",      "x =",
+                         "@",         "call",       "begin box add",
+                         "end box",   "bigfile",    "begin path fill",
+                         "end path",  "sub",        "end sub",
+                         "return",    "fread",      "fwrite",
+                         "fclose",    "text",       "textdef",
+                         "defmarker", "define",     "plotter",
+                         "next",      "else",       "end if",
+                         "end",       "begin",      "for",
+                         "if",        "end if"};
   std::string script = "size 10 12\n";
   for (const char* v : verbs) script += std::string(v) + "\n";
   e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", script}}, .stdin_text = "n"});
@@ -202,7 +213,8 @@ TEST(HugeValues, AreHeldToTheIntRange) {
   e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", script}}, .stdin_text = "n"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
-  EXPECT_NE(r.out.find("G_OPEN, Width or height was zero w=0, h=2147483647\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("G_OPEN, Width or height was zero w=0, h=2147483647\n"), std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -24,9 +24,7 @@ class Executor : public font_page_test {
     open_page(10, 12);
     run_mark_page_open();
   }
-  void TearDown() override {
-    font_page_test::TearDown();
-  }
+  void TearDown() override { font_page_test::TearDown(); }
   // Runs one line's words (plen of them); the end position it reports.
   static int run_line(const std::vector<int32_t>& words, int plen) {
     int line = 1, end = -1;

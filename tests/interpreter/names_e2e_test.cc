@@ -18,14 +18,15 @@ TEST(JoinLines, AnArrowBetweenTwoBoxesMeetsTheirEdgesWithAFilledHead) {
   e2e_result r = run_script(two_boxes + "join a -> b\n");
   ASSERT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
   std::string ps = r.file("fig.ps");
-  EXPECT_NE(ps.find("2 0.5 m \n newpath 4.5076 0.413176 moveto \n4.5076 0.413176 moveto \n"
-                    "5 0.5 l \n4.5076 0.586824 l \nclosepath \ngsave \n0 0 0 setrgbcolor \nfill \n"),
-            std::string::npos)
+  EXPECT_NE(
+      ps.find("2 0.5 m \n newpath 4.5076 0.413176 moveto \n4.5076 0.413176 moveto \n"
+              "5 0.5 l \n4.5076 0.586824 l \nclosepath \ngsave \n0 0 0 setrgbcolor \nfill \n"),
+      std::string::npos)
       << ps;
   EXPECT_NE(ps.find("4.5076 0.5 l \nstroke \n"), std::string::npos);
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
-  EXPECT_EQ(user_colour(page, 4.85, 0.5), rgb::black);    // inside the head
+  EXPECT_EQ(user_colour(page, 4.85, 0.5), rgb::black);  // inside the head
   EXPECT_EQ(user_colour(page, 3.5, 0.8), rgb::white);
 }
 
@@ -37,13 +38,16 @@ TEST(JoinLines, CornersNamedBySuffixes) {
 }
 
 TEST(JoinLines, TwoHorizontalEndsAreRefused) {
-  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", two_boxes + "join a.h - b.h\n"}},
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", two_boxes + "join a.h - b.h\n"}},
                           .stdin_closed = true});
-  EXPECT_NE(r.out.find("6: Cannot join two .H or .V points {A.H} {B.H} \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("6: Cannot join two .H or .V points {A.H} {B.H} \n"), std::string::npos)
+      << r.out;
 }
 
 TEST(NamedPoints, MoveGoesToTheLowerLeftCornerAndSaveNamesAPoint) {
-  e2e_result r = run_script(two_boxes + "amove 3 3\nsave p\nmove b\nrline 1 1\nmove p\nrline 0 1\n");
+  e2e_result r =
+      run_script(two_boxes + "amove 3 3\nsave p\nmove b\nrline 1 1\nmove p\nrline 0 1\n");
   std::string ps = r.file("fig.ps");
   EXPECT_NE(ps.find("6 1 l \n"), std::string::npos) << ps;
   EXPECT_NE(ps.find("3 4 l \n"), std::string::npos);
@@ -51,7 +55,9 @@ TEST(NamedPoints, MoveGoesToTheLowerLeftCornerAndSaveNamesAPoint) {
 
 TEST(NamedPoints, AnUnknownNameIsReported) {
   e2e_result r = run_script("size 10 12\nmove nowhere\n");
-  EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n=== move nowhere\n2: Name not defined {NOWHERE} \n");
+  EXPECT_EQ(
+      r.out,
+      "\n Writing output to file (fig.ps) \n=== move nowhere\n2: Name not defined {NOWHERE} \n");
 }
 
 TEST(Arrows, ALineWithAHeadAtItsEnd) {
@@ -67,8 +73,9 @@ const std::string eps_file =
     "1 0 0 setrgbcolor 0 0 100 50 rectfill\n%%EOF\n";
 
 TEST(IncludedEps, IsPlacedAtTheCurrentPointScaledToTheWidth) {
-  e2e_result r = run_script("size 10 12\namove 2 3\npostscript pic.eps 5 2.5\namove 1 1\nrline 1 0\n",
-                            {{"pic.eps", eps_file}});
+  e2e_result r =
+      run_script("size 10 12\namove 2 3\npostscript pic.eps 5 2.5\namove 1 1\nrline 1 0\n",
+                 {{"pic.eps", eps_file}});
   ASSERT_EQ(r.status, 0);
   rendered_page page = render_postscript(r.dir / "fig.ps");
   ASSERT_TRUE(page.ok) << page.gs_output;
@@ -91,15 +98,17 @@ TEST(IncludedEps, AnInvalidFileIsReportedAndLeavesNothing) {
 namespace {
 
 TEST(NamedBlocks, ABoxNamedInsideAScaleIsFoundAfterIt) {
-  e2e_result r = run_script("size 10 12\nbegin scale 2 2\namove 1 1\nbox 1 1 name a\nend scale\n"
-                            "move a\nrline 1 0\n");
+  e2e_result r = run_script(
+      "size 10 12\nbegin scale 2 2\namove 1 1\nbox 1 1 name a\nend scale\n"
+      "move a\nrline 1 0\n");
   std::string ps = r.file("fig.ps");
   EXPECT_NE(ps.find("2 2 m \n3 2 l \n"), std::string::npos) << ps;
 }
 
 TEST(NamedBlocks, ANameBlockNamesWhatWasDrawnInside) {
-  e2e_result r = run_script("size 10 12\nbegin name b\namove 5 5\nrline 1 1\nend name\n"
-                            "amove 1 1\nmove b\nrline 0.5 0\n");
+  e2e_result r = run_script(
+      "size 10 12\nbegin name b\namove 5 5\nrline 1 1\nend name\n"
+      "amove 1 1\nmove b\nrline 0.5 0\n");
   std::string ps = r.file("fig.ps");
   EXPECT_NE(ps.find("5 5 m \n5.5 5 l \n"), std::string::npos) << ps;
 }

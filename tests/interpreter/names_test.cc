@@ -51,7 +51,8 @@ class Names : public page_test {
     name_register("B", 5, 0, 7, 1);
     mark();
   }
-  static std::string join(const std::string& a, int type, const std::string& b, bool can_fillpath = true) {
+  static std::string join(const std::string& a, int type, const std::string& b,
+                          bool can_fillpath = true) {
     return capture_stdout([&] { name_join(a, type, b, test_cvtjust, can_fillpath); });
   }
   static plane_point current_point() {
@@ -79,7 +80,8 @@ TEST_F(Names, NamesAreStoredInUpperCaseAndLookedUpExactly) {
   name_box box;
   EXPECT_EQ(capture_stdout([&] { EXPECT_TRUE(name_lookup("BOX1", box)); }), "");
   expect_box(box, 0, 1, 2, 3);
-  EXPECT_EQ(capture_stdout([&] { EXPECT_FALSE(name_lookup("box1", box)); }), "0: Name not defined {box1} \n");
+  EXPECT_EQ(capture_stdout([&] { EXPECT_FALSE(name_lookup("box1", box)); }),
+            "0: Name not defined {box1} \n");
 }
 
 TEST_F(Names, ANameRegisteredAgainGetsTheNewBox) {
@@ -103,7 +105,8 @@ TEST_F(Names, AFortiethNameIsRefusedButKnownNamesStillChange) {
             "0: Too many names in vux file, reuse them\n");
   EXPECT_EQ(names.count, 39);
   name_box box;
-  EXPECT_EQ(capture_stdout([&] { EXPECT_FALSE(name_lookup("EXTRA", box)); }), "0: Name not defined {EXTRA} \n");
+  EXPECT_EQ(capture_stdout([&] { EXPECT_FALSE(name_lookup("EXTRA", box)); }),
+            "0: Name not defined {EXTRA} \n");
   EXPECT_EQ(capture_stdout([] { name_register("n5", 8, 8, 9, 9); }), "");
   ASSERT_TRUE(name_lookup("N5", box));
   expect_box(box, 8, 8, 9, 9);
@@ -175,11 +178,19 @@ struct point_case {
 TEST(JoinPoint, CodesNamePointsOfTheBox) {
   const name_box box{1, 2, 5, 4};
   const point_case cases[] = {
-      {0x00, {}, 1, 2},          {0x22, {}, 5, 4},          {0x11, {}, 3, 3},
-      {0x12, {}, 3, 4},          {0x21, {}, 5, 3},          {0x110, {}, 3, 2},
-      {just_box_edge, {}, 3, 3}, {just_circle, {}, 3, 3},   {just_vertical, {9, 0}, 9, 2},
-      {just_vertical, {9, 3.5}, 9, 3.5}, {just_vertical, {-1, 7}, -1, 4},
-      {just_horizontal, {0, 9}, 1, 9},   {just_horizontal, {6, 9}, 5, 9},
+      {0x00, {}, 1, 2},
+      {0x22, {}, 5, 4},
+      {0x11, {}, 3, 3},
+      {0x12, {}, 3, 4},
+      {0x21, {}, 5, 3},
+      {0x110, {}, 3, 2},
+      {just_box_edge, {}, 3, 3},
+      {just_circle, {}, 3, 3},
+      {just_vertical, {9, 0}, 9, 2},
+      {just_vertical, {9, 3.5}, 9, 3.5},
+      {just_vertical, {-1, 7}, -1, 4},
+      {just_horizontal, {0, 9}, 1, 9},
+      {just_horizontal, {6, 9}, 5, 9},
       {just_horizontal, {2.5, -3}, 2.5, -3},
   };
   for (const point_case& c : cases) {
@@ -265,7 +276,8 @@ TEST_F(Names, JoinBackwardsPutsTheHeadAtTheFirstObject) {
   EXPECT_EQ(join("B", join_back, "A"), "");
   std::string out = since_mark();
   EXPECT_EQ(out.rfind("5 0.5 m \n newpath 4.80304 0.46527 moveto \n", 0), 0u) << out;
-  EXPECT_NE(out.find(" newpath 4.80304 0.5 m \n4.80304 0.5 m \n2 0.5 l \nstroke \n2 0.5 m \n"), std::string::npos)
+  EXPECT_NE(out.find(" newpath 4.80304 0.5 m \n4.80304 0.5 m \n2 0.5 l \nstroke \n2 0.5 m \n"),
+            std::string::npos)
       << out;
 }
 
@@ -294,7 +306,10 @@ TEST_F(Names, HorizontalEndGoesSecondAndKeepsItsHead) {
   // the head stays at B.
   EXPECT_EQ(join("A.H", join_forward, "B"), "");
   std::string out = since_mark();
-  EXPECT_EQ(out.rfind("5 0.5 m \n newpath 4.80304 0.46527 moveto \n4.80304 0.46527 moveto \n5 0.5 l \n", 0), 0u)
+  EXPECT_EQ(
+      out.rfind("5 0.5 m \n newpath 4.80304 0.46527 moveto \n4.80304 0.46527 moveto \n5 0.5 l \n",
+                0),
+      0u)
       << out;
   EXPECT_NE(out.find(" newpath 4.80304 0.5 m \n4.80304 0.5 m \n2 0.5 l \nstroke \n2 0.5 m \n"),
             std::string::npos)
@@ -348,7 +363,7 @@ struct head_case {
 TEST(ArrowHead, HalfAngleAndLengthFollowTheLineWidth) {
   const head_case cases[] = {
       {0.05, 0.4, 10, 0.2},
-      {0, 0.4, 10, 0.2},                                     // drawn 0.02 wide
+      {0, 0.4, 10, 0.2},  // drawn 0.02 wide
       {0.2, 0.4, 20, 0.2 / 1.5 / std::sin(20 * 3.14159 / 180)},
       {0.5, 0.4, 30, 0.5 / 1.5 / std::sin(30 * 3.14159 / 180)},  // about 0.667
       {0.5, 2, 30, 1},
@@ -446,7 +461,7 @@ TEST_F(Names, RenderedArrowHeadIsFilled) {
   rendered_page page = render_postscript(output);
   ASSERT_TRUE(page.ok) << page.gs_output;
   auto user = [&](double x, double y) { return user_colour(page, x, y); };
-  EXPECT_EQ(user(3, 5), rgb::red);     // the shaft
+  EXPECT_EQ(user(3, 5), rgb::red);      // the shaft
   EXPECT_EQ(user(3, 5.2), rgb::white);  // beside the shaft
   // Inside the head, 0.3 cm wide on each side at x = 6.3, and well away from
   // both the shaft and the sides: filled, not two strokes.

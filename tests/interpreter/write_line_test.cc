@@ -76,24 +76,48 @@ const std::string w40(40, 'w');
 
 const line_case line_cases[] = {
     {"no items", {}, "WRITE", "", ""},
-    {"numbers with a blank after each", {num("2.5"), num("1/3"), num("-1E-7"), num("1E6"), num("10^21")},
-     "WRITE", "2.5 0.333333 -1e-07 1e+06 1e+21 ", ""},
+    {"numbers with a blank after each",
+     {num("2.5"), num("1/3"), num("-1E-7"), num("1E6"), num("10^21")},
+     "WRITE",
+     "2.5 0.333333 -1e-07 1e+06 1e+21 ",
+     ""},
     {"strings unchanged", {str("ab"), str(" c "), str("")}, "WRITE", "ab c ", ""},
     {"a number then a string", {num("3"), str("cm")}, "WRITE", "3 cm", ""},
     {"79 characters stay whole", {str(w40), str(w39)}, "WRITE", w40 + w39, ""},
-    {"80 characters are cut to 79", {str(w40), str(w40)}, "WRITE", std::string(79, 'w'),
+    {"80 characters are cut to 79",
+     {str(w40), str(w40)},
+     "WRITE",
+     std::string(79, 'w'),
      "0: WRITE line too long, cut to 79 characters \n"},
-    {"a number between strings", {str("ab"), num("123456789"), str("cd")}, "WRITE", "ab1.23457e+08 cd", ""},
-    {"FWRITE names itself in the message", {str(w40), str(w40), num("1")}, "FWRITE", std::string(79, 'w'),
+    {"a number between strings",
+     {str("ab"), num("123456789"), str("cd")},
+     "WRITE",
+     "ab1.23457e+08 cd",
+     ""},
+    {"FWRITE names itself in the message",
+     {str(w40), str(w40), num("1")},
+     "FWRITE",
+     std::string(79, 'w'),
      "0: FWRITE line too long, cut to 79 characters \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteLineCases, testing::ValuesIn(line_cases));
 
 TEST_F(WriteLine, NumbersReadAsPrintfsGWithABlank) {
-  const double values[] = {0, -0.0, 1e-5, 0.0001234565, 999999.5, 9999995, 123456.5, 5e-324, 2.5e-308,
-                           -1e-300, 1e100, std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(), std::nan("")};
+  const double values[] = {0,
+                           -0.0,
+                           1e-5,
+                           0.0001234565,
+                           999999.5,
+                           9999995,
+                           123456.5,
+                           5e-324,
+                           2.5e-308,
+                           -1e-300,
+                           1e100,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::nan("")};
   int x = var_create("X").index;
   words list = item_list({num("X")});
   for (double d : values) {
@@ -133,7 +157,9 @@ TEST_F(WriteLine, AnItemThatWritesALineOfItsOwnLeavesTheLineWhole) {
   std::string line;
   shared_line = &line;
   eval_hooks.sub_call = writing_sub_call;
-  words list = cat({item_list({str("a")}), {pcode_list_item, item_type_number}, block({sub_base + 1}),
+  words list = cat({item_list({str("a")}),
+                    {pcode_list_item, item_type_number},
+                    block({sub_base + 1}),
                     item_list({str("b")})});
   int cp = 0;
   assemble_write_line(list.data(), cp, static_cast<int>(list.size()), "WRITE", line);

@@ -66,7 +66,8 @@ TEST_F(KeyLines, OptionsOfTheKeyAreReadWhereverTheyStand) {
 }
 
 TEST_F(KeyLines, EntrySubCommandsFillTheRowOfTheirLine) {
-  EXPECT_EQ(read({"text \"Two words\" marker circle msize 0.3 color red fill blue lstyle 123456789 lwidth 0.02",
+  EXPECT_EQ(read({"text \"Two words\" marker circle msize 0.3 color red fill blue lstyle 123456789 "
+                  "lwidth 0.02",
                   "text plain mscale 0.5 line"},
                  0.4),
             "");
@@ -106,7 +107,9 @@ TEST_F(KeyLines, AnEntrySubCommandBeforeAnyRowAbandonsTheKey) {
 TEST_F(KeyLines, AnUnknownWordIsReportedWithItsNumberAndTheRestIsRead) {
   std::string out = read({"text A colour red marker circle"});
   // The message ends with a blank after its line end, which goes before the next.
-  EXPECT_EQ(out, "0: Unrecognised KEY sub command {COLOUR} 3 \n 0: Unrecognised KEY sub command {RED} 4 \n");
+  EXPECT_EQ(
+      out,
+      "0: Unrecognised KEY sub command {COLOUR} 3 \n 0: Unrecognised KEY sub command {RED} 4 \n");
   EXPECT_EQ(key_table_entry(1).marker, cvtmarker("CIRCLE"));
 }
 
@@ -120,7 +123,8 @@ TEST_F(KeyLines, APositionCodeLongerThan33CharactersIsRefused) {
   std::string longer(34, 'C');
   EXPECT_EQ(read({("pos " + fits).c_str()}), "");
   EXPECT_EQ(options.pos, fits);
-  EXPECT_EQ(read({("pos " + longer).c_str()}), "0: Key position code longer than 33 characters, ignored \n");
+  EXPECT_EQ(read({("pos " + longer).c_str()}),
+            "0: Key position code longer than 33 characters, ignored \n");
   EXPECT_EQ(options.pos, fits);
 }
 
@@ -168,8 +172,13 @@ const std::vector<int32_t> KeyBlock::begin_key = {cmd_begin, block_key, 0};
 const std::vector<int32_t> KeyBlock::end_key = {cmd_begin, 0};
 
 TEST_F(KeyBlock, ReadsItsLinesDrawsTheKeyAndStandsOnTheEndLine) {
-  program_fixture::lines = {begin_key, key_line("text A marker circle mscale 0.5"), key_line(""),
-                            key_line("! a note"), key_line("text B line offset 1 1"), end_key, {cmd_amove}};
+  program_fixture::lines = {begin_key,
+                            key_line("text A marker circle mscale 0.5"),
+                            key_line(""),
+                            key_line("! a note"),
+                            key_line("text B line offset 1 1"),
+                            end_key,
+                            {cmd_amove}};
   mark();
   int line = 0;
   EXPECT_EQ(run(line), "");
@@ -202,7 +211,8 @@ TEST_F(KeyBlock, ANewBlockFreesTheEntriesOfTheLastOne) {
 }
 
 TEST_F(KeyBlock, AnAbandonedKeyDrawsNothingButItsLinesArePassedOver) {
-  program_fixture::lines = {begin_key, key_line("hei 0.3 text A"), key_line("text B"), end_key, {cmd_amove}};
+  program_fixture::lines = {
+      begin_key, key_line("hei 0.3 text A"), key_line("text B"), end_key, {cmd_amove}};
   mark();
   int line = 0;
   EXPECT_EQ(run(line), "");
@@ -222,7 +232,8 @@ TEST_F(KeyBlock, ALineOfAnotherKindEndsTheBlockAndIsRunNext) {
   program_fixture::lines = {begin_key, key_line("text A"), {cmd_amove, 0}, end_key};
   mark();
   int line = 0;
-  EXPECT_EQ(run(line), "=== \n3: Expecting another text in pcode (5) , got " + std::to_string(cmd_amove) + " \n");
+  EXPECT_EQ(run(line), "=== \n3: Expecting another text in pcode (5) , got " +
+                           std::to_string(cmd_amove) + " \n");
   EXPECT_EQ(line, 2);
   EXPECT_NE(since_mark().find("(A) s"), std::string::npos);
 }

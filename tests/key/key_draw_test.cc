@@ -38,7 +38,9 @@ std::vector<box> boxes_in(const std::string& ps) {
   return found;
 }
 
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+bool contains(const std::string& text, const std::string& piece) {
+  return text.find(piece) != std::string::npos;
+}
 
 // The lines that show text or draw a marker's curves: where the rows are.
 std::vector<std::string> row_marks(const std::string& ps) {
@@ -99,9 +101,15 @@ TEST_F(KeyDraw, EachPositionCodePlacesTheKeyInTheAxisBoxOfTheLastGraph) {
   key_set_graph_box(2, 2, 12, 10);
   const double w = 3.24, h = 2.34;  // r = 1.2 at height 1
   const placement_case cases[] = {
-      {"TL", 2, 10 - h},        {"BL", 2, 2},          {"BR", 12 - w, 2},
-      {"TR", 12 - w, 10 - h},   {"TC", 7 - w / 2, 10 - h}, {"BC", 7 - w / 2, 2},
-      {"RC", 12 - w, 6 - h / 2}, {"LC", 2, 6 - h / 2},  {"CC", 7 - w / 2, 6 - h / 2},
+      {"TL", 2, 10 - h},
+      {"BL", 2, 2},
+      {"BR", 12 - w, 2},
+      {"TR", 12 - w, 10 - h},
+      {"TC", 7 - w / 2, 10 - h},
+      {"BC", 7 - w / 2, 2},
+      {"RC", 12 - w, 6 - h / 2},
+      {"LC", 2, 6 - h / 2},
+      {"CC", 7 - w / 2, 6 - h / 2},
       {"", 12 - w, 10 - h},
   };
   for (const placement_case& c : cases) {
@@ -149,7 +157,8 @@ TEST_F(KeyDraw, TheWidthAddsTheColumnsTheRowsNeedAndTheWidestText) {
   double widest = std::max(width_of("Apples"), width_of("Pear"));
   ASSERT_GT(widest, 0);
   // Line column 2 r, swatch column 1.3 r, no marker column.
-  expect_box(draw(2, 1, 1, "", hei), 6, 7, 2 * r + 1.3 * r + widest + 1.2 * r, 2 * r + 1.2 * r - 0.3 * hei);
+  expect_box(draw(2, 1, 1, "", hei), 6, 7, 2 * r + 1.3 * r + widest + 1.2 * r,
+             2 * r + 1.2 * r - 0.3 * hei);
 }
 
 TEST_F(KeyDraw, HeightZeroIsTheCurrentTextHeightAndTheKeyLeavesItsHeight) {

@@ -13,7 +13,8 @@ namespace {
 const std::string writing = "\n Writing output to file (fig.ps) \n";
 
 e2e_result run_script(const std::string& text) {
-  return run_vux({.args = {"fig"}, .files = {{"fig.vux", "size 12 12\n" + text}}, .stdin_closed = true});
+  return run_vux(
+      {.args = {"fig"}, .files = {{"fig.vux", "size 12 12\n" + text}}, .stdin_closed = true});
 }
 
 // A blue page under a key of height 1 placed with its lower-left corner at (3, 3):
@@ -21,7 +22,9 @@ e2e_result run_script(const std::string& text) {
 // from x 3.72, the line column from 5.52, the texts from 7.92; top at 6.54.
 std::string two_row_key(const std::string& extra_option) {
   return "amove 0 0\nbox 12 12 fill blue\namove 2 2\nset hei 1\n"
-         "begin key\noffset 1 1 " + extra_option + "\n"
+         "begin key\noffset 1 1 " +
+         extra_option +
+         "\n"
          "text A color red line\n"
          "text B marker circle\n"
          "end key\n";
@@ -107,8 +110,9 @@ TEST(KeyRun, TheLineAfterEndKeyRunsOnceAndThePointIsKept) {
 TEST(KeyRun, ABadWordAndAHundredthRowAreReportedAndTheRunGoesOn) {
   std::string rows;
   for (int i = 1; i <= 99; ++i) rows += "text R" + std::to_string(i) + "\n";
-  e2e_result r = run_script("amove 5 5\nbegin key\ntext A bogus\n" + rows.substr(rows.find('\n') + 1) +
-                            "text TOO marker circle\nend key\nrline 1 0\n");
+  e2e_result r =
+      run_script("amove 5 5\nbegin key\ntext A bogus\n" + rows.substr(rows.find('\n') + 1) +
+                 "text TOO marker circle\nend key\nrline 1 0\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, writing +
                        "=== text A bogus\n"

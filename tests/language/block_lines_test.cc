@@ -24,13 +24,12 @@ std::vector<int32_t> text_line(const std::string& text) {
 class BlockLines : public testing::Test {
  protected:
   void SetUp() override { program_fixture::install(); }
-  void TearDown() override {
-    program_fixture::remove();
-  }
+  void TearDown() override { program_fixture::remove(); }
 };
 
 TEST_F(BlockLines, DeliversEachLineWithItsTokensAndStopsAtTheEnd) {
-  program_fixture::lines = {{cmd_begin, block_graph, 0}, text_line("xaxis min 0 ! note"), {cmd_begin, 0}};
+  program_fixture::lines = {
+      {cmd_begin, block_graph, 0}, text_line("xaxis min 0 ! note"), {cmd_begin, 0}};
   int line = 1, plen = 3, cp = 2;
   const int32_t* p = program_fixture::lines[0].data();
   std::string buffer = "old";
@@ -70,7 +69,8 @@ TEST_F(BlockLines, APastTheEndLineReadsAsTheEnd) {
 }
 
 TEST_F(BlockLines, SkippingLeavesTheLineOnTheEnd) {
-  program_fixture::lines = {{cmd_begin, block_table, 0}, text_line("a"), {cmd_begin, 0}, {cmd_amove}};
+  program_fixture::lines = {
+      {cmd_begin, block_table, 0}, text_line("a"), {cmd_begin, 0}, {cmd_amove}};
   int line = 1;
   skip_block_lines(line);
   EXPECT_EQ(line, 3);

@@ -33,22 +33,64 @@ TEST_P(EvalNumbers, GivesTheValue) {
 }
 
 const number_case number_cases[] = {
-    {"2+3*4", 14},       {"2^3^2", 64},        {"-2^2", 4},          {"(1+2)*3", 9},
-    {"2*-3+1", -5},      {"8/2-1", 3},         {"2-5", -3},          {"10-2-3", 5},
-    {"2^-1", 0.5},       {"abs(-3)*2", 6},     {"-abs(-3)", -3},     {"+7", 7},
-    {"SGN(0)", 1},       {"SGN(-0.1)", -1},    {"SGN(5)", 1},        {"FIX(-1.5)", -2},
-    {"FIX(1.5)", 1},     {"INT(2.7)", 2.7},    {"NOT(0)", 0},        {"RND(3)", 3},
-    {"HEIGHT(4)", 4},    {"SQR(3)", 9},        {"SQRT(16)", 4},      {"EXP(0)", 1},
-    {"LOG(1)", 0},       {"LOG10(1000)", 3},   {"COS(0)", 1},        {"SIN(0)", 0},
-    {"TAN(0)", 0},       {"ATN(0)", 0},        {"ACOS(1)", 0},       {"ASIN(0)", 0},
-    {"1<2", 1},          {"2<1", 0},           {"2<=2", 1},          {"3>=4", 0},
-    {"3>2", 1},          {"3<>3", 0},          {"3=3", 1},           {"(1).AND.(0)", 0},
-    {"(1).OR.(0)", 1},   {"(2)&(3)", 1},       {"(0)|(0)", 0},       {"1+2=3", 1},
-    {"LEN(\"abc\")", 3}, {"LEN(\"\")", 0},     {"POS(\"abcabc\",\"c\",4)", 6},
-    {"POS(\"abcabc\",\"c\",0)", 3},            {"POS(\"abc\",\"x\",1)", 0},
-    {"POS(\"abc\",\"c\",9)", 0},               {"1E-5*1E5", 1},      {"E1", 0},
-    {"XPOS()", 0},       {"XEND()", 0},        {"EOF(1)", 0},        {"XG(3)", 3},
-    {"TWIDTH(\"x\")", 0}, {"2*(3+(4-1))", 12},
+    {"2+3*4", 14},
+    {"2^3^2", 64},
+    {"-2^2", 4},
+    {"(1+2)*3", 9},
+    {"2*-3+1", -5},
+    {"8/2-1", 3},
+    {"2-5", -3},
+    {"10-2-3", 5},
+    {"2^-1", 0.5},
+    {"abs(-3)*2", 6},
+    {"-abs(-3)", -3},
+    {"+7", 7},
+    {"SGN(0)", 1},
+    {"SGN(-0.1)", -1},
+    {"SGN(5)", 1},
+    {"FIX(-1.5)", -2},
+    {"FIX(1.5)", 1},
+    {"INT(2.7)", 2.7},
+    {"NOT(0)", 0},
+    {"RND(3)", 3},
+    {"HEIGHT(4)", 4},
+    {"SQR(3)", 9},
+    {"SQRT(16)", 4},
+    {"EXP(0)", 1},
+    {"LOG(1)", 0},
+    {"LOG10(1000)", 3},
+    {"COS(0)", 1},
+    {"SIN(0)", 0},
+    {"TAN(0)", 0},
+    {"ATN(0)", 0},
+    {"ACOS(1)", 0},
+    {"ASIN(0)", 0},
+    {"1<2", 1},
+    {"2<1", 0},
+    {"2<=2", 1},
+    {"3>=4", 0},
+    {"3>2", 1},
+    {"3<>3", 0},
+    {"3=3", 1},
+    {"(1).AND.(0)", 0},
+    {"(1).OR.(0)", 1},
+    {"(2)&(3)", 1},
+    {"(0)|(0)", 0},
+    {"1+2=3", 1},
+    {"LEN(\"abc\")", 3},
+    {"LEN(\"\")", 0},
+    {"POS(\"abcabc\",\"c\",4)", 6},
+    {"POS(\"abcabc\",\"c\",0)", 3},
+    {"POS(\"abc\",\"x\",1)", 0},
+    {"POS(\"abc\",\"c\",9)", 0},
+    {"1E-5*1E5", 1},
+    {"E1", 0},
+    {"XPOS()", 0},
+    {"XEND()", 0},
+    {"EOF(1)", 0},
+    {"XG(3)", 3},
+    {"TWIDTH(\"x\")", 0},
+    {"2*(3+(4-1))", 12},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EvalNumbers, testing::ValuesIn(number_cases));
@@ -105,10 +147,37 @@ TEST_F(Eval, DivisionByZeroKeepsTheDividend) {
 }
 
 TEST_F(Eval, NumberFormattingMatchesPrintf) {
-  const double values[] = {0, -0.0, 1, 2, 0.5, 1e-5, 1e-4, 0.0001234565, 999999.5, 9999995, 123456.5,
-                           1234565, 0.1, 1.0 / 3, 2.0 / 3, 1e15, 1e100, -1e-300, 5e-324, 2.5e-308,
-                           1e21, 123456789, 3.14159265, -2.5, 0.000015, 1.5, 2.5, 100000, 1000000,
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+  const double values[] = {0,
+                           -0.0,
+                           1,
+                           2,
+                           0.5,
+                           1e-5,
+                           1e-4,
+                           0.0001234565,
+                           999999.5,
+                           9999995,
+                           123456.5,
+                           1234565,
+                           0.1,
+                           1.0 / 3,
+                           2.0 / 3,
+                           1e15,
+                           1e100,
+                           -1e-300,
+                           5e-324,
+                           2.5e-308,
+                           1e21,
+                           123456789,
+                           3.14159265,
+                           -2.5,
+                           0.000015,
+                           1.5,
+                           2.5,
+                           100000,
+                           1000000,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
                            std::nan("")};
   int x = var_create("X").index;
   words num = compile("NUM$(X)", 2).code;
@@ -125,7 +194,8 @@ TEST_F(Eval, NumberFormattingMatchesPrintf) {
 
 TEST_F(Eval, DateAndTimeTexts) {
   value date = evaluate("DATE$()", 2);
-  EXPECT_TRUE(std::regex_match(date.text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}")))
+  EXPECT_TRUE(
+      std::regex_match(date.text, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}")))
       << date.text;
   value time = evaluate("TIME$()", 2);
   EXPECT_TRUE(std::regex_match(time.text, std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2} "))) << time.text;
@@ -145,7 +215,7 @@ TEST_F(Eval, CarriedColoursAndIntegers) {
   EXPECT_EQ(evaluate("CVTINT(2.7)").carried, 2);
   EXPECT_EQ(evaluate("CVTINT(-1.5)").carried, -2);
   EXPECT_EQ(evaluate("CVTINT(-1.5)").type, 1);
-  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").carried, 1);   // no font table installed
+  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").carried, 1);     // no font table installed
   EXPECT_EQ(evaluate("CVTMARKER(\"dot\")").carried, 0);  // no marker table installed
 }
 
@@ -249,7 +319,8 @@ TEST_F(Eval, EveryItemCutOffByTheBlockEndEndsTheBlock) {
   for (const words& cut : cut_items) {
     value v = run(block(cat({n(5), cut})));
     EXPECT_EQ(v.number, 5);
-    EXPECT_EQ(output(), "0: Unrecognised pcode exp prim " + std::to_string(cut[0]) + " at position=5 \n");
+    EXPECT_EQ(output(),
+              "0: Unrecognised pcode exp prim " + std::to_string(cut[0]) + " at position=5 \n");
     EXPECT_EQ(value_stack.sp, 0);
   }
 }

@@ -93,7 +93,9 @@ class ExpressionTest : public testing::Test {
     v.carried = carried_value(v.number);
     return v;
   }
-  static value evaluate(std::string_view text, int expected = 1) { return run(compile(text, expected).code); }
+  static value evaluate(std::string_view text, int expected = 1) {
+    return run(compile(text, expected).code);
+  }
 
   stdout_capture console;
 };

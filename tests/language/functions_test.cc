@@ -18,13 +18,15 @@ class RareFunctions : public ExpressionTest {};
 // The functions the loop runs itself: the prefix operators, the common
 // maths, and those whose argument stays as the result.
 constexpr int loop_functions[] = {
-    fn_plus, fn_minus, fn_abs, fn_atn, fn_cos, fn_sin, fn_tan, fn_acos, fn_asin, fn_exp,
-    fn_log, fn_log10, fn_sqrt, fn_sqr, fn_fix, fn_sgn, fn_height, fn_int, fn_not, fn_pageheight,
-    fn_pagewidth, fn_rnd, fn_val, fn_width, fn_xmax, fn_xmin, fn_ymax, fn_ymin,
+    fn_plus, fn_minus, fn_abs,    fn_atn,  fn_cos,   fn_sin,        fn_tan,
+    fn_acos, fn_asin,  fn_exp,    fn_log,  fn_log10, fn_sqrt,       fn_sqr,
+    fn_fix,  fn_sgn,   fn_height, fn_int,  fn_not,   fn_pageheight, fn_pagewidth,
+    fn_rnd,  fn_val,   fn_width,  fn_xmax, fn_xmin,  fn_ymax,       fn_ymin,
 };
 
 bool in_loop(int code) {
-  return std::find(std::begin(loop_functions), std::end(loop_functions), code) != std::end(loop_functions);
+  return std::find(std::begin(loop_functions), std::end(loop_functions), code) !=
+         std::end(loop_functions);
 }
 
 TEST_F(RareFunctions, EveryBuiltinRunsInTheLoopOrInTheRareCall) {
@@ -42,7 +44,8 @@ TEST_F(RareFunctions, EveryBuiltinRunsInTheLoopOrInTheRareCall) {
 }
 
 TEST_F(RareFunctions, OperatorsValuesAndCallsAreLeftToTheLoop) {
-  const int32_t items[] = {0, expr_number, op_add, op_str_add, fn_base, 199, sub_base, sub_base + 1};
+  const int32_t items[] = {0,       expr_number, op_add,   op_str_add,
+                           fn_base, 199,         sub_base, sub_base + 1};
   for (int32_t item : items) {
     value_stack.push_number(3);
     int type = 7;

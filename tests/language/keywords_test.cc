@@ -84,9 +84,9 @@ TEST(KeywordTables, NamesAreUniqueWithinEachTable) {
     for (const keyword& k : t) names.insert(k.name);
     return names.size() == t.size();
   };
-  for (keyword_table t : {keyword_table(block_type_table), keyword_table(set_table), keyword_table(justify_table),
-                          keyword_table(colour_table), keyword_table(box_qualifiers),
-                          keyword_table(begin_box_qualifiers)})
+  for (keyword_table t : {keyword_table(block_type_table), keyword_table(set_table),
+                          keyword_table(justify_table), keyword_table(colour_table),
+                          keyword_table(box_qualifiers), keyword_table(begin_box_qualifiers)})
     EXPECT_TRUE(unique(t));
 }
 
@@ -128,7 +128,8 @@ TEST_F(Keywords, MatchListsOneNameALine) {
   EXPECT_EQ(keyword_match(arrow_end_table, "BOTH"), 3);
   EXPECT_EQ(output(), "");
   EXPECT_EQ(keyword_match(arrow_end_table, "NONE"), 0);
-  EXPECT_EQ(output(), "0: Found {NONE} expecting one of: \n0: \t\tSTART \n0: \t\tEND \n0: \t\tBOTH \n");
+  EXPECT_EQ(output(),
+            "0: Found {NONE} expecting one of: \n0: \t\tSTART \n0: \t\tEND \n0: \t\tBOTH \n");
 }
 
 TEST_F(Keywords, MatchReportsUnderTheDebugBit) {

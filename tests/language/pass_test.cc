@@ -11,7 +11,6 @@
 #include "base/settings.h"
 #include "driver/program_reset.h"
 #include "harness/capture.h"
-#include "language/marker_table.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/keywords.h"
@@ -75,8 +74,9 @@ int32_t colour(std::string_view name) { return keyword_find(colour_table, name)-
 
 std::vector<std::string> echo_lines;
 std::string echo_line(int line) {
-  return line >= 1 && line <= static_cast<int>(echo_lines.size()) ? echo_lines[static_cast<size_t>(line - 1)]
-                                                                    : std::string();
+  return line >= 1 && line <= static_cast<int>(echo_lines.size())
+             ? echo_lines[static_cast<size_t>(line - 1)]
+             : std::string();
 }
 
 std::vector<std::string> included;
@@ -154,7 +154,11 @@ std::vector<pcode_case> layout_cases() {
       {"begin_rot", {}, "begin rot 30", cat({{5, 4}, num(30)}), ""},
       {"begin_translate", {}, "begin tran 1 2", cat({{5, 5}, num(1), num(2)}), ""},
       {"begin_if", {}, "begin if", {5, 6}, ""},
-      {"begin_sub", {}, "begin sub", {5, 7}, echoed(1, "begin sub", {"Not a valid begin option\n"})},
+      {"begin_sub",
+       {},
+       "begin sub",
+       {5, 7},
+       echoed(1, "begin sub", {"Not a valid begin option\n"})},
       {"begin_name", {}, "begin name fred", cat({{5, 8}, str("FRED")}), ""},
       {"begin_text", {}, "begin text width 5", cat({{5, 9, 2, 0}, num(5), {0}}), ""},
       {"begin_graph", {}, "begin graph", {5, 10, 0}, ""},
@@ -166,18 +170,38 @@ std::vector<pcode_case> layout_cases() {
       {"begin_table", {}, "begin table", {5, 18, 0}, ""},
       {"begin_clip", {}, "begin clip", {5, 19}, ""},
       {"begin_until", {}, "begin until", {5, 20}, ""},
-      {"bezier", {}, "bezier 1 2 3 4 5 6", cat({{6}, num(1), num(2), num(3), num(4), num(5), num(6)}), ""},
-      {"box_fill_red", {}, "box 2 1 fill red", cat({{7}, num(2), num(1), {0, 0, 5, 0, 0, 0, 0}, constant(red)}), ""},
+      {"bezier",
+       {},
+       "bezier 1 2 3 4 5 6",
+       cat({{6}, num(1), num(2), num(3), num(4), num(5), num(6)}),
+       ""},
+      {"box_fill_red",
+       {},
+       "box 2 1 fill red",
+       cat({{7}, num(2), num(1), {0, 0, 5, 0, 0, 0, 0}, constant(red)}),
+       ""},
       {"box_just_nostroke_name",
        {},
        "box 2 1 just bc nostroke name b",
        cat({{7}, num(2), num(1), {0x10, 1, 0, 4, 0, 0, 0}, str("B")}),
        ""},
-      {"box_noborder", {}, "box 1 1 noborder justify tr", cat({{7}, num(1), num(1), {0x22, 1, 0, 0, 0, 0, 0}}), ""},
-      {"circle_fill", {}, "circle 1 fill red", cat({{8}, num(1), {0, 0, 3, 0, 0}, constant(red)}), ""},
+      {"box_noborder",
+       {},
+       "box 1 1 noborder justify tr",
+       cat({{7}, num(1), num(1), {0x22, 1, 0, 0, 0, 0, 0}}),
+       ""},
+      {"circle_fill",
+       {},
+       "circle 1 fill red",
+       cat({{8}, num(1), {0, 0, 3, 0, 0}, constant(red)}),
+       ""},
       {"closepath", {}, "closepath", {9}, ""},
       {"closepath_operand", {}, "closepath 1", cat({{9}, num(1)}), ""},
-      {"curve", {}, "curve 1 2 3 4", cat({{10, 111}, num(1), num(2), {111}, num(3), num(4), {999}}), ""},
+      {"curve",
+       {},
+       "curve 1 2 3 4",
+       cat({{10, 111}, num(1), num(2), {111}, num(3), num(4), {999}}),
+       ""},
       {"curve_odd", {}, "curve 1 2 3", cat({{10, 111}, num(1), num(2), {999}}), ""},
       {"define_marker", {}, "define marker m1 msub", {11}, ""},
       {"dfont", {}, "dfont Times Roman", cat({{12}, text("dfont Times Roman")}), ""},
@@ -188,13 +212,13 @@ std::vector<pcode_case> layout_cases() {
       {"fill", {}, "fill", {16}, ""},
       {"fopen_write", {}, "fopen \"out.txt\" ch write", cat({{17}, str("out.txt"), {0, 1}}), ""},
       {"fopen_read", {}, "fopen f ch read", cat({{17}, str("F"), {0, 0}}), ""},
-      {"for_step",
-       {},
-       "for i = 1 to 10 step 2",
-       cat({{18, 0}, num(1), num(10), {1}, num(2)}),
-       ""},
+      {"for_step", {}, "for i = 1 to 10 step 2", cat({{18, 0}, num(1), num(10), {1}, num(2)}), ""},
       {"for_joined", {}, "for i=1 to 3", cat({{18, 0}, num(1), num(3), {0}}), ""},
-      {"goto", {}, "goto 10", {19}, echoed(1, "goto 10", {"Goto IS NOT implemented, being kept or a future release.\n"})},
+      {"goto",
+       {},
+       "goto 10",
+       {19},
+       echoed(1, "goto 10", {"Goto IS NOT implemented, being kept or a future release.\n"})},
       {"gsave", {}, "gsave", {20}, ""},
       {"icon", {}, "icon 1 2", cat({{21}, num(1), num(2)}), ""},
       {"if_then", {}, "if x then", cat({{22}, var(0)}), ""},
@@ -214,10 +238,26 @@ std::vector<pcode_case> layout_cases() {
       {"newpath", {}, "newpath", {29}, ""},
       {"next", {}, "next", {30}, ""},
       {"next_variable", {"i = 1"}, "next i", cat({{30}, var(0)}), ""},
-      {"pie", {}, "pie 1 0 90 fill blue", cat({{31}, num(1), num(0), num(90), {1}, constant(blue)}), ""},
-      {"print", {}, "print 1 2 3 4 5 6", cat({{32}, num(1), num(2), num(3), num(4), num(5), num(6)}), ""},
-      {"rbezier", {}, "rbezier 1 2 3 4 5 6", cat({{33}, num(1), num(2), num(3), num(4), num(5), num(6)}), ""},
-      {"region", {}, "region", {34}, echoed(1, "region", {"Region IS NOT implemented, complain to your local MP   \n"})},
+      {"pie",
+       {},
+       "pie 1 0 90 fill blue",
+       cat({{31}, num(1), num(0), num(90), {1}, constant(blue)}),
+       ""},
+      {"print",
+       {},
+       "print 1 2 3 4 5 6",
+       cat({{32}, num(1), num(2), num(3), num(4), num(5), num(6)}),
+       ""},
+      {"rbezier",
+       {},
+       "rbezier 1 2 3 4 5 6",
+       cat({{33}, num(1), num(2), num(3), num(4), num(5), num(6)}),
+       ""},
+      {"region",
+       {},
+       "region",
+       {34},
+       echoed(1, "region", {"Region IS NOT implemented, complain to your local MP   \n"})},
       {"reverse", {}, "reverse", {35}, ""},
       {"rline", {}, "rline 1 2 arrow start", cat({{36}, num(1), num(2), {1}}), ""},
       {"rline_end", {}, "rline 1 2 arrow end", cat({{36}, num(1), num(2), {2}}), ""},
@@ -226,7 +266,11 @@ std::vector<pcode_case> layout_cases() {
       {"rot", {}, "rot 30", cat({{38}, num(30)}), ""},
       {"save", {}, "save p1", cat({{39}, str("P1")}), ""},
       {"scale", {}, "scale 2 2", cat({{40}, num(2), num(2)}), ""},
-      {"set_hei_color", {}, "set hei 0.5 color blue", cat({{41, 501}, num(0.5), {504}, constant(blue)}), ""},
+      {"set_hei_color",
+       {},
+       "set hei 0.5 color blue",
+       cat({{41, 501}, num(0.5), {504}, constant(blue)}),
+       ""},
       {"set_words",
        {},
        "set just bc join round cap square lwidth 0.1",
@@ -246,18 +290,34 @@ std::vector<pcode_case> layout_cases() {
       {"text", {}, "text Result", cat({{45}, text("Result")}), ""},
       {"text_blanks", {}, "text   hello", cat({{45}, text("  hello")}), ""},
       {"text_empty", {}, "text", {45, 0}, ""},
-      {"text_case_kept", {}, "  Text Mixed Case! not a comment", cat({{45}, text("Mixed Case! not a comment")}), ""},
+      {"text_case_kept",
+       {},
+       "  Text Mixed Case! not a comment",
+       cat({{45}, text("Mixed Case! not a comment")}),
+       ""},
       {"translate", {}, "translate 1 2", cat({{46}, num(1), num(2)}), ""},
       {"tran", {}, "tran 1 2", cat({{46}, num(1), num(2)}), ""},
       {"until", {}, "until 1", cat({{47}, num(1)}), ""},
-      {"while", {}, "while", {48}, echoed(1, "while", {"While IS NOT implemented, complain to your local MP   \n"})},
+      {"while",
+       {},
+       "while",
+       {48},
+       echoed(1, "while", {"While IS NOT implemented, complain to your local MP   \n"})},
       {"write", {}, "write 1 \"a\"", cat({{49, 49, 1}, num(1), {49, 2}, str("a")}), ""},
       {"return", {}, "return 5", cat({{50}, num(5)}), ""},
       {"assign_spaced", {}, "x = 1", cat({{51, 0}, num(1)}), ""},
       {"assign_joined", {}, "x=1", cat({{51, 0}, num(1)}), ""},
       {"assign_string", {}, "a$ = \"hi\"", cat({{51, 0}, str("hi")}), ""},
-      {"call", {"sub draw_it a b", "end sub"}, "call draw_it 1 2", cat({{52, 1, 11}, num(1), num(2), {201}}), ""},
-      {"at_call", {"sub draw_it a b", "end sub"}, "@draw_it 1 2", cat({{52, 1, 11}, num(1), num(2), {201}}), ""},
+      {"call",
+       {"sub draw_it a b", "end sub"},
+       "call draw_it 1 2",
+       cat({{52, 1, 11}, num(1), num(2), {201}}),
+       ""},
+      {"at_call",
+       {"sub draw_it a b", "end sub"},
+       "@draw_it 1 2",
+       cat({{52, 1, 11}, num(1), num(2), {201}}),
+       ""},
       {"call_no_arguments", {"sub draw_it", "end sub"}, "call draw_it", {52, 1, 1, 201}, ""},
       {"at_no_arguments", {"sub draw_it", "end sub"}, "@draw_it", {52, 1, 1, 201}, ""},
       {"grestore", {}, "grestore", {54}, ""},
@@ -269,15 +329,31 @@ std::vector<pcode_case> layout_cases() {
       {"defmarker", {}, "defmarker mymark texsy 3 1.0 -0.25 -0.24", {60}, ""},
       {"fread", {}, "fread ch a b$", {61, 49, 0, 1, 49, 1, 1, 49, 2, 2}, ""},
       {"freadln", {}, "freadln ch x", {62, 49, 0, 1, 49, 1, 1}, ""},
-      {"fwrite", {"fopen f ch write"}, "fwrite ch 1", cat({{63, 49, 1}, var(0), {49, 1}, num(1)}), ""},
-      {"fwriteln", {"fopen f ch write"}, "fwriteln ch \"x\"", cat({{64, 49, 1}, var(0), {49, 2}, str("x")}), ""},
+      {"fwrite",
+       {"fopen f ch write"},
+       "fwrite ch 1",
+       cat({{63, 49, 1}, var(0), {49, 1}, num(1)}),
+       ""},
+      {"fwriteln",
+       {"fopen f ch write"},
+       "fwriteln ch \"x\"",
+       cat({{64, 49, 1}, var(0), {49, 2}, str("x")}),
+       ""},
       // Text blocks.
       {"graph_line", {"begin graph"}, "xaxis min 0", cat({{5, 10}, text("xaxis min 0")}), ""},
       {"graph_end_key_is_text", {"begin graph"}, "end key", cat({{5, 10}, text("end key")}), ""},
       {"graph_end", {"begin graph"}, "end graph", {5, 0}, ""},
-      {"graph_line_after_end", {"begin graph", "end graph"}, "amove 1 2", cat({{2}, num(1), num(2)}), ""},
+      {"graph_line_after_end",
+       {"begin graph", "end graph"},
+       "amove 1 2",
+       cat({{2}, num(1), num(2)}),
+       ""},
       {"axis_end_by_alias", {"begin x2axis"}, "  END  X2AXIS", {5, 0}, ""},
-      {"table_keeps_case", {"begin table"}, "  Left\tRight", cat({{5, 18}, text("  Left\tRight")}), ""},
+      {"table_keeps_case",
+       {"begin table"},
+       "  Left\tRight",
+       cat({{5, 18}, text("  Left\tRight")}),
+       ""},
       {"text_block_end", {"begin text"}, "end text", {5, 0}, ""},
       {"key_line_unknown_verb", {"begin key"}, "frob $x", cat({{5, 16}, text("frob $x")}), ""},
   };
@@ -307,7 +383,9 @@ TEST_P(Layout, DecodesCleanlyUnderItsShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Layout, testing::ValuesIn(layout_cases()),
-                         [](const testing::TestParamInfo<pcode_case>& test) { return test.param.name; });
+                         [](const testing::TestParamInfo<pcode_case>& test) {
+                           return test.param.name;
+                         });
 
 TEST_F(Compiler, CompiledLinesListByName) {
   words box = compile("box x+1 2*y just cc fill red name \"b\"");
@@ -332,7 +410,8 @@ TEST(LayoutCoverage, EveryCommandCodeIsCompiledByACase) {
   std::vector<bool> seen(command_count, false);
   for (const pcode_case& c : layout_cases()) seen[static_cast<size_t>(c.expected[0])] = true;
   seen[cmd_bang] = true;  // the tokenizer ends a line at "!": see BangVerb
-  for (int code = 0; code < command_count; ++code) EXPECT_TRUE(seen[static_cast<size_t>(code)]) << code;
+  for (int code = 0; code < command_count; ++code)
+    EXPECT_TRUE(seen[static_cast<size_t>(code)]) << code;
 }
 
 // Every line cut short is decoded from its own words only: each cut is an
@@ -340,7 +419,8 @@ TEST(LayoutCoverage, EveryCommandCodeIsCompiledByACase) {
 TEST(LayoutCuts, DecodeWithinTheirWords) {
   for (const pcode_case& c : layout_cases()) {
     for (size_t n = 0; n <= c.expected.size(); ++n) {
-      std::vector<int32_t> cut(c.expected.begin(), c.expected.begin() + static_cast<std::ptrdiff_t>(n));
+      std::vector<int32_t> cut(c.expected.begin(),
+                               c.expected.begin() + static_cast<std::ptrdiff_t>(n));
       pcode_decoding d = pcode_decode(cut.data(), static_cast<int>(n));
       if (n == 0) {
         EXPECT_FALSE(d.clean()) << c.name;
@@ -396,9 +476,14 @@ TEST_F(Compiler, MissingCoordinatesAreReportedBeforeTheEmptyExpression) {
 
 TEST_F(Compiler, TwoFillsAreReportedOnceAndTheSlotPointsAtTheSecond) {
   words got = compile("box 1 1 fill red fill blue");
-  EXPECT_EQ(got, cat({{7}, num(1), num(1), {0, 0, 7, 0, 0, 0, 0}, constant(colour("RED")),
+  EXPECT_EQ(got, cat({{7},
+                      num(1),
+                      num(1),
+                      {0, 0, 7, 0, 0, 0, 0},
+                      constant(colour("RED")),
                       constant(colour("BLUE"))}));
-  EXPECT_EQ(output(), "=== box 1 1 fill red fill blue\n1: Duplicate or illegal combination of qualifiers \n");
+  EXPECT_EQ(output(),
+            "=== box 1 1 fill red fill blue\n1: Duplicate or illegal combination of qualifiers \n");
 }
 
 TEST_F(Compiler, UnknownQualifierListsTheTableAndStops) {
@@ -421,7 +506,9 @@ TEST_F(Compiler, SetColorWithoutANameListsTheColoursAndWritesZero) {
 TEST_F(Compiler, UnknownBlockTypeIsListed) {
   EXPECT_EQ(compile("begin frob"), words({5, 0}));
   std::string out = output();
-  EXPECT_EQ(out.find("=== begin frob\n1: Found {FROB} expecting one of: \n1: \t\tPATH, BOX, SCALE, \n"), 0u)
+  EXPECT_EQ(
+      out.find("=== begin frob\n1: Found {FROB} expecting one of: \n1: \t\tPATH, BOX, SCALE, \n"),
+      0u)
       << out;
   // 22 names: the last line holds one and is ended.
   EXPECT_NE(out.find("\t\t1: UNTIL, \n"), std::string::npos) << out;
@@ -496,8 +583,9 @@ TEST_F(Compiler, MessagesCarryTheSlotNumber) {
 // ---- Qualifier kinds no command table uses ----
 
 constexpr keyword test_qualifiers[] = {
-    {"AT", kind_two_numbers, 1, 0}, {"POINT", kind_two_numbers, 1, 0}, {"MARK", kind_marker, 3, 0},
-    {"SIZE", kind_number2, 4, 0},   {"TITLE", kind_string, 5, 0},       {"SHADE", kind_colour2, 6, 0},
+    {"AT", kind_two_numbers, 1, 0}, {"POINT", kind_two_numbers, 1, 0},
+    {"MARK", kind_marker, 3, 0},    {"SIZE", kind_number2, 4, 0},
+    {"TITLE", kind_string, 5, 0},   {"SHADE", kind_colour2, 6, 0},
     {"FLAG", kind_value, 7, 9},     {"ENDS", kind_arrow, 8, 0},
 };
 
@@ -519,7 +607,13 @@ TEST_F(Compiler, QualifierKindsFillTheirSlots) {
   polish("cvtgrey(0.5)", grey, pos, type);
   grey.resize(static_cast<size_t>(pos));
   // Slots at 1..8; operands from 9: AT's two at 9 and 14, MARK 19, SIZE 21, TITLE 26, SHADE 30.
-  EXPECT_EQ(w, cat({{99, 8, 12, 16, 17, 21, 24, 9, 3}, num(1), num(2), constant(1), num(3), str("T"), grey}));
+  EXPECT_EQ(w, cat({{99, 8, 12, 16, 17, 21, 24, 9, 3},
+                    num(1),
+                    num(2),
+                    constant(1),
+                    num(3),
+                    str("T"),
+                    grey}));
   EXPECT_EQ(output(), "");
 }
 
@@ -539,7 +633,8 @@ TEST_F(Compiler, DuplicateNumberQualifiersRunOnWithoutALineEnd) {
   pass_qualifiers(test_qualifiers, t, tok, w);
   EXPECT_EQ(output(), "");
   EXPECT_EQ(msg.pending,
-            "0: Duplicate or illegal combination of qualifiers Duplicate or illegal combination of qualifiers ");
+            "0: Duplicate or illegal combination of qualifiers Duplicate or illegal combination of "
+            "qualifiers ");
   EXPECT_EQ(w[0], 8 + 10);  // both slots point at the second pair
   EXPECT_EQ(w[1], 12 + 10);
 }
@@ -559,7 +654,8 @@ TEST_F(Compiler, DuplicateFlagAndMarkerQualifiersAreReportedArrowsAreNot) {
 TEST_F(Compiler, DuplicateStringQualifierShowsTheSlot) {
   compile("box 1 1 name a name b");
   std::string out = output();
-  std::string head = "=== box 1 1 name a name b\n1: Duplicate or illegal combination of qualifiers 4 0x";
+  std::string head =
+      "=== box 1 1 name a name b\n1: Duplicate or illegal combination of qualifiers 4 0x";
   EXPECT_EQ(out.substr(0, head.size()), head) << out;
 }
 
@@ -569,11 +665,13 @@ TEST_F(Compiler, DebugBitTracesQualifiersAndSet) {
   compile("set hei 1");
   compile("begin text width 2");
   std::string out = output();
-  EXPECT_NE(out.find("1: The number of flags 7 first token {JUST} 4 \n1: setting justify flag 16 \n"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("1: The number of flags 7 first token {JUST} 4 \n1: setting justify flag 16 \n"),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find("2:  set ntok= 3  curtok= 2 \n"), std::string::npos) << out;
-  EXPECT_NE(out.find("3: The number of flags 2 first token {WIDTH} 3 \n3: val Returned,  curtok=5 prest=9 type 1 \n"),
+  EXPECT_NE(out.find("3: The number of flags 2 first token {WIDTH} 3 \n3: val Returned,  curtok=5 "
+                     "prest=9 type 1 \n"),
             std::string::npos)
       << out;
 }
@@ -694,7 +792,8 @@ TEST_F(Compiler, DebugBitListsTokensAndWords) {
   settings.debug_flags = debug_pass;
   compile("amove 1 2");
   std::string out = output();
-  EXPECT_EQ(out.find("=== amove 1 2\n1: {AMOVE}5 {1}1 {2}1 \n1: pcode of AMOVE, 11 words\n"), 0u) << out;
+  EXPECT_EQ(out.find("=== amove 1 2\n1: {AMOVE}5 {1}1 {2}1 \n1: pcode of AMOVE, 11 words\n"), 0u)
+      << out;
   EXPECT_NE(out.find("1:     0: 2 1 3 2 0 1072693248\n"), std::string::npos) << out;
 }
 
@@ -713,15 +812,21 @@ TEST_F(Compiler, CvtcolorFromNamesGreysAndExpressions) {
 TEST_F(Compiler, CvtcolorOfAnUnknownNameListsTheTable) {
   EXPECT_EQ(cvtcolor("MAUVE"), 0);
   std::string out = output();
-  EXPECT_EQ(out.find("0: Found {MAUVE} expecting one of: \n0: \t\tCLEAR \n0: \t\tBLACK \n"), 0u) << out;
+  EXPECT_EQ(out.find("0: Found {MAUVE} expecting one of: \n0: \t\tCLEAR \n0: \t\tBLACK \n"), 0u)
+      << out;
   EXPECT_NE(out.find("0: \t\tRSHADE5 \n"), std::string::npos);
 }
 
 // ---- Robustness: every verb with nothing, with junk and with too much ----
 
 TEST_F(Compiler, EveryVerbSurvivesMissingAndStrayOperands) {
-  const char* tails[] = {"", " =", " ( ) , $ \"", " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20",
-                         " fill fill name name just just arrow", " x=", " @ = -> <- <-> -"};
+  const char* tails[] = {"",
+                         " =",
+                         " ( ) , $ \"",
+                         " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20",
+                         " fill fill name name just just arrow",
+                         " x=",
+                         " @ = -> <- <-> -"};
   int slot = 0;
   for (const verb_entry& v : verb_table) {
     for (const char* tail : tails) {
@@ -729,19 +834,21 @@ TEST_F(Compiler, EveryVerbSurvivesMissingAndStrayOperands) {
       words got = compile(line);
       ++slot;
       ASSERT_FALSE(got.empty()) << line;
-      pcode_decode(got.data(), static_cast<int>(got.size()));  // however faulty, read within its words
+      pcode_decode(got.data(),
+                   static_cast<int>(got.size()));  // however faulty, read within its words
       EXPECT_EQ(msg.line, slot);
     }
   }
-  for (const char* line : {"=", "@", "x =", "x=", "=1", "@ 1 2", "a = = =", "end sub", "sub", "sub", "end"})
+  for (const char* line :
+       {"=", "@", "x =", "x=", "=1", "@ 1 2", "a = = =", "end sub", "sub", "sub", "end"})
     EXPECT_FALSE(compile(line).empty()) << line;
   pass_end();
 }
 
 TEST_F(Compiler, TheDemoScriptCompilesWithoutMessages) {
-  for (const char* line : {"! The demo figure: a framed box and a circle on a 12 x 8 cm page.", "size 12 8",
-                           "amove 1 1", "box 10 6", "amove 6 4", "circle 2", "size 10 8", "amove 2 2",
-                           "box 3 2 fill red", "text Result"})
+  for (const char* line : {"! The demo figure: a framed box and a circle on a 12 x 8 cm page.",
+                           "size 12 8", "amove 1 1", "box 10 6", "amove 6 4", "circle 2",
+                           "size 10 8", "amove 2 2", "box 3 2 fill red", "text Result"})
     compile(line);
   EXPECT_EQ(output(), "");
 }

@@ -22,7 +22,8 @@ TEST(PcodeText, PacksFourBytesAWordWithAZeroAndPadding) {
     ASSERT_EQ(static_cast<int>(w.size()), 1 + c.words) << c.text;
     EXPECT_EQ(std::memcmp(w.data() + 1, c.text, std::strlen(c.text)), 0);
     const char* bytes = reinterpret_cast<const char*>(w.data() + 1);
-    for (size_t i = std::strlen(c.text); i < static_cast<size_t>(c.words) * 4; ++i) EXPECT_EQ(bytes[i], 0);
+    for (size_t i = std::strlen(c.text); i < static_cast<size_t>(c.words) * 4; ++i)
+      EXPECT_EQ(bytes[i], 0);
     int pos = 1;
     EXPECT_EQ(pcode_get_text(w.data(), static_cast<int>(w.size()), pos), c.text);
     EXPECT_EQ(pos, 1 + c.words);
@@ -52,7 +53,8 @@ TEST(PcodeListing, DumpPrintsSixWordsALine) {
   EXPECT_EQ(capture_stdout([&] { pcode_dump(w, 7); }),
             "0: pcode of ALINE, 7 words\n0:     0: 1 2 3 4 5 6\n0:     6: 7\n");
   const int32_t empty[] = {0};
-  EXPECT_EQ(capture_stdout([&] { pcode_dump(empty, 1); }), "0: pcode of empty line, 1 words\n0:     0: 0\n");
+  EXPECT_EQ(capture_stdout([&] { pcode_dump(empty, 1); }),
+            "0: pcode of empty line, 1 words\n0:     0: 0\n");
   msg_reset();
 }
 

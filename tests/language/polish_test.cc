@@ -65,12 +65,24 @@ const polish_case polish_cases[] = {
     {"1E-400", 1, block(n(0)), 1, ""},
     {"X", 1, block({3, 3}), 1, ""},
     {"X", 2, block(s("X")), 2, ""},
-    {"cos(1,2)", 1, {}, 0, "0: Too many parameters got=2 want=1 \n0: Aborting expression parsing. \n"},
-    {"sin 1", 1, {}, 0, "0: Expecting left bracket after function nameAborting expression parsing. \n"},
+    {"cos(1,2)",
+     1,
+     {},
+     0,
+     "0: Too many parameters got=2 want=1 \n0: Aborting expression parsing. \n"},
+    {"sin 1",
+     1,
+     {},
+     0,
+     "0: Expecting left bracket after function nameAborting expression parsing. \n"},
     {"3+", 1, block(cat({n(3), {11}})), 1, ""},
     {"(3", 1, block(n(3)), 1, ""},  // the report has no line end: see MissingRightBrackets
     {"abc def", 2, block(s("ABC")), 2, ""},
-    {"abc+1", 2, {}, 0, "0: Expression contained unquoted string\n0: Aborting expression parsing. \n"},
+    {"abc+1",
+     2,
+     {},
+     0,
+     "0: Expression contained unquoted string\n0: Aborting expression parsing. \n"},
     {"", 1, {1, 0}, 1, "0: Zero length expression\n"},
     {"   ", 2, {1, 0}, 2, "0: Zero length expression\n"},
     // Operators and priorities.
@@ -89,8 +101,16 @@ const polish_case polish_cases[] = {
     {"(1)&(0)|(1)", 1, block(cat({n(1), n(0), {22}, n(1), {23}})), 1, ""},
     {"1+2=3", 1, block(cat({n(1), n(2), {11}, n(3), {16}})), 1, ""},
     {"((1+2)*(3-4))^2", 1, block(cat({n(1), n(2), {11}, n(3), n(4), {12, 13}, n(2), {15}})), 1, ""},
-    {"(1).XOR.(0)", 1, {}, 0, "0: Unrecognised operator {.XOR.} in expression \n0: Aborting expression parsing. \n"},
-    {"1+)", 1, {}, 0, "0: Too many right brackets found in exp \n0: Aborting expression parsing. \n"},
+    {"(1).XOR.(0)",
+     1,
+     {},
+     0,
+     "0: Unrecognised operator {.XOR.} in expression \n0: Aborting expression parsing. \n"},
+    {"1+)",
+     1,
+     {},
+     0,
+     "0: Too many right brackets found in exp \n0: Aborting expression parsing. \n"},
     {"1)", 1, block(n(1)), 1, ""},
     // Strings.
     {"\"ab\"", 0, block(s("ab")), 2, ""},
@@ -110,27 +130,47 @@ const polish_case polish_cases[] = {
     {"xpos()", 1, block({99}), 1, ""},
     {"xgraph(1)+xg(2)", 1, block(cat({block(n(1)), {96}, block(n(2)), {96, 11}})), 1, ""},
     {"feof(1)", 1, block(cat({block(n(1)), {115}})), 1, ""},
-    {"num$(2)", 1, {}, 0, "0: Function of wrong type Expecting {String} \n0: Aborting expression parsing. \n"},
-    {"len(A$)", 2, {}, 0, "0: Function of wrong type Expecting {Number} \n0: Aborting expression parsing. \n"},
+    {"num$(2)",
+     1,
+     {},
+     0,
+     "0: Function of wrong type Expecting {String} \n0: Aborting expression parsing. \n"},
+    {"len(A$)",
+     2,
+     {},
+     0,
+     "0: Function of wrong type Expecting {Number} \n0: Aborting expression parsing. \n"},
     {"cos(", 1, block({1, 0, 65}), 1, ""},  // an empty argument of the expected type
     {"height(", 1, {}, 0, "0: Aborting expression parsing. \n"},  // an empty argument of type 0
     {"cos(1", 1, block(cat({block(n(1)), {65}})), 1, ""},
-    {"cos(1+)", 1, {}, 0,
+    {"cos(1+)",
+     1,
+     {},
+     0,
      "0: Too many right brackets found in exp \n0: Aborting expression parsing. \n"
      "0: Aborting expression parsing. \n"},
     // User subroutines.
     {"F(1)", 1, block(cat({block(n(1)), {201}})), 1, ""},
     {"F(1)", 0, block(cat({block(n(1)), {201}})), 0, ""},
     {"2*F(Q+1)", 1, block(cat({n(2), block(cat({{3, 2}, n(1), {11}})), {201, 13}})), 1, ""},
-    {"F(1,2)", 1, {}, 0, "0: Too many U paramters got=2 want=1 \n0: Aborting expression parsing. \n"},
-    {"F 1", 1, {}, 0, "0: Expecting left bracket after function nameAborting expression parsing. \n"},
+    {"F(1,2)",
+     1,
+     {},
+     0,
+     "0: Too many U paramters got=2 want=1 \n0: Aborting expression parsing. \n"},
+    {"F 1",
+     1,
+     {},
+     0,
+     "0: Expecting left bracket after function nameAborting expression parsing. \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PolishCases, testing::ValuesIn(polish_cases));
 
 TEST(BuiltinFunctions, TableIsSortedAndSearchedByHalving) {
   static_assert(builtin_functions_sorted());
-  for (const builtin_function& f : builtin_functions) EXPECT_EQ(function_find(f.name).code, f.code) << f.name;
+  for (const builtin_function& f : builtin_functions)
+    EXPECT_EQ(function_find(f.name).code, f.code) << f.name;
   EXPECT_EQ(function_find("NOPE").code, fn_none);
   EXPECT_EQ(function_find("").code, fn_none);
   EXPECT_EQ(function_find("ZZZ").code, fn_none);

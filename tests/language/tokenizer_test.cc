@@ -15,7 +15,10 @@ std::vector<std::string> tokens_of(const token_list& list) {
 }
 
 std::vector<std::string> split(std::string line, bool expression) {
-  if (expression) token_mode_expression(); else token_mode_command();
+  if (expression)
+    token_mode_expression();
+  else
+    token_mode_command();
   token_list list;
   token_split(line, list);
   token_mode_command();

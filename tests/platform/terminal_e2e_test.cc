@@ -4,8 +4,8 @@
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <utmp.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <filesystem>
 #include <string>
@@ -25,7 +25,8 @@ struct terminal_run {
 // Runs vux on script in a pseudo-terminal. The keys are typed at once, or,
 // when prompt is given, only once the screen shows it: keys typed before the
 // program turns echo off are echoed by the terminal at an unknown place.
-terminal_run run_on_terminal(const fs::path& dir, const std::string& keys, const std::string& prompt = "") {
+terminal_run run_on_terminal(const fs::path& dir, const std::string& keys,
+                             const std::string& prompt = "") {
   terminal_run result;
   int master = -1;
   int slave = -1;
@@ -98,8 +99,10 @@ TEST(Terminal, MessagesTakeTheStatusLineOffAndItComesBackBelowThem) {
   temp_dir folder = script_dir("size 10 12\nfoo\n");
   terminal_run r = run_on_terminal(folder.dir(), "y", "Abort (Y/N)");
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.screen.find("\rKVUX V3.3b,  Compiling...\x1b[K\r\x1b[K=== foo\r\n\rKVUX V3.3b,  Compiling...\x1b[K"),
-            std::string::npos)
+  EXPECT_NE(
+      r.screen.find(
+          "\rKVUX V3.3b,  Compiling...\x1b[K\r\x1b[K=== foo\r\n\rKVUX V3.3b,  Compiling...\x1b[K"),
+      std::string::npos)
       << r.screen;
 }
 

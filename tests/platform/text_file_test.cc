@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 class TextFile : public testing::Test {
  protected:
-  std::string write(const std::string& name, const std::string& bytes) { return folder.write(name, bytes); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    return folder.write(name, bytes);
+  }
   std::vector<std::string> pieces(const std::string& path, size_t max) {
     text_reader in;
     EXPECT_TRUE(in.open(path));

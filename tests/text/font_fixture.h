@@ -38,7 +38,8 @@ class font_fixture : public testing::Test {
   // A font directory of its own: font.dat and copies of named committed files.
   void use_font_dir(const std::string& font_dat, const std::vector<std::string>& copies = {}) {
     folder.write("font/font.dat", font_dat);
-    for (const std::string& name : copies) std::filesystem::copy_file(data_dir + "font/" + name, font_dir() / name);
+    for (const std::string& name : copies)
+      std::filesystem::copy_file(data_dir + "font/" + name, font_dir() / name);
     settings.exe_dir = folder.dir().string() + "/";
   }
   std::filesystem::path font_dir() const { return folder.path("font"); }

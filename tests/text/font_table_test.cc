@@ -4,15 +4,15 @@
 
 #include "text/font_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "base/messages.h"
 #include "base/memory.h"
+#include "base/messages.h"
 #include "base/settings.h"
 #include "language/marker_table.h"
 #include "text/myfont.h"
@@ -37,12 +37,14 @@ TEST_F(FontTable, WidthsMatchTheAfmSources) {
     float width;
   };
   const case_t cases[] = {
-      {"RM", 'a', 0.444f},   {"PSTR", 'a', 0.444f}, {"SS", 'W', 0.944f},       {"PSH", 'W', 0.944f},
-      {"RM", 174, 0.556f},   {"RM", ' ', 0.25f},    {"TEXCMR", 'f', 0.30555556f}, {"TEXCMR", 128, 0.625f},
-      {"TEXSY", 2, 0.777781f}, {"TEXSY", 128, 0.777781f}, {"TEXMI", 11, 0.639702f},
+      {"RM", 'a', 0.444f},          {"PSTR", 'a', 0.444f},    {"SS", 'W', 0.944f},
+      {"PSH", 'W', 0.944f},         {"RM", 174, 0.556f},      {"RM", ' ', 0.25f},
+      {"TEXCMR", 'f', 0.30555556f}, {"TEXCMR", 128, 0.625f},  {"TEXSY", 2, 0.777781f},
+      {"TEXSY", 128, 0.777781f},    {"TEXMI", 11, 0.639702f},
   };
   for (const case_t& c : cases)
-    EXPECT_FLOAT_EQ(static_cast<float>(font_char_width(cvtfont(c.font), c.code)), c.width) << c.font << " " << c.code;
+    EXPECT_FLOAT_EQ(static_cast<float>(font_char_width(cvtfont(c.font), c.code)), c.width)
+        << c.font << " " << c.code;
   EXPECT_EQ(output(), "");
 }
 
@@ -75,9 +77,12 @@ TEST_F(FontTable, BoxesMatchTheAfmSources) {
     float x1, y1, x2, y2;
   };
   const box_case boxes[] = {
-      {"TEXSY", 2, 0.147f, 0.009f, 0.630f, 0.491f},    {"TEXSY", 128, 0.083f, 0.230f, 0.694f, 0.270f},
-      {"TEXSY", 124, 0.028f, -0.130f, 0.750f, 0.727f}, {"TEXSY", 127, 0.056f, -0.130f, 0.722f, 0.727f},
-      {"TEXMI", 11, 0.041f, -0.011f, 0.602f, 0.442f},  {"TEXMI", 33, 0.013f, -0.011f, 0.604f, 0.442f},
+      {"TEXSY", 2, 0.147f, 0.009f, 0.630f, 0.491f},
+      {"TEXSY", 128, 0.083f, 0.230f, 0.694f, 0.270f},
+      {"TEXSY", 124, 0.028f, -0.130f, 0.750f, 0.727f},
+      {"TEXSY", 127, 0.056f, -0.130f, 0.722f, 0.727f},
+      {"TEXMI", 11, 0.041f, -0.011f, 0.602f, 0.442f},
+      {"TEXMI", 33, 0.013f, -0.011f, 0.604f, 0.442f},
   };
   for (const box_case& b : boxes) {
     font_char_bbox(cvtfont(b.font), b.code, x1, y1, x2, y2);
@@ -98,12 +103,15 @@ TEST_F(FontTable, LigaturesReplaceTheFirstCharacter) {
     int result;
   };
   const case_t cases[] = {
-      {"RM", 'f', 'i', true, 174},     {"RM", 'f', 'l', true, 175},    {"PSTB", 'f', 'i', true, 174},
-      {"RM", 'f', 'x', false, 'f'},    {"RM", 'f', 0, false, 'f'},     {"PSC", 'f', 'i', false, 'f'},
-      {"TEXCMR", 'f', 'i', true, 12},  {"TEXCMR", 'f', 'f', true, 11}, {"TEXCMR", 11, 'l', true, 15},
-      {"TEXCMR", '-', '-', true, 123}, {"TEXCMR", 123, '-', true, 124}, {"TEXCMR", '`', '`', true, 92},
+      {"RM", 'f', 'i', true, 174},      {"RM", 'f', 'l', true, 175},
+      {"PSTB", 'f', 'i', true, 174},    {"RM", 'f', 'x', false, 'f'},
+      {"RM", 'f', 0, false, 'f'},       {"PSC", 'f', 'i', false, 'f'},
+      {"TEXCMR", 'f', 'i', true, 12},   {"TEXCMR", 'f', 'f', true, 11},
+      {"TEXCMR", 11, 'l', true, 15},    {"TEXCMR", '-', '-', true, 123},
+      {"TEXCMR", 123, '-', true, 124},  {"TEXCMR", '`', '`', true, 92},
       {"TEXCMR", '\'', '\'', true, 34}, {"TEXCMR", '?', '`', true, 62},
-      {"TEXCMTT", '!', '`', true, 14}, {"TEXCMTT", '-', '-', false, '-'}, {"PSSYM", 'f', 'i', false, 'f'},
+      {"TEXCMTT", '!', '`', true, 14},  {"TEXCMTT", '-', '-', false, '-'},
+      {"PSSYM", 'f', 'i', false, 'f'},
   };
   for (const case_t& c : cases) {
     int code = c.first;
@@ -182,13 +190,13 @@ TEST_F(FontTable, TexCodeZeroMovesThroughTheTable) {
 
 // The font names of the committed font.dat, in number order.
 const char* const committed_names[] = {
-    "RM",     "RMI",     "RMB",    "RMBI",   "SS",     "SSB",     "SSI",     "SSBI",    "TT",
-    "TTB",    "TTI",     "TTBI",   "PSTR",   "PSTI",   "PSTB",    "PSTBI",   "PSH",     "PSHB",
-    "PSHO",   "PSHBO",   "PSC",    "PSCB",   "PSCO",   "PSCBO",   "PSAGB",   "PSAGBO",  "PSAGD",
-    "PSAGDO", "PSBD",    "PSBDI",  "PSBL",   "PSBLI",  "PSNCSR",  "PSNCSI",  "PSNCSB",  "PSNCSBI",
-    "PSPR",   "PSPI",    "PSPB",   "PSPBI",  "PSZCMI", "PSZD",    "PSSYM",   "TEXCMR",  "TEXMI",
-    "TEXSY",  "TEXEX",   "TEXCMB", "TEXCMSS", "TEXCMTT", "TEXCMIT", "PLSR",  "PLDR",    "PLTR",
-    "PLSS",   "VUXMARK",
+    "RM",      "RMI",     "RMB",     "RMBI",    "SS",    "SSB",   "SSI",   "SSBI",
+    "TT",      "TTB",     "TTI",     "TTBI",    "PSTR",  "PSTI",  "PSTB",  "PSTBI",
+    "PSH",     "PSHB",    "PSHO",    "PSHBO",   "PSC",   "PSCB",  "PSCO",  "PSCBO",
+    "PSAGB",   "PSAGBO",  "PSAGD",   "PSAGDO",  "PSBD",  "PSBDI", "PSBL",  "PSBLI",
+    "PSNCSR",  "PSNCSI",  "PSNCSB",  "PSNCSBI", "PSPR",  "PSPI",  "PSPB",  "PSPBI",
+    "PSZCMI",  "PSZD",    "PSSYM",   "TEXCMR",  "TEXMI", "TEXSY", "TEXEX", "TEXCMB",
+    "TEXCMSS", "TEXCMTT", "TEXCMIT", "PLSR",    "PLDR",  "PLTR",  "PLSS",  "VUXMARK",
 };
 
 TEST_F(FontTable, CvtfontFindsNamesWhateverTheirCase) {
@@ -215,16 +223,17 @@ TEST_F(FontTable, AShortListStillEndsItsLine) {
   use_font_dir("a 1 x.fmt\nb 3 y.fmt\n");
   EXPECT_EQ(cvtfont("ZZ"), 1);
   msg_printf("next\n");
-  EXPECT_EQ(output(), "0: Invalid font name {ZZ}, NFNT 3 expecting one of: \n\t0:   {A}   {B} \n0: next\n");
+  EXPECT_EQ(output(),
+            "0: Invalid font name {ZZ}, NFNT 3 expecting one of: \n\t0:   {A}   {B} \n0: next\n");
 }
 
 TEST_F(FontTable, TheDeviceNamesAreAllPostScriptFonts) {
   const char* device_names[] = {
-      "PSTR",   "PSTI",  "PSTB",  "PSTBI",  "RM",     "RMI",     "RMB",    "RMBI",   "SS",
-      "SSB",    "SSI",   "SSBI",  "PSH",    "PSHB",   "PSHBO",   "PSHO",   "PSAGB",  "PSAGBO",
-      "PSAGD",  "PSAGDO", "PSBD", "PSBDI",  "PSBL",   "PSBLI",   "PSC",    "PSCB",   "PSCBO",
-      "PSCO",   "TT",    "TTB",   "TTBI",   "TTI",    "PSNCSB",  "PSNCSBI", "PSNCSI", "PSNCSR",
-      "PSPB",   "PSPBI", "PSPI",  "PSPR",   "PSZCMI", "PSZD",    "PSSYM",
+      "PSTR",  "PSTI",   "PSTB", "PSTBI", "RM",     "RMI",    "RMB",     "RMBI",   "SS",
+      "SSB",   "SSI",    "SSBI", "PSH",   "PSHB",   "PSHBO",  "PSHO",    "PSAGB",  "PSAGBO",
+      "PSAGD", "PSAGDO", "PSBD", "PSBDI", "PSBL",   "PSBLI",  "PSC",     "PSCB",   "PSCBO",
+      "PSCO",  "TT",     "TTB",  "TTBI",  "TTI",    "PSNCSB", "PSNCSBI", "PSNCSI", "PSNCSR",
+      "PSPB",  "PSPBI",  "PSPI", "PSPR",  "PSZCMI", "PSZD",   "PSSYM",
   };
   static_assert(std::size(device_names) == 43);
   for (const char* name : device_names) {
@@ -356,7 +365,9 @@ TEST_F(FontTable, EmptyLigatureAndKernListGivesNeither) {
 }
 
 // Little-endian pieces of a ligature and kerning record.
-std::string i16(int v) { return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)}; }
+std::string i16(int v) {
+  return std::string{static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
+}
 std::string kern_item(float v) {
   std::string bytes(8, '\0');
   std::memcpy(bytes.data(), &v, sizeof v);
@@ -365,8 +376,9 @@ std::string kern_item(float v) {
 
 TEST_F(FontTable, LigatureAndKernRecordsAreReadBack) {
   use_font_dir("RM 1 lk.fmt\n");
-  std::string record = i16('f') + i16(3) + "il" + std::string(1, '\0') + "\xae\xaf" + std::string(1, '\0') +
-                       i16(2) + "o" + std::string(1, '\0') + kern_item(-0.05f) + kern_item(0);
+  std::string record = i16('f') + i16(3) + "il" + std::string(1, '\0') + "\xae\xaf" +
+                       std::string(1, '\0') + i16(2) + "o" + std::string(1, '\0') +
+                       kern_item(-0.05f) + kern_item(0);
   // A damaged record whose ligature result is 0 forms no ligature.
   std::string zero = i16('g') + i16(2) + "a" + std::string(3, '\0') + i16(0);
   write_file(font_dir() / "lk.fmt", metric_file(record + zero + i16(0)));
@@ -395,7 +407,8 @@ TEST_F(FontTable, DamagedMetricFilesAreReportedNotTrusted) {
       {"code too big", metric_file(i16(300) + i16(0) + i16(0) + i16(0)), damaged},
       {"negative count", metric_file(i16('f') + i16(-5) + i16(0)), damaged},
       {"count past the end", metric_file(i16('f') + i16(2000) + "ab"), damaged},
-      {"kerns past the end", metric_file(i16('f') + i16(0) + i16(3) + "ab" + std::string(1, '\0') + "x"), damaged},
+      {"kerns past the end",
+       metric_file(i16('f') + i16(0) + i16(3) + "ab" + std::string(1, '\0') + "x"), damaged},
       {"count -1", metric_file(i16('f') + i16(-1) + i16(0) + i16(0)),
        "0: error -1 in get_str \n0: error -1 in get_str \n"},
   };
@@ -431,7 +444,8 @@ TEST_F(FontTable, PlotterRedirectsTheTextFonts) {
   }
   EXPECT_EQ(font_get_encoding(1), 7);
   EXPECT_EQ(font_get_vector_file(9), "texcmtt.fve");
-  EXPECT_FLOAT_EQ(static_cast<float>(font_char_width(1, 'A')), static_cast<float>(font_char_width(82, 'A')));
+  EXPECT_FLOAT_EQ(static_cast<float>(font_char_width(1, 'A')),
+                  static_cast<float>(font_char_width(82, 'A')));
 }
 
 TEST_F(FontTable, MemoryPressureReleasesVectorsThenFontsFromTheTop) {
@@ -496,7 +510,8 @@ TEST_F(FontTable, CvtfontEvaluatesExpressions) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], "cvtfont(\"TEXSY\")");
   std::string out = output();
-  EXPECT_EQ(out.substr(0, out.find('\t') + 1), "=== \n3: Invalid font name {A$}, NFNT 90 expecting one of: \n\t");
+  EXPECT_EQ(out.substr(0, out.find('\t') + 1),
+            "=== \n3: Invalid font name {A$}, NFNT 90 expecting one of: \n\t");
   font_hook.eval_text = [](const std::string&) { return 1e300; };
   EXPECT_EQ(cvtfont("F$"), 1);
   font_hook.eval_text = [](const std::string&) { return 52.0; };
@@ -515,7 +530,8 @@ TEST_F(FontTable, CvtfontCompileGivesANumberOrAnExpression) {
   font_operand bad = cvtfont_compile("XX");
   EXPECT_EQ(bad.font, 1);
   std::string out = output();
-  EXPECT_EQ(out.substr(0, out.find('\t') + 1), "=== \n6: Invalid font name {XX}, expecting one of: \n\t");
+  EXPECT_EQ(out.substr(0, out.find('\t') + 1),
+            "=== \n6: Invalid font name {XX}, expecting one of: \n\t");
   EXPECT_EQ(out.substr(out.size() - 13), "  {VUXMARK} \n");
 }
 
@@ -535,16 +551,19 @@ TEST_F(FontTable, DebugOutputOfLoadingAndLigatures) {
 // Regenerating the font data reproduces the committed files; needs the
 // source font packages, so it is skipped where they are not installed.
 TEST(FontData, RegeneratingReproducesTheCommittedBytes) {
-  const char* sources[] = {"/usr/bin/python3", "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm",
-                           "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb",
-                           "/usr/share/hershey-fonts/rowmans.jhf", "/usr/share/doc/lmodern/copyright"};
+  const char* sources[] = {
+      "/usr/bin/python3", "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm",
+      "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb", "/usr/share/hershey-fonts/rowmans.jhf",
+      "/usr/share/doc/lmodern/copyright"};
   for (const char* source : sources) {
     if (!fs::exists(source)) GTEST_SKIP() << source << " is not installed";
   }
-  if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0) GTEST_SKIP() << "no fontTools";
+  if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0)
+    GTEST_SKIP() << "no fontTools";
   temp_dir generated;
   const fs::path& out = generated.dir();
-  std::string command = "/usr/bin/python3 " + std::string(VUX_SOURCE_DIR) + "/tools/mkfonts.py " + out.string();
+  std::string command =
+      "/usr/bin/python3 " + std::string(VUX_SOURCE_DIR) + "/tools/mkfonts.py " + out.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   fs::path committed = data_dir + "font";
   int compared = 0;

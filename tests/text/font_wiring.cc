@@ -21,6 +21,4 @@ void font_page_test::SetUp() {
   wire_font_hooks();
 }
 
-void font_page_test::TearDown() {
-  page_test::TearDown();
-}
+void font_page_test::TearDown() { page_test::TearDown(); }

@@ -13,7 +13,8 @@
 
 namespace {
 
-const std::filesystem::path built_ini = std::filesystem::path(VUX_BINARY).parent_path() / "exe" / "inittex.ini";
+const std::filesystem::path built_ini =
+    std::filesystem::path(VUX_BINARY).parent_path() / "exe" / "inittex.ini";
 
 class BuiltInittex : public font_fixture {
  protected:
@@ -36,10 +37,11 @@ TEST_F(BuiltInittex, HoldsTheFamiliesGreekLettersSymbolsAndMacros) {
     EXPECT_EQ(text_tables.family_size[f * text_styles], 1.0) << f;
   }
   const std::pair<const char*, int> mathchars[] = {
-      {"alpha", 0x10b}, {"beta", 0x10c},  {"omega", 0x121},    {"Gamma", 0x000},    {"Omega", 0x00a},
-      {"pm", 0x206},    {"times", 0x202}, {"div", 0x204},      {"le", 0x214},       {"ge", 0x215},
-      {"approx", 0x219}, {"infty", 0x231}, {"partial", 0x140}, {"nabla", 0x272},    {"cdot", 0x201},
-      {"circ", 0x20e},  {"rightarrow", 0x221}, {"leftarrow", 0x220}, {"sum", 0x1350}, {"int", 0x1352},
+      {"alpha", 0x10b},      {"beta", 0x10c},      {"omega", 0x121},  {"Gamma", 0x000},
+      {"Omega", 0x00a},      {"pm", 0x206},        {"times", 0x202},  {"div", 0x204},
+      {"le", 0x214},         {"ge", 0x215},        {"approx", 0x219}, {"infty", 0x231},
+      {"partial", 0x140},    {"nabla", 0x272},     {"cdot", 0x201},   {"circ", 0x20e},
+      {"rightarrow", 0x221}, {"leftarrow", 0x220}, {"sum", 0x1350},   {"int", 0x1352},
   };
   for (const auto& [name, code] : mathchars) EXPECT_EQ(text_find_mathchar(name), code) << name;
   const std::pair<const char*, const char*> macros[] = {

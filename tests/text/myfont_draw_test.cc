@@ -40,8 +40,8 @@ std::string vector_file(const std::vector<std::pair<int, std::vector<unsigned ch
 
 // 'A': width 40, a move, a line of 1000 (the long number form), a curve,
 // close, fill, fill white, stroke. 'B': an unknown operation after a move.
-const std::vector<unsigned char> glyph_a = {8, 40, 1, 0, 0, 2, 127, 0xE8, 0x03, 0, 3, 0, 100, 0, 100,
-                                            127, 0x18, 0xFC, 0, 4, 5, 7, 6, 0};
+const std::vector<unsigned char> glyph_a = {
+    8, 40, 1, 0, 0, 2, 127, 0xE8, 0x03, 0, 3, 0, 100, 0, 100, 127, 0x18, 0xFC, 0, 4, 5, 7, 6, 0};
 const std::vector<unsigned char> glyph_b = {1, 10, 246, 9, 2, 5, 5, 0};
 
 class VectorDrawing : public page_test {
@@ -58,9 +58,7 @@ class VectorDrawing : public page_test {
     ghooks.font_get_name = font_get_name;
     ghooks.mychar = mychar;
   }
-  void TearDown() override {
-    page_test::TearDown();
-  }
+  void TearDown() override { page_test::TearDown(); }
 };
 
 const std::string drawn_a =

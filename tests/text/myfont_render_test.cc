@@ -38,15 +38,14 @@ class VectorSheet : public page_test {
     settings.exe_dir = data_dir;
     wire_font_hooks();
   }
-  void TearDown() override {
-    page_test::TearDown();
-  }
+  void TearDown() override { page_test::TearDown(); }
 };
 
 TEST_F(VectorSheet, EveryCharacterOfEveryVectorFontInksItsOwnBox) {
   std::vector<int> fonts;
   for (int n = 1; n < font_table_size; ++n)
-    if (!font_get_name(n).empty() && font_get_encoding(n) > font_last_postscript_encoding) fonts.push_back(n);
+    if (!font_get_name(n).empty() && font_get_encoding(n) > font_last_postscript_encoding)
+      fonts.push_back(n);
   ASSERT_EQ(fonts.size(), 13u);
   for (int font : fonts) {
     const std::string name = font_get_name(font);
@@ -63,8 +62,9 @@ TEST_F(VectorSheet, EveryCharacterOfEveryVectorFontInksItsOwnBox) {
       g_char(font, c);
       double x1, y1, x2, y2;
       font_char_bbox(font, c, x1, y1, x2, y2);
-      drawn.push_back({c, {user_pixel_x(x + x1 * height) - 1, user_pixel_y(y + y1 * height) - 1,
-                           user_pixel_x(x + x2 * height) + 1, user_pixel_y(y + y2 * height) + 1}});
+      drawn.push_back({c,
+                       {user_pixel_x(x + x1 * height) - 1, user_pixel_y(y + y1 * height) - 1,
+                        user_pixel_x(x + x2 * height) + 1, user_pixel_y(y + y2 * height) + 1}});
     }
     ASSERT_GE(drawn.size(), 12u) << name;
     close_page();
@@ -85,7 +85,8 @@ TEST_F(VectorSheet, EveryCharacterOfEveryVectorFontInksItsOwnBox) {
       }
     }
     EXPECT_EQ(strays, 0) << name << ": ink outside every character's box";
-    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_GT(ink_of[i], 0) << name << " character " << drawn[i].first;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      EXPECT_GT(ink_of[i], 0) << name << " character " << drawn[i].first;
     font_reset();
     myfont_reset();
     graphics_reset();

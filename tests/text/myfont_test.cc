@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
 #include "base/memory.h"
+#include "base/messages.h"
 #include "base/settings.h"
 #include "text/font_table.h"
 
@@ -80,9 +80,15 @@ TEST(VectorNumbers, ShortAndLongForms) {
     size_t used;
   };
   const case_t cases[] = {
-      {{0x05}, true, 5, 1},           {{0xfb}, true, -5, 1},          {{0x80}, true, -128, 1},
-      {{0x7e}, true, 126, 1},         {{0xff}, true, -1, 1},          {{0x7f, 0xe8, 0x03}, true, 1000, 3},
-      {{0x7f, 0x18, 0xfc}, true, -1000, 3}, {{0x7f, 0x7f, 0x00}, true, 127, 3}, {{0x7f, 0x01}, false, 0, 0},
+      {{0x05}, true, 5, 1},
+      {{0xfb}, true, -5, 1},
+      {{0x80}, true, -128, 1},
+      {{0x7e}, true, 126, 1},
+      {{0xff}, true, -1, 1},
+      {{0x7f, 0xe8, 0x03}, true, 1000, 3},
+      {{0x7f, 0x18, 0xfc}, true, -1000, 3},
+      {{0x7f, 0x7f, 0x00}, true, 127, 3},
+      {{0x7f, 0x01}, false, 0, 0},
       {{}, false, 0, 0},
   };
   for (const case_t& c : cases) {
@@ -110,7 +116,8 @@ TEST(VectorNumbers, PcodeLengthStepsOverNumbers) {
       {{2, 1, 1, 3, 1, 2}, 3},
       {{8, 0, 7, 0}, 4},
   };
-  for (const case_t& c : cases) EXPECT_EQ(vector_pcode_length(c.pcode.data(), c.pcode.size()), c.length);
+  for (const case_t& c : cases)
+    EXPECT_EQ(vector_pcode_length(c.pcode.data(), c.pcode.size()), c.length);
 }
 
 TEST_F(VectorFont, EveryCharacterStaysInsideItsMetricBox) {
@@ -119,8 +126,8 @@ TEST_F(VectorFont, EveryCharacterStaysInsideItsMetricBox) {
   for (int n = 1; n < font_table_size; ++n) {
     std::string vector = font_get_vector_file(n);
     const font_rec* f = font_record(n);
-    if (f->name.empty() || f->file_metric.substr(0, f->file_metric.size() - 4) !=
-                               vector.substr(0, vector.size() - 4))
+    if (f->name.empty() ||
+        f->file_metric.substr(0, f->file_metric.size() - 4) != vector.substr(0, vector.size() - 4))
       continue;
     font_load(n);
     for (int c = 1; c < vector_index_entries; ++c) {
@@ -153,8 +160,8 @@ TEST_F(VectorFont, MarkerShapesAreCentredByTheMarkerOffsets) {
     int paint;  // 5 filled, 6 outlined, 7 white then outlined
   };
   const case_t cases[] = {
-      {1, -0.5, -0.433, 6}, {2, -0.5, -0.5, 6}, {3, -0.5, -0.7, 6},   {4, -0.5, -0.5, 5},
-      {5, -0.5, -0.433, 5}, {6, -0.5, -0.5, 5}, {7, -0.5, -0.7, 5},   {8, -0.5, -0.5, 7},
+      {1, -0.5, -0.433, 6}, {2, -0.5, -0.5, 6},  {3, -0.5, -0.7, 6},  {4, -0.5, -0.5, 5},
+      {5, -0.5, -0.433, 5}, {6, -0.5, -0.5, 5},  {7, -0.5, -0.7, 5},  {8, -0.5, -0.5, 7},
       {9, -0.5, -0.433, 7}, {10, -0.5, -0.5, 7}, {11, -0.5, -0.7, 7}, {12, -0.5, -0.5, 6},
   };
   int mark = cvtfont("VUXMARK");
@@ -169,7 +176,8 @@ TEST_F(VectorFont, MarkerShapesAreCentredByTheMarkerOffsets) {
     EXPECT_NEAR(w.x1 / 1000, x1, 0.001) << c.ch;
     EXPECT_NEAR(w.y2 / 1000, y2, 0.001) << c.ch;
     std::vector<int> tail(w.ops.end() - (c.paint == 7 ? 4 : 3), w.ops.end());
-    std::vector<int> expected = c.paint == 7 ? std::vector<int>{4, 7, 6, 0} : std::vector<int>{4, c.paint, 0};
+    std::vector<int> expected =
+        c.paint == 7 ? std::vector<int>{4, 7, 6, 0} : std::vector<int>{4, c.paint, 0};
     EXPECT_EQ(tail, expected) << c.ch;
     EXPECT_EQ(std::count(w.ops.begin(), w.ops.end(), vop_line_width), 0) << c.ch;
   }
@@ -233,8 +241,8 @@ TEST_F(VectorFont, MissingVectorFileIsReplacedByFontOnes) {
   p = myfont_pcode(1, 'A', length);
   EXPECT_EQ(got, std::vector<unsigned char>(p, p + length));
   EXPECT_EQ(font_get_vector_file(2), "texcmr.fve");
-  EXPECT_EQ(output(), "=== \n7: (Warning) can't find vector file {" + (font_dir() / "n.fve").string() +
-                          "} replacing it.\n");
+  EXPECT_EQ(output(), "=== \n7: (Warning) can't find vector file {" +
+                          (font_dir() / "n.fve").string() + "} replacing it.\n");
 }
 
 TEST_F(VectorFont, MissingVectorFileOfFontOneEndsTheRun) {
@@ -265,13 +273,27 @@ TEST_F(VectorFont, DamagedVectorFilesGiveMessagesNotCrashes) {
   const std::string damaged = "0: Vector font file {bad.fve} is damaged \n";
   const case_t cases[] = {
       {"short index", std::string(100, '\1'), 'A', damaged, {0}},
-      {"block shorter than said", index_bytes({{0, 1000}, {65, 1}}) + std::string("\0\2\5\5\2", 5), 'A',
-       damaged, {2, 5, 5, 0}},
-      {"offset outside", index_bytes({{0, 4}, {65, 900}}) + std::string("\0\0\0\0", 4), 'A',
-       "0: Character 65 is outside vector font {bad.fve} \n", {0}},
-      {"no end operation", index_bytes({{0, 4}, {65, 1}}) + std::string("\0\2\1\1", 4), 'A', "", {2, 1, 1, 0}},
+      {"block shorter than said",
+       index_bytes({{0, 1000}, {65, 1}}) + std::string("\0\2\5\5\2", 5),
+       'A',
+       damaged,
+       {2, 5, 5, 0}},
+      {"offset outside",
+       index_bytes({{0, 4}, {65, 900}}) + std::string("\0\0\0\0", 4),
+       'A',
+       "0: Character 65 is outside vector font {bad.fve} \n",
+       {0}},
+      {"no end operation",
+       index_bytes({{0, 4}, {65, 1}}) + std::string("\0\2\1\1", 4),
+       'A',
+       "",
+       {2, 1, 1, 0}},
       {"offset zero", index_bytes({{0, 2}}) + std::string("\0\0", 2), 'A', "", {0}},
-      {"unknown operation", index_bytes({{0, 4}, {65, 1}}) + std::string("\0\x21\2\0", 4), 'A', "", {0x21, 0}},
+      {"unknown operation",
+       index_bytes({{0, 4}, {65, 1}}) + std::string("\0\x21\2\0", 4),
+       'A',
+       "",
+       {0x21, 0}},
   };
   for (const case_t& c : cases) {
     write_file(font_dir() / "bad.fve", c.bytes);

@@ -103,8 +103,9 @@ TEST_F(TextBlocks, AFullTableDropsTheRestOfEachLineWithAMessage) {
     EXPECT_FALSE(table_layout_line("c", cw, out));
     EXPECT_TRUE(table_layout_line("", cw, out));
   });
-  EXPECT_EQ(printed,
-            "=== \n4: Too much tabbing text in one section.\n4: Too much tabbing text in one section.\n");
+  EXPECT_EQ(
+      printed,
+      "=== \n4: Too much tabbing text in one section.\n4: Too much tabbing text in one section.\n");
   EXPECT_EQ(out, before + "\\movexy{0}{0}\n");
   std::string at_limit(3000, 'x');
   EXPECT_TRUE(table_layout_line("a", cw, at_limit));
@@ -149,9 +150,11 @@ TEST_F(TextBlocks, ATextBlockIsCutAtItsBufferWithAMessage) {
   msg.line = 2;
   // Blanks: the text compiles to a few items however long it is.
   std::string long_line(1500, ' ');
-  program_fixture::lines = {begin_line, text_line(long_line), text_line(long_line), text_line("b"), end_line};
+  program_fixture::lines = {begin_line, text_line(long_line), text_line(long_line), text_line("b"),
+                            end_line};
   int line = 1;
-  std::string printed = capture_stdout([&] { text_block_reader(line, program_fixture::lines[0].data(), 2, 0); });
+  std::string printed =
+      capture_stdout([&] { text_block_reader(line, program_fixture::lines[0].data(), 2, 0); });
   EXPECT_EQ(line, 5);
   EXPECT_EQ(text_blocks.text.size(), text_block_buffer - 1);
   EXPECT_EQ(text_blocks.text, long_line + "\n" + std::string(text_block_buffer - 1 - 1501, ' '));

@@ -42,7 +42,8 @@ TEST(TextdefRun, AMacroThatExpandsToItselfEndsTheRun) {
       "textdef x\\sup{\\a}\n"
       "box 1 1\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("\n\n\n\n Loop in text macros\n \nVux is aborting"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n\n\n\n Loop in text macros\n \nVux is aborting"), std::string::npos)
+      << r.out;
 }
 
 // TEXTDEF expands no macros; the argument of \sup is expanded as a text.

@@ -64,7 +64,7 @@ class TextCompile : public font_fixture {
 TEST_F(TextCompile, DefaultCategoriesAndValues) {
   struct {
     int ch, category;
-  } cases[] = {{'A', 1}, {'z', 1}, {0, 2}, {' ', 2}, {'\t', 2}, {'\n', 2}, {'\\', 6},
+  } cases[] = {{'A', 1}, {'z', 1}, {0, 2},    {' ', 2},  {'\t', 2}, {'\n', 2}, {'\\', 6},
                {'{', 7}, {'}', 8}, {255, 11}, {'1', 10}, {'^', 10}, {200, 10}};
   for (const auto& c : cases) EXPECT_EQ(text_tables.category[c.ch], c.category) << c.ch;
   for (int c = 0; c < 256; ++c) ASSERT_EQ(text_tables.value[c], c);
@@ -133,7 +133,8 @@ TEST_F(TextCompile, TextdefStartsFromTheGraphicsStateAndLeavesItsHeight) {
 TEST_F(TextCompile, ARunOfBlanksGivesOneGlue) {
   font_load(rm);
   const font_rec* f = font_record(rm);
-  double sp = f->space, st = static_cast<double>(f->space_stretch) * 10, sh = static_cast<double>(f->space_shrink) * 10;
+  double sp = f->space, st = static_cast<double>(f->space_stretch) * 10,
+         sh = static_cast<double>(f->space_shrink) * 10;
   pcode_builder b;
   b.size(1).ch(rm, 'a', width(rm, 'a', 1)).glue(sp, st, sh).ch(rm, 'b', width(rm, 'b', 1));
   EXPECT_EQ(compile("a  b"), pcode_listing(b.words));
@@ -165,9 +166,15 @@ TEST_F(TextCompile, LigaturesGiveOneCharacter) {
 
 TEST_F(TextCompile, BuiltInMacrosGiveTheSpecialCharacters) {
   const std::pair<const char*, const char*> expansions[] = {
-      {"a\\ b", "a\\movexy{1sp}{}b"}, {"a\\\\", "a\\newline"}, {"\\{", "\\char{123}"},
-      {"\\}", "\\char{125}"},         {"\\_", "\\char{95}"},    {"\\$", "\\char{36}"},
-      {"x^2", "x\\sup 2"},            {"x_2", "x\\sub 2"},      {"\\^", "\\^"},
+      {"a\\ b", "a\\movexy{1sp}{}b"},
+      {"a\\\\", "a\\newline"},
+      {"\\{", "\\char{123}"},
+      {"\\}", "\\char{125}"},
+      {"\\_", "\\char{95}"},
+      {"\\$", "\\char{36}"},
+      {"x^2", "x\\sup 2"},
+      {"x_2", "x\\sub 2"},
+      {"\\^", "\\^"},
   };
   for (const auto& [source, expanded] : expansions) EXPECT_EQ(expand(source), expanded) << source;
   pcode_builder b;
@@ -181,9 +188,9 @@ TEST_F(TextCompile, MacrosTakeArgumentsOfEachKind) {
   EXPECT_EQ(output(), "");
   const std::pair<const char*, const char*> expansions[] = {
       {"\\pair{ab}{c{d}e}", "(c{d}e,ab)"},  // braced, nesting kept
-      {"\\pair xy!", "(y,x)!"},              // single characters; blanks after a name skipped
-      {"\\pair\\alpha z", "(z,alpha)"},      // a control sequence name without its backslash
-      {"\\one{q}", "[q]"},                    // #3 beyond the count is dropped
+      {"\\pair xy!", "(y,x)!"},             // single characters; blanks after a name skipped
+      {"\\pair\\alpha z", "(z,alpha)"},     // a control sequence name without its backslash
+      {"\\one{q}", "[q]"},                  // #3 beyond the count is dropped
       {"\\one\\pair{a}{b}", "[pair]{a}{b}"},
   };
   for (const auto& [source, expanded] : expansions) EXPECT_EQ(expand(source), expanded) << source;
@@ -315,8 +322,9 @@ TEST_F(TextCompile, NumbersTakeSpacesEmsAndHexadecimal) {
   pcode_builder b;
   b.size(2).move(1.5 * sp * 2, 1.5).move(0, 2 * 2 * 0.75).ch(rm, 'A', width(rm, 'A', 2));
   b.rule(0.5, 0.25).size(2).move(1 * sp * 2, 0);
-  EXPECT_EQ(compile("\\movexy{1.5sp}{1.5}\\movexy{}{2em}\\char{$41}\\rule{0.5}{0.25}\\sethei{2}\\ "),
-            pcode_listing(b.words));
+  EXPECT_EQ(
+      compile("\\movexy{1.5sp}{1.5}\\movexy{}{2em}\\char{$41}\\rule{0.5}{0.25}\\sethei{2}\\ "),
+      pcode_listing(b.words));
   EXPECT_EQ(output(), "");
 }
 
@@ -349,8 +357,9 @@ TEST_F(TextCompile, LayoutParametersAreSetByPrimitives) {
 TEST_F(TextCompile, MathCharactersUseTheirFamilyAtTheTextsSize) {
   text_engine.p_hei = 3;  // inside a text set at 2 whose size has changed
   text_engine.math_hei = 2;
-  text_define("\\tfont{1}{texmi}{0.9}\\tfont{0}{texcmr}{1}\\mathchardef{\\alpha}{$10b}"
-              "\\mathchardef{\\Gamma}{$0}");
+  text_define(
+      "\\tfont{1}{texmi}{0.9}\\tfont{0}{texcmr}{1}\\mathchardef{\\alpha}{$10b}"
+      "\\mathchardef{\\Gamma}{$0}");
   text_engine.p_hei = 3;
   text_engine.math_hei = 2;
   EXPECT_EQ(text_tables.family_font[1 * 4], texmi);
@@ -407,11 +416,13 @@ TEST_F(TextCompile, HashValuesAreSixteenBitAndNewNamesGoToTheHead) {
   for (char c : std::string("rightarrow")) h = (h * 31 + static_cast<unsigned char>(c)) & 0xffff;
   EXPECT_EQ(text_hash("rightarrow"), h);
   EXPECT_EQ(text_bucket("rightarrow"), static_cast<int>(h % 101));
-  EXPECT_EQ(text_hash("\xff\xff\xff\xff"), static_cast<uint16_t>(((255 * 31 + 255) * 31 + 255) * 31 + 255));
+  EXPECT_EQ(text_hash("\xff\xff\xff\xff"),
+            static_cast<uint16_t>(((255 * 31 + 255) * 31 + 255) * 31 + 255));
   // Two names of one bucket: the later one heads the list.
   std::string second;
   for (int i = 0; second.empty(); ++i)
-    if (std::string n = "m" + std::to_string(i); n != "m0" && text_bucket(n) == text_bucket("m0")) second = n;
+    if (std::string n = "m" + std::to_string(i); n != "m0" && text_bucket(n) == text_bucket("m0"))
+      second = n;
   text_add_macro("m0", "first", 0);
   text_add_macro(second, "second", 0);
   const auto& list = text_tables.macros[text_bucket("m0")];
@@ -466,10 +477,12 @@ TEST_F(TextCompile, ListingUsesTheDebugTexts) {
 }
 
 TEST_F(TextCompile, IniFileReadsBackToTheSameTables) {
-  text_define("\\tfont{1}{texmi}{1}\\sfont{2}{texsy}{0.7}\\ssfont{20}{texex}{0.5}"
-              "\\mathchardef{\\alpha}{$10b}\\mathchardef{\\sum}{$1350}\\mathcode{a}{$7161}"
-              "\\def\\rm{\\setfont{rm}}\\def\\two#1#2{#2#1}\\chardef{@}{\\alpha}");
-  for (int i = 0; i < 40; ++i) text_add_macro("k" + std::to_string(i), "body " + std::to_string(i), i % 9);
+  text_define(
+      "\\tfont{1}{texmi}{1}\\sfont{2}{texsy}{0.7}\\ssfont{20}{texex}{0.5}"
+      "\\mathchardef{\\alpha}{$10b}\\mathchardef{\\sum}{$1350}\\mathcode{a}{$7161}"
+      "\\def\\rm{\\setfont{rm}}\\def\\two#1#2{#2#1}\\chardef{@}{\\alpha}");
+  for (int i = 0; i < 40; ++i)
+    text_add_macro("k" + std::to_string(i), "body " + std::to_string(i), i % 9);
   const text_tables_state before = text_tables;
   std::string path = folder.path("inittex.ini").string();
   ASSERT_TRUE(text_ini_write(path));
@@ -551,7 +564,8 @@ TEST_F(TextCompile, IniFileProblemsAreReported) {
   text_tables_reset();
   EXPECT_FALSE(text_ini_read("/nonexistent/inittex.ini"));
   EXPECT_FALSE(text_ini_write("/nonexistent/inittex.ini"));
-  std::string expected = first_message("Could not open inittex.ini file \n") + "1: Could not open inittex.ini file \n";
+  std::string expected =
+      first_message("Could not open inittex.ini file \n") + "1: Could not open inittex.ini file \n";
   // A long name and body are cut to 79 characters; a short file is read as far as it goes.
   std::string path = folder.path("inittex.ini").string();
   text_add_macro(std::string(90, 'n'), std::string(85, 'b'), 0);

@@ -44,7 +44,12 @@ TEST_F(TextDraw, EachCharacterIsMovedToAndShownInItsFontAndSize) {
   g_move(2, 3);
   mark();
   pcode_builder b;
-  b.size(0.5).ch(rm, 'H', 0.4).glue(0.2, 0.1, 0.1).ch(rm, 'i', 0.15).move(0.1, 0.3).ch(rm, 'x', 0.25);
+  b.size(0.5)
+      .ch(rm, 'H', 0.4)
+      .glue(0.2, 0.1, 0.1)
+      .ch(rm, 'i', 0.15)
+      .move(0.1, 0.3)
+      .ch(rm, 'x', 0.25);
   draw(b);
   EXPECT_EQ(since_mark(),
             "2 3 m \n 0.500000 /Times-Roman f (H) s 2.6 3 m \n(i) s 2.85 3.3 m \n(x) s ");
@@ -128,9 +133,9 @@ struct just_case {
 
 TEST_F(TextDraw, JustifyingMovesTheStartPointOverTheBox) {
   const just_case cases[] = {
-      {"BL", 0x00, 9, 17},       {"CC", 0x11, 7, 16.5},   {"TR", 0x22, 5, 16},
-      {"LEFT", 0x100, 9, 20},    {"CENTER", 0x110, 7, 20}, {"RIGHT", 0x120, 5, 20},
-      {"BC", 0x10, 7, 17},       {"CL", 0x01, 9, 16.5},
+      {"BL", 0x00, 9, 17},    {"CC", 0x11, 7, 16.5},    {"TR", 0x22, 5, 16},
+      {"LEFT", 0x100, 9, 20}, {"CENTER", 0x110, 7, 20}, {"RIGHT", 0x120, 5, 20},
+      {"BC", 0x10, 7, 17},    {"CL", 0x01, 9, 16.5},
   };
   for (const just_case& c : cases) {
     double x = 10, y = 20;

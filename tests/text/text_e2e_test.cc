@@ -37,9 +37,10 @@ TEST_F(TextScripts, ATextLineSelectsItsFontOnceAndShowsEachCharacter) {
   EXPECT_EQ(messages(r), "");
   std::string ps = r.file("fig.ps");
   // LEFT: the first ink (H's left edge, 0.019 cm in) at the point, on its baseline.
-  EXPECT_NE(ps.find("1.981 3 m \n1.981 3 m \n 1.000000 /Times-Roman f (H) s 2.703 3 m \n(i) s 2 3 m \n"
-                    "5 5 m \n"),
-            std::string::npos)
+  EXPECT_NE(
+      ps.find("1.981 3 m \n1.981 3 m \n 1.000000 /Times-Roman f (H) s 2.703 3 m \n(i) s 2 3 m \n"
+              "5 5 m \n"),
+      std::string::npos)
       << ps;
   EXPECT_EQ(count_of(ps, " f "), 1u);
   EXPECT_EQ(count_of(ps, ") s "), 2u);
@@ -84,7 +85,8 @@ TEST_F(TextScripts, TheLineAfterATextBlockRunsOnce) {
 }
 
 TEST_F(TextScripts, ATableInALoopIsSetEachTimeAndTheLoopGoesOn) {
-  e2e_result r = run_body("for i = 1 to 2\namove 1 i\nbegin table\na\tb\nend table\namove i 9\nnext i\n");
+  e2e_result r =
+      run_body("for i = 1 to 2\namove 1 i\nbegin table\na\tb\nend table\namove i 9\nnext i\n");
   EXPECT_EQ(messages(r), "");
   EXPECT_EQ(probes(r), (values{"1", "2"}));
   EXPECT_EQ(count_of(r.file("fig.ps"), "(b) s "), 2u);

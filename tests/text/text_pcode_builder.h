@@ -22,7 +22,9 @@ struct pcode_builder {
     for (char c : text) ch(font, static_cast<unsigned char>(c), advance);
     return *this;
   }
-  pcode_builder& glue(double w, double st, double sh) { return code(titem_glue).num(w).num(st).num(sh); }
+  pcode_builder& glue(double w, double st, double sh) {
+    return code(titem_glue).num(w).num(st).num(sh);
+  }
   pcode_builder& move(double dx, double dy) { return code(titem_move).num(dx).num(dy); }
   pcode_builder& line_end() { return code(titem_line_end).raw(0).raw(0); }
   pcode_builder& paragraph() { return code(titem_paragraph).raw(0).raw(0); }

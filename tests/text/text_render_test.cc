@@ -63,7 +63,8 @@ TEST_F(TextRender, CentredTextSitsOnTheMarkedPoint) {
 }
 
 TEST_F(TextRender, LeftJustifiedTextKeepsTheBaselineAndStartsAtThePoint) {
-  rendered_page page = run_and_render("size 10 10\nset hei 1\namove 2 5\nset just left\ntext HEH\n");
+  rendered_page page =
+      run_and_render("size 10 10\nset hei 1\namove 2 5\nset just left\ntext HEH\n");
   ink_box text = ink_of(page, black);
   ASSERT_TRUE(text.any);
   EXPECT_NEAR(text.ymin, 5, pixel_slack);  // H and E stand on the baseline
@@ -85,8 +86,8 @@ TEST_F(TextRender, AParagraphOfWidthFiveStaysInsideFiveCentimetres) {
 }
 
 TEST_F(TextRender, ATablesSecondColumnStartsEightOWidthsIn) {
-  rendered_page page =
-      run_and_render("size 12 12\nset hei 1\namove 1 5\nset just left\nbegin table\nH\tI\nend table\n");
+  rendered_page page = run_and_render(
+      "size 12 12\nset hei 1\namove 1 5\nset just left\nbegin table\nH\tI\nend table\n");
   double o = font_char_width(1, 'o');
   // LEFT puts the first ink, H's, at the point.
   double h_left = font_ink("H", 1).xmin, i_left = font_ink("I", 1).xmin;
@@ -117,7 +118,8 @@ TEST_F(TextRender, ATexLayoutFontAndAPostScriptFontShareALine) {
   std::string ps = result_.file("fig.ps");
   EXPECT_EQ(ps.find("/Times-Roman f (H) s") != std::string::npos, true);
   size_t shows = 0;
-  for (size_t at = ps.find("(H) s"); at != std::string::npos; at = ps.find("(H) s", at + 1)) ++shows;
+  for (size_t at = ps.find("(H) s"); at != std::string::npos; at = ps.find("(H) s", at + 1))
+    ++shows;
   EXPECT_EQ(shows, 2u);  // the TeX-layout H's are drawn from vectors
   double right_half = 1 + 2 * font_char_width(1, 'H');
   ink_box times = ink_of(page, black, 0, right_half - pixel_slack);
@@ -143,7 +145,8 @@ TEST_F(TextRender, GreekLettersAndMathSymbolsComeFromTheInstalledDefinitions) {
 TEST_F(TextRender, TheTextExampleRunsCleanlyAndRenders) {
   std::string script = read_file(std::string(VUX_SOURCE_DIR) + "/examples/text.vux");
   ASSERT_FALSE(script.empty());
-  e2e_result r = run_vux({.args = {"/EPS", "text"}, .files = {{"text.vux", script}}, .stdin_closed = true});
+  e2e_result r =
+      run_vux({.args = {"/EPS", "text"}, .files = {{"text.vux", script}}, .stdin_closed = true});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "\n Writing output to file (text.eps) \n");
   rendered_page page = render_postscript(r.dir / "text.eps", true);
@@ -152,8 +155,8 @@ TEST_F(TextRender, TheTextExampleRunsCleanlyAndRenders) {
   constexpr double pixel_cm = 2.54 / 72;
   bool red_mark = false;
   for (int d = -2; d <= 2; ++d)
-    red_mark = red_mark || page.at(static_cast<int>(7 / pixel_cm) + d, static_cast<int>(8.3 / pixel_cm)) ==
-                               rgb{255, 0, 0};
+    red_mark = red_mark || page.at(static_cast<int>(7 / pixel_cm) + d,
+                                   static_cast<int>(8.3 / pixel_cm)) == rgb{255, 0, 0};
   EXPECT_TRUE(red_mark);
   double xmin = 100, xmax = -100, ymin = 100;
   for (int py = 0; py < page.height; ++py)

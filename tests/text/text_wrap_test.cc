@@ -126,7 +126,8 @@ TEST_F(TextWrap, AParagraphEndSkipsTwoAndAHalfSizes) {
   text_engine.p_hei = 0.5;
   pcode_builder b;
   b.size(0.5).word(rm, "A", 0.4).paragraph().word(rm, "A", 0.4).line_end().word(rm, "A", 0.4);
-  EXPECT_EQ(wrap(b, 400), "8 0.5\nchar A 1 0.4\n4 -0.4 -1.25\nchar A 1 0.4\n4 -0.4 -0.5\nchar A 1 0.4\n");
+  EXPECT_EQ(wrap(b, 400),
+            "8 0.5\nchar A 1 0.4\n4 -0.4 -1.25\nchar A 1 0.4\n4 -0.4 -0.5\nchar A 1 0.4\n");
   EXPECT_EQ(g.hei, 0.5);
 }
 
