@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/gstate.h"
@@ -105,12 +108,13 @@ TEST_F(Device, UnwritableOutputEndsWithStatusTwo) {
 TEST_F(Device, AFailedWriteIsReportedOnceAndEndsWithStatusTwo) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   settings.out_name = "/dev/full";
+  // The child's console output is dropped; a capture would leave its file
+  // behind when the child exits.
   auto run = [] {
-    capture_stdout([] {
-      g_open(10, 10);
-      for (int i = 0; i < 50000; ++i) g_line(i % 7, i % 5);
-      g_close();
-    });
+    if (!std::freopen("/dev/null", "w", stdout)) std::exit(3);
+    g_open(10, 10);
+    for (int i = 0; i < 50000; ++i) g_line(i % 7, i % 5);
+    g_close();
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(2),
               "^=========Unable to write to output file No space left on device\n$");
