@@ -199,7 +199,7 @@ void dataset_markers(const dataset_rec& d) {
 
 // ---- Error bars ----
 
-// One side's error specification: none, per point from a dataset's y values,
+// One side's error bar setting: none, per point from a dataset's y values,
 // one length for every point, or a percentage of the point's own value.
 struct error_spec {
   enum kind_t { none, dataset, length, percent } kind = none;
@@ -221,7 +221,7 @@ error_spec decode_spec(const char* text) {
   return s;
 }
 
-// A dataset a specification names must exist with points; reported otherwise.
+// A dataset an error bar setting names must exist with points; reported otherwise.
 bool spec_dataset_ok(const error_spec& s) {
   if (s.kind != error_spec::dataset) return true;
   const dataset_rec* d = s.n >= 1 && s.n <= max_datasets ? graph.datasets[s.n] : nullptr;

@@ -24,7 +24,7 @@ constexpr int max_bar_members = 20;
 constexpr int max_axis_labels = 49;
 // Datasets one DATA line fills.
 constexpr int max_data_slots = 58;
-// Short texts (line styles, error bar specifications): 8 characters and the zero.
+// Short texts (line styles, error bar settings): 8 characters and the zero.
 constexpr size_t short_text_size = 9;
 // The key position code: 29 characters and the zero.
 constexpr size_t key_pos_size = 30;

@@ -17,6 +17,7 @@
 #include "language/hooks.h"
 #include "language/pass.h"
 #include "language/pcode.h"
+#include "language/program_fixture.h"
 #include "language/tokenizer.h"
 
 namespace {
@@ -51,21 +52,7 @@ class GraphBlock : public graph_test {
   }
 
   // Compiles every line of text into the program.
-  void compile(const std::string& text) {
-    token_list tokens;
-    std::istringstream in(text);
-    std::string line;
-    std::vector<int32_t> pcode;
-    while (std::getline(in, line)) {
-      std::string work = line;
-      token_split(work, tokens);
-      int slot = static_cast<int>(script.size());
-      pass(slot, line, tokens, pcode);
-      script.push_back(pcode);
-      sources.push_back(line);
-    }
-    pass_end();
-  }
+  void compile(const std::string& text) { program_fixture::compile_into(text, script, &sources); }
 
   // Reads the block that begins on line begin as the executor hands it over,
   // with the position after BEGIN's block type; what it printed.

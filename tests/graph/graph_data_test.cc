@@ -328,7 +328,7 @@ TEST_F(GraphData, BigfileEveryValue) {
             (std::vector<point>{{1, 1, 0}, {2, 2, 0}, {3, 3, 0}, {4, 0, 1}, {5, 4, 0}}));
 }
 
-TEST_F(GraphData, BigfileNameFromAVariableAndBadSpecifications) {
+TEST_F(GraphData, BigfileNameFromAVariableAndBadNames) {
   begin();
   write("v.dat", "1 2\n");
   var_ref v = var_create("B$");

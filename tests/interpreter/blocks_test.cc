@@ -20,6 +20,7 @@
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/pass.h"
+#include "language/program_fixture.h"
 #include "language/subroutines.h"
 #include "language/tokenizer.h"
 #include "language/variables.h"
@@ -67,18 +68,7 @@ class interpreter_run : public page_test {
   // Compiles every line of text, then runs them in order as the driver does;
   // returns what the run printed.
   std::string run_script(const std::string& text) {
-    token_list tokens;
-    std::istringstream in(text);
-    std::string line;
-    std::vector<int32_t> pcode;
-    while (std::getline(in, line)) {
-      std::string work = line;
-      token_split(work, tokens);
-      int slot = static_cast<int>(script.size());
-      pass(slot, line, tokens, pcode);
-      script.push_back(pcode);
-    }
-    pass_end();
+    program_fixture::compile_into(text, script);
     return capture_stdout([] {
       int end = 0;
       for (int i = 1; i < static_cast<int>(script.size()); ++i)

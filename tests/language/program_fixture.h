@@ -4,11 +4,14 @@
 #define VUX_TESTS_LANGUAGE_PROGRAM_FIXTURE_H
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "language/hooks.h"
+#include "language/pass.h"
 #include "language/pcode.h"
+#include "language/tokenizer.h"
 
 namespace program_fixture {
 
@@ -35,6 +38,24 @@ inline std::vector<int32_t> text_line(int32_t block_type, const std::string& tex
   std::vector<int32_t> words = {cmd_begin, block_type};
   pcode_put_text(words, text);
   return words;
+}
+
+// Compiles every line of text and appends its p-code to script (and its
+// source to sources, when given), then ends the compilation.
+inline void compile_into(const std::string& text, std::vector<std::vector<int32_t>>& script,
+                         std::vector<std::string>* sources = nullptr) {
+  token_list tokens;
+  std::istringstream in(text);
+  std::string line;
+  std::vector<int32_t> pcode;
+  while (std::getline(in, line)) {
+    std::string work = line;
+    token_split(work, tokens);
+    pass(static_cast<int>(script.size()), line, tokens, pcode);
+    script.push_back(pcode);
+    if (sources) sources->push_back(line);
+  }
+  pass_end();
 }
 
 }  // namespace program_fixture
