@@ -4,33 +4,21 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "harness/e2e.h"
 #include "harness/render.h"
+#include "interpreter/script_probe.h"
 
 namespace {
 
 const std::string writing = "\n Writing output to file (fig.ps) \n";
 
-// Points of the moves and lines written after the first "1 0 0 setrgbcolor"
-// up to the next stroke: the red dataset's curve on the page, in cm.
+// The red dataset's curve on the page, in cm.
 std::vector<std::pair<double, double>> red_path(const std::string& ps) {
-  std::vector<std::pair<double, double>> points;
-  size_t at = ps.find("1 0 0 setrgbcolor");
-  if (at == std::string::npos) return points;
-  std::istringstream in(ps.substr(at, ps.find("stroke", at) - at));
-  std::string a, b, word;
-  while (in >> word) {
-    if ((word == "m" || word == "l") && !a.empty()) points.emplace_back(std::stod(a), std::stod(b));
-    a = b;
-    b = word;
-    if (word == "m" || word == "l" || word == "setrgbcolor" || word == "newpath") a = b = "";
-  }
-  return points;
+  return path_points(ps, "1 0 0 setrgbcolor");
 }
 
 std::string number(double v) {
