@@ -74,4 +74,45 @@ TEST(GraphExtrasRun, BadBarsFillsAndLetsAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(probes(r), (std::vector<std::string>{"2"}));
 }
 
+// The line of a LET range, drawn on axes one beyond it, ends where XG and YG
+// of the range's end say: b is the last point whenever the steps reach it.
+struct let_end_case {
+  const char* range;
+  const char* end;  // b as the script writes it
+  size_t points;
+};
+
+void PrintTo(const let_end_case& c, std::ostream* os) { *os << c.range; }
+
+class LetEnds : public testing::TestWithParam<let_end_case> {};
+
+TEST_P(LetEnds, TheLineEndsAtTheRangesEnd) {
+  const let_end_case& c = GetParam();
+  const std::string end = c.end;
+  e2e_run run{
+      .args = {"fig"},
+      .files = {{"fig.vux", "size 10 10\nbegin graph\n  xaxis min -1 max " + end +
+                                "+1\n  yaxis min -1 max " + end + "+1\n  let d1 = x " + c.range +
+                                "\n  d1 line color red\nend graph\n"
+                                "fopen \"out.txt\" o write\nfwriteln o xg(" +
+                                end + ") yg(" + end + ")\n"}}};
+  run.stdin_closed = true;
+  e2e_result r = run_vux(run);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(messages(r), "");
+  double x = 0, y = 0;
+  std::istringstream(r.file("out.txt")) >> x >> y;
+  // The move to the first point, then a line to each.
+  std::vector<std::pair<double, double>> path = path_points(r.file("fig.ps"), "1 0 0 setrgbcolor");
+  ASSERT_EQ(path.size(), c.points + 1);
+  EXPECT_NEAR(path.back().first, x, 1e-5);
+  EXPECT_NEAR(path.back().second, y, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LetEnds,
+                         testing::Values(let_end_case{"from 0 to 1", "1", 101},
+                                         let_end_case{"from 0 to 3 step 0.1", "3", 31},
+                                         let_end_case{"from 0 to 110", "110", 101},
+                                         let_end_case{"from 2 to 2.7 step 0.1", "2.7", 8}));
+
 }  // namespace
