@@ -511,11 +511,14 @@ void graph_fullsize() {
 
 void graph_nobox() { graph.nobox = true; }
 
-void graph_let(const std::string& text) {
+void graph_let(const token_list& tokens, const std::string& text) {
   if (graph.nlet >= max_lets) {
     msg_printf("Too many LET commands in one graph, at most %d \n", max_lets);
     return;
   }
+  // LET Dn = expression [FROM ...]: the expression is one token, as in an assignment.
+  if (block_token(tokens, 3) == "=" && tokens.count >= 5 && block_token(tokens, 5) != "FROM")
+    msg_printf("Remove spaces from expression \n");
   graph.let_text[++graph.nlet] = mem_strdup(text.c_str());
 }
 

@@ -115,4 +115,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LetEnds,
                                          let_end_case{"from 0 to 110", "110", 101},
                                          let_end_case{"from 2 to 2.7 step 0.1", "2.7", 8}));
 
+// As in an assignment, the expression is one token: the rest is reported on
+// the LET line, and the first token is what is drawn.
+TEST(GraphExtrasRun, ALetExpressionWithBlanksIsReportedOnItsLine) {
+  e2e_run run{.args = {"fig"},
+              .files = {{"fig.vux",
+                         "size 10 10\nbegin graph\n  let d1 = sin(x) * 2 from 0 to 10\n"
+                         "  let d2 = d1 * 2\n  let d3 = x from 0 to 1 step 0.5\n"
+                         "  d1 line color red\nend graph\n"}}};
+  run.stdin_closed = true;
+  e2e_result r = run_vux(run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(messages(r),
+            "===   let d1 = sin(x) * 2 from 0 to 10\n3: Remove spaces from expression \n"
+            "===   let d2 = d1 * 2\n4: Remove spaces from expression \n");
+  EXPECT_EQ(path_points(r.file("fig.ps"), "1 0 0 setrgbcolor").size(), 102u);
+}
+
 }  // namespace
