@@ -74,6 +74,37 @@ TEST(GraphExtrasRun, BadBarsFillsAndLetsAreReportedAndTheRunGoesOn) {
   EXPECT_EQ(probes(r), (std::vector<std::string>{"2"}));
 }
 
+// Colour expressions in a bar group's lists colour its bars as they do a key's swatches.
+TEST(GraphExtrasRun, BarColourExpressionsColourTheBars) {
+  if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+  e2e_run run{.args = {"fig"},
+              .files = {{"fig.vux",
+                         "size 10 10\nbegin graph\n  xaxis min 0 max 4\n  yaxis min 0 max 4\n"
+                         "  data bar.dat\n"
+                         "  bar d1,d2 fill cvtrgb(0.2,0.4,0.8),cvtrgb(1,0,0) color "
+                         "cvtrgb(0,0.5,0),black\n"
+                         "  d1 key \"one\" keyfill cvtrgb(0.2,0.4,0.8)\n"
+                         "  d2 key \"two\" keyfill cvtrgb(1,0,0)\nend graph\n"
+                         // The middles of the two bars at x = 1, 0.25 wide and 0.35 apart.
+                         "fopen \"out.txt\" o write\nfwriteln o xg(0.825) xg(1.175) yg(1)\n"},
+                        {"bar.dat", "1 2 3\n2 3 1\n3 1 2\n"}}};
+  run.stdin_closed = true;
+  e2e_result r = run_vux(run);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(messages(r), "");
+  std::string ps = r.file("fig.ps");
+  EXPECT_NE(ps.find("0.2 0.4 0.8 setrgbcolor \nfill \n0 0.498039 0 setrgbcolor \n"),
+            std::string::npos)
+      << ps;
+  double first = 0, second = 0, y = 0;
+  std::istringstream(r.file("out.txt")) >> first >> second >> y;
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  EXPECT_EQ(user_colour(page, first, y), (rgb{51, 102, 204}));
+  EXPECT_EQ(user_colour(page, second, y), rgb::red);
+  EXPECT_GT(count_of(page, rgb{51, 102, 204}), 300);
+}
+
 // The line of a LET range, drawn on axes one beyond it, ends where XG and YG
 // of the range's end say: b is the last point whenever the steps reach it.
 struct let_end_case {
