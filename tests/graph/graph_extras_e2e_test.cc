@@ -1,6 +1,7 @@
 // The bar, fill and LET examples run through the real binary and rendered.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -104,6 +105,59 @@ TEST(GraphExtrasRun, BarColourExpressionsColourTheBars) {
   EXPECT_EQ(user_colour(page, second, y), rgb::red);
   EXPECT_GT(count_of(page, rgb{51, 102, 204}), 300);
 }
+
+// FILL D1,D2 between a wave and a band above it fills what lies between
+// them, whichever way each dataset's file lists its points.
+struct fill_between_case {
+  const char* name;
+  bool first_backward, second_backward;
+};
+
+void PrintTo(const fill_between_case& c, std::ostream* os) { *os << c.name; }
+
+class FillBetweenRun : public testing::TestWithParam<fill_between_case> {};
+
+TEST_P(FillBetweenRun, FillsTheRegionBetweenTheCurves) {
+  if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+  std::string lower, upper;
+  for (int i = 0; i <= 10; ++i) {
+    int k = GetParam().first_backward ? 10 - i : i;
+    lower += std::to_string(k) + " " + std::to_string(2 + std::sin(k)) + "\n";
+    k = GetParam().second_backward ? 10 - i : i;
+    upper += std::to_string(k) + " " + std::to_string(7 + std::cos(k)) + "\n";
+  }
+  e2e_run run{.args = {"fig"},
+              .files = {{"fig.vux",
+                         "size 10 10\nbegin graph\n  xaxis min 0 max 10\n  yaxis min 0 max 10\n"
+                         "  data a.dat d1\n  data b.dat d2\n  fill d1,d2 color red\nend graph\n"
+                         "fopen \"out.txt\" o write\n"
+                         "fwriteln o xg(0.3) xg(5) xg(9.7) yg(0.5) yg(4.5) yg(5.5) yg(9.5)\n"},
+                        {"a.dat", lower},
+                        {"b.dat", upper}}};
+  run.stdin_closed = true;
+  e2e_result r = run_vux(run);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(messages(r), "");
+  double x[3], y[4];
+  std::istringstream out(r.file("out.txt"));
+  for (double& v : x) out >> v;
+  for (double& v : y) out >> v;
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  // Between the curves near both ends and in the middle; nothing below or above them.
+  for (double px : x) {
+    EXPECT_EQ(user_colour(page, px, y[1]), rgb::red) << px;
+    EXPECT_EQ(user_colour(page, px, y[2]), rgb::red) << px;
+    EXPECT_EQ(user_colour(page, px, y[0]), rgb::white) << px;
+    EXPECT_EQ(user_colour(page, px, y[3]), rgb::white) << px;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillBetweenRun,
+                         testing::Values(fill_between_case{"both forward", false, false},
+                                         fill_between_case{"second backward", false, true},
+                                         fill_between_case{"first backward", true, false},
+                                         fill_between_case{"both backward", true, true}));
 
 // The line of a LET range, drawn on axes one beyond it, ends where XG and YG
 // of the range's end say: b is the last point whenever the steps reach it.
