@@ -131,9 +131,17 @@ TEST_F(KeyDraw, AnUnknownPositionCodeIsReportedAndTheKeyGoesTopRight) {
   expect_box(b[1], 12 - 3.24, 10 - 2.34, 3.24, 2.34);
 }
 
-TEST_F(KeyDraw, WithoutAGraphTheAxisBoxIsTheOrigin) {
-  one_marker_row();
-  expect_box(draw(1, 0, 0, "BL", 1), 0, 0, 3.24, 2.34);
+TEST_F(KeyDraw, WithoutAGraphThePositionCodesPlaceTheKeyInThePage) {
+  const double w = 3.24, h = 2.34;
+  const placement_case cases[] = {
+      {"BL", 0, 0}, {"TR", 20 - w, 20 - h}, {"", 20 - w, 20 - h}, {"CC", 10 - w / 2, 10 - h / 2}};
+  for (const placement_case& c : cases) {
+    key_table_clear();
+    one_marker_row();
+    mark();
+    SCOPED_TRACE(c.code);
+    expect_box(draw(1, 0, 0, c.code, 1), c.x, c.y, w, h);
+  }
 }
 
 TEST_F(KeyDraw, AnOffsetPlacesTheCornerFromTheCurrentPointAndIgnoresThePosition) {
