@@ -164,6 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
                     range_case{"let d1 = x from 0 to 1 step 0.3\n", 4, 3 * 0.3, 2, 2 * 0.3},
                     range_case{"let d1 = x from 0 to 10 step 3\n", 4, 9, 1, 3}));
 
+TEST_F(Let, AnExpressionWithBlanksIsReportedAndItsFirstWordIsTaken) {
+  EXPECT_EQ(run("let d1 = sin(x) * 2 from 0 to 10\nlet d2 = d1 / 2\nlet d3 = x from 0 to 1\n"),
+            "1: Remove spaces from expression \n2: Remove spaces from expression \n");
+  ASSERT_EQ(ys(1).size(), 101u);
+  EXPECT_DOUBLE_EQ(ys(1)[30], std::sin(3.0));
+  EXPECT_EQ(ys(2), ys(1));
+}
+
 TEST_F(Let, ASinglePointRange) {
   EXPECT_EQ(run("let d1 = x+1 from 5 to 5\n"), "");
   EXPECT_EQ(xs(1), (std::vector<double>{5}));
