@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "harness/e2e.h"
 #include "harness/render.h"
@@ -26,6 +28,12 @@ int count_of(const rendered_page& page, rgb colour) {
     for (int x = 0; x < page.width; ++x)
       if (page.at(x, y) == colour) ++n;
   return n;
+}
+
+// Runs script as fig.vux beside files, with standard input closed.
+e2e_result run_fig(const std::string& script, std::map<std::string, std::string> files = {}) {
+  files["fig.vux"] = script;
+  return run_vux({.args = {"fig"}, .files = std::move(files), .stdin_closed = true});
 }
 
 struct example_case {
@@ -62,12 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Examples,
                                          example_case{"letplot.vux", rgb::blue, rgb::red}));
 
 TEST(GraphExtrasRun, BadBarsFillsAndLetsAreReportedAndTheRunGoesOn) {
-  e2e_run run{.args = {"fig"},
-              .files = {{"fig.vux",
-                         "size 10 10\nbegin graph\n  let d1 = x from 5 to 1\n  d2 line\n"
-                         "  fill d2\n  bar d3\nend graph\namove 2 9\n"}}};
-  run.stdin_closed = true;
-  e2e_result r = run_vux(run);
+  e2e_result r = run_fig(
+      "size 10 10\nbegin graph\n  let d1 = x from 5 to 1\n  d2 line\n"
+      "  fill d2\n  bar d3\nend graph\namove 2 9\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(messages(r),
             "=== end graph\n7: LET range FROM 5 TO 1 holds no points \n"
@@ -78,19 +83,16 @@ TEST(GraphExtrasRun, BadBarsFillsAndLetsAreReportedAndTheRunGoesOn) {
 // Colour expressions in a bar group's lists colour its bars as they do a key's swatches.
 TEST(GraphExtrasRun, BarColourExpressionsColourTheBars) {
   if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
-  e2e_run run{.args = {"fig"},
-              .files = {{"fig.vux",
-                         "size 10 10\nbegin graph\n  xaxis min 0 max 4\n  yaxis min 0 max 4\n"
-                         "  data bar.dat\n"
-                         "  bar d1,d2 fill cvtrgb(0.2,0.4,0.8),cvtrgb(1,0,0) color "
-                         "cvtrgb(0,0.5,0),black\n"
-                         "  d1 key \"one\" keyfill cvtrgb(0.2,0.4,0.8)\n"
-                         "  d2 key \"two\" keyfill cvtrgb(1,0,0)\nend graph\n"
-                         // The middles of the two bars at x = 1, 0.25 wide and 0.35 apart.
-                         "fopen \"out.txt\" o write\nfwriteln o xg(0.825) xg(1.175) yg(1)\n"},
-                        {"bar.dat", "1 2 3\n2 3 1\n3 1 2\n"}}};
-  run.stdin_closed = true;
-  e2e_result r = run_vux(run);
+  e2e_result r = run_fig(
+      "size 10 10\nbegin graph\n  xaxis min 0 max 4\n  yaxis min 0 max 4\n"
+      "  data bar.dat\n"
+      "  bar d1,d2 fill cvtrgb(0.2,0.4,0.8),cvtrgb(1,0,0) color "
+      "cvtrgb(0,0.5,0),black\n"
+      "  d1 key \"one\" keyfill cvtrgb(0.2,0.4,0.8)\n"
+      "  d2 key \"two\" keyfill cvtrgb(1,0,0)\nend graph\n"
+      // The middles of the two bars at x = 1, 0.25 wide and 0.35 apart.
+      "fopen \"out.txt\" o write\nfwriteln o xg(0.825) xg(1.175) yg(1)\n",
+      {{"bar.dat", "1 2 3\n2 3 1\n3 1 2\n"}});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(messages(r), "");
   std::string ps = r.file("fig.ps");
@@ -126,16 +128,12 @@ TEST_P(FillBetweenRun, FillsTheRegionBetweenTheCurves) {
     k = GetParam().second_backward ? 10 - i : i;
     upper += std::to_string(k) + " " + std::to_string(7 + std::cos(k)) + "\n";
   }
-  e2e_run run{.args = {"fig"},
-              .files = {{"fig.vux",
-                         "size 10 10\nbegin graph\n  xaxis min 0 max 10\n  yaxis min 0 max 10\n"
-                         "  data a.dat d1\n  data b.dat d2\n  fill d1,d2 color red\nend graph\n"
-                         "fopen \"out.txt\" o write\n"
-                         "fwriteln o xg(0.3) xg(5) xg(9.7) yg(0.5) yg(4.5) yg(5.5) yg(9.5)\n"},
-                        {"a.dat", lower},
-                        {"b.dat", upper}}};
-  run.stdin_closed = true;
-  e2e_result r = run_vux(run);
+  e2e_result r = run_fig(
+      "size 10 10\nbegin graph\n  xaxis min 0 max 10\n  yaxis min 0 max 10\n"
+      "  data a.dat d1\n  data b.dat d2\n  fill d1,d2 color red\nend graph\n"
+      "fopen \"out.txt\" o write\n"
+      "fwriteln o xg(0.3) xg(5) xg(9.7) yg(0.5) yg(4.5) yg(5.5) yg(9.5)\n",
+      {{"a.dat", lower}, {"b.dat", upper}});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(messages(r), "");
   double x[3], y[4];
@@ -174,15 +172,11 @@ class LetEnds : public testing::TestWithParam<let_end_case> {};
 TEST_P(LetEnds, TheLineEndsAtTheRangesEnd) {
   const let_end_case& c = GetParam();
   const std::string end = c.end;
-  e2e_run run{
-      .args = {"fig"},
-      .files = {{"fig.vux", "size 10 10\nbegin graph\n  xaxis min -1 max " + end +
-                                "+1\n  yaxis min -1 max " + end + "+1\n  let d1 = x " + c.range +
-                                "\n  d1 line color red\nend graph\n"
-                                "fopen \"out.txt\" o write\nfwriteln o xg(" +
-                                end + ") yg(" + end + ")\n"}}};
-  run.stdin_closed = true;
-  e2e_result r = run_vux(run);
+  e2e_result r = run_fig("size 10 10\nbegin graph\n  xaxis min -1 max " + end +
+                         "+1\n  yaxis min -1 max " + end + "+1\n  let d1 = x " + c.range +
+                         "\n  d1 line color red\nend graph\n"
+                         "fopen \"out.txt\" o write\nfwriteln o xg(" +
+                         end + ") yg(" + end + ")\n");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(messages(r), "");
   double x = 0, y = 0;
@@ -203,13 +197,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LetEnds,
 // As in an assignment, the expression is one token: the rest is reported on
 // the LET line, and the first token is what is drawn.
 TEST(GraphExtrasRun, ALetExpressionWithBlanksIsReportedOnItsLine) {
-  e2e_run run{.args = {"fig"},
-              .files = {{"fig.vux",
-                         "size 10 10\nbegin graph\n  let d1 = sin(x) * 2 from 0 to 10\n"
-                         "  let d2 = d1 * 2\n  let d3 = x from 0 to 1 step 0.5\n"
-                         "  d1 line color red\nend graph\n"}}};
-  run.stdin_closed = true;
-  e2e_result r = run_vux(run);
+  e2e_result r = run_fig(
+      "size 10 10\nbegin graph\n  let d1 = sin(x) * 2 from 0 to 10\n"
+      "  let d2 = d1 * 2\n  let d3 = x from 0 to 1 step 0.5\n"
+      "  d1 line color red\nend graph\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(messages(r),
             "===   let d1 = sin(x) * 2 from 0 to 10\n3: Remove spaces from expression \n"
