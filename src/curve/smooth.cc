@@ -184,6 +184,46 @@ void fit_parametric(const float* x, const float* y, int32_t l, fit_output out) {
   }
 }
 
+// The powers of two by which the fit divides x and y. Its sums multiply up to
+// six steps between points (c * c in the parametric form is a cross product
+// times a step, squared), which overflow 32-bit floats for steps in the
+// millions and underflow for steps around a millionth; with the largest step
+// brought into [0.5, 1) neither can happen. A power of two scales every float
+// operation exactly, so data that fit without it give the same bits.
+struct fit_scale {
+  int x = 0, y = 0;
+};
+
+double largest_step(const float* v, int32_t l) {
+  double largest = 0;
+  for (int32_t i = 0; i + 1 < l; ++i)
+    largest = std::fmax(
+        largest, std::fabs(static_cast<double>(v[at(i + 1)]) - static_cast<double>(v[at(i)])));
+  return largest;
+}
+
+int exponent_of(double largest) {
+  if (!(largest > 0) || !std::isfinite(largest)) return 0;
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  return exponent;
+}
+
+// The function form is unchanged by scaling x and y apart; the parametric
+// form measures lengths and angles, so both take one scale.
+fit_scale scale_for(int32_t mode, const float* x, const float* y, int32_t l) {
+  const double dx = largest_step(x, l), dy = largest_step(y, l);
+  if (mode == smooth_mode_function) return {exponent_of(dx), exponent_of(dy)};
+  const int both = exponent_of(std::fmax(dx, dy));
+  return {both, both};
+}
+
+mem_vector<float> scaled(const float* v, int32_t l, int exponent) {
+  mem_vector<float> out(at(l));
+  for (int32_t i = 0; i < l; ++i) out[at(i)] = std::ldexp(v[at(i)], -exponent);
+  return out;
+}
+
 }  // namespace
 
 int32_t smooth_fit(int32_t mode, const float* x, const float* y, int32_t l, int32_t m, float* u,
@@ -193,11 +233,17 @@ int32_t smooth_fit(int32_t mode, const float* x, const float* y, int32_t l, int3
     error =
         mode == smooth_mode_function ? check_function_order(x, l) : check_repeated_points(x, y, l);
   if (error != smooth_ok) return error;
+  const fit_scale scale = scale_for(mode, x, y, l);
+  const mem_vector<float> xs = scaled(x, l, scale.x), ys = scaled(y, l, scale.y);
   fit_output out{u, v, m};
   if (mode == smooth_mode_function)
-    fit_function(x, y, l, out);
+    fit_function(xs.data(), ys.data(), l, out);
   else
-    fit_parametric(x, y, l, out);
+    fit_parametric(xs.data(), ys.data(), l, out);
+  for (int32_t j = 0; j + 1 < n; ++j) {
+    u[at(j)] = std::ldexp(u[at(j)], scale.x);
+    v[at(j)] = std::ldexp(v[at(j)], scale.y);
+  }
   // The last input point closes the last interval.
   u[at(n - 1)] = x[at(l - 1)];
   v[at(n - 1)] = y[at(l - 1)];

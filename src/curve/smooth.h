@@ -1,6 +1,8 @@
 // Smoothing of graph datasets: Akima's local piecewise-cubic fit through the
 // points of a dataset, as a function y(x) (SMOOTH) or as a parametric plane
-// curve (SMOOTHM). The fit works in 32-bit floats.
+// curve (SMOOTHM). The fit works in 32-bit floats on the points scaled by
+// powers of two, so that data of any size within a float's range give the
+// same curve on their own axes.
 #ifndef VUX_CURVE_SMOOTH_H
 #define VUX_CURVE_SMOOTH_H
 

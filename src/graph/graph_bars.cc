@@ -128,12 +128,23 @@ void polygon_to_base(fill_polygon& poly, const fill_points& p, double base) {
   poly.add(p.x[last], base, p.x[0], base);
 }
 
-// Dn,Dm: along the first dataset, across to the second's end and back along it.
+// True when p and q run opposite ways in x, so that q's first point lies at
+// p's far end; a dataset without extent in x runs neither way.
+bool run_opposite_ways(const fill_points& p, const fill_points& q) {
+  double along_p = p.x[p.np - 1] - p.x[0], along_q = q.x[q.np - 1] - q.x[0];
+  return (along_p > 0 && along_q < 0) || (along_p < 0 && along_q > 0);
+}
+
+// Dn,Dm: along the first dataset, across to the second and back along it,
+// walking the second from the end that lies at the first's far end, so that
+// the polygon closes the region between them.
 void polygon_between(fill_polygon& poly, const fill_points& p, const fill_points& q) {
   poly.add_points(p);
-  poly.add(p.x[p.np - 1], p.y[p.np - 1], q.x[q.np - 1], q.y[q.np - 1]);
-  for (int j = q.np - 1; j > 0; --j) poly.add(q.x[j], q.y[j], q.x[j - 1], q.y[j - 1]);
-  poly.add(q.x[0], q.y[0], p.x[0], p.y[0]);
+  const bool forward = run_opposite_ways(p, q);
+  const int from = forward ? 0 : q.np - 1, to = forward ? q.np - 1 : 0, step = forward ? 1 : -1;
+  poly.add(p.x[p.np - 1], p.y[p.np - 1], q.x[from], q.y[from]);
+  for (int j = from; j != to; j += step) poly.add(q.x[j], q.y[j], q.x[j + step], q.y[j + step]);
+  poly.add(q.x[to], q.y[to], p.x[0], p.y[0]);
 }
 
 // Dn: along the dataset with gaps at its missing points, closed by the chord

@@ -27,12 +27,25 @@ void replace_text(char*& owned, const std::string& text, const char* tag) {
   owned = mem_strdup(text.c_str());
 }
 
+// The first comma at or after start; with outside_brackets, the first that
+// lies outside parentheses, so that CVTRGB(r,g,b) stays one piece.
+size_t next_comma(std::string_view text, size_t start, bool outside_brackets) {
+  if (!outside_brackets) return text.find(',', start);
+  int depth = 0;
+  for (size_t i = start; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && depth > 0) --depth;
+    if (text[i] == ',' && depth == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
 // A comma list: the pieces between commas, empty ones included.
-std::vector<std::string> comma_pieces(std::string_view text) {
+std::vector<std::string> comma_pieces(std::string_view text, bool outside_brackets = false) {
   std::vector<std::string> pieces;
   size_t start = 0;
   while (true) {
-    size_t comma = text.find(',', start);
+    size_t comma = next_comma(text, start, outside_brackets);
     pieces.emplace_back(text.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
     if (comma == std::string_view::npos) return pieces;
@@ -366,9 +379,10 @@ void bar_from(bar_rec& bar, const std::string& list) {
   }
 }
 
+// One colour per member: names, grey levels or colour expressions.
 void bar_colours(uint32_t (&field)[max_bar_members], const std::string& list) {
   int i = 0;
-  for (const std::string& piece : comma_pieces(list)) {
+  for (const std::string& piece : comma_pieces(list, true)) {
     if (i >= max_bar_members) return;
     field[i++] = static_cast<uint32_t>(cvtcolor(piece));
   }
@@ -511,11 +525,14 @@ void graph_fullsize() {
 
 void graph_nobox() { graph.nobox = true; }
 
-void graph_let(const std::string& text) {
+void graph_let(const token_list& tokens, const std::string& text) {
   if (graph.nlet >= max_lets) {
     msg_printf("Too many LET commands in one graph, at most %d \n", max_lets);
     return;
   }
+  // LET Dn = expression [FROM ...]: the expression is one token, as in an assignment.
+  if (block_token(tokens, 3) == "=" && tokens.count >= 5 && block_token(tokens, 5) != "FROM")
+    msg_printf("Remove spaces from expression \n");
   graph.let_text[++graph.nlet] = mem_strdup(text.c_str());
 }
 

@@ -53,8 +53,9 @@ void graph_hscale(const token_list& tokens);
 void graph_vscale(const token_list& tokens);
 void graph_fullsize();
 void graph_nobox();
-// Keeps a copy of the whole line; the 20th LET line is refused.
-void graph_let(const std::string& text);
+// Keeps a copy of the whole line; the 20th LET line is refused. An
+// expression followed by more than its range (blanks inside it) is reported.
+void graph_let(const token_list& tokens, const std::string& text);
 void graph_title(const token_list& tokens);
 void graph_axis_title(const token_list& tokens);
 void graph_names(const token_list& tokens);

@@ -28,9 +28,14 @@ constexpr double max_let_points = 1e6;
 // Highest dataset a D-variable names.
 constexpr int max_let_dataset = 99;
 
+// How far (b - a) / s may lie from a whole number, relative to it, and still
+// count as whole: the rounding of decimal steps such as 0.1, and of b - a.
+constexpr double whole_steps_tolerance = 1e-9;
+
 struct let_range {
   bool given = false;  // FROM ... TO ... was written
   double a = 0, b = 0, s = 0;
+  bool ends_on_b = false;  // a linear range whose steps reach b: b is its last point
 };
 
 // The compiled expression and its variables inside the LET's own local scope.
@@ -140,7 +145,7 @@ struct let_points {
 
 // The number of points a range makes on a linear X axis; false after a
 // message when the range or its step makes none.
-bool linear_count(const let_range& r, int& m) {
+bool linear_count(let_range& r, int& m) {
   if (!std::isfinite(r.a) || !std::isfinite(r.b) || !std::isfinite(r.s) || r.b < r.a) {
     msg_printf("LET range FROM %g TO %g holds no points \n", r.a, r.b);
     return false;
@@ -153,7 +158,9 @@ bool linear_count(const let_range& r, int& m) {
     msg_printf("LET STEP %g does not lead from %g to %g \n", r.s, r.a, r.b);
     return false;
   }
-  double count = std::floor((r.b - r.a) / r.s) + 1;
+  const double steps = (r.b - r.a) / r.s, whole = std::round(steps);
+  r.ends_on_b = std::fabs(steps - whole) <= whole_steps_tolerance * std::fmax(1, whole);
+  double count = (r.ends_on_b ? whole : std::floor(steps)) + 1;
   if (count > max_let_points) {
     msg_printf("Too many points in LET, %g wanted, at most %g \n", count, max_let_points);
     return false;
@@ -178,16 +185,20 @@ bool log_count(let_range& r, int& m, double& q) {
   return true;
 }
 
-void run_range(const let_expression& e, const let_range& r, bool log, int m, double q,
-               let_points& out) {
+void add_point(const let_expression& e, double x, let_points& out) {
+  var_set(e.x_var, x);
+  out.add(x, evaluate(e));
+}
+
+// Point i is a + i s, not a sum of steps, so that no rounding builds up.
+void run_linear(const let_expression& e, const let_range& r, int m, let_points& out) {
+  for (int i = 0; i < m; ++i) add_point(e, r.ends_on_b && i == m - 1 ? r.b : r.a + i * r.s, out);
+}
+
+void run_log(const let_expression& e, const let_range& r, int m, double q, let_points& out) {
   double x = r.a;
   while (x <= r.b && static_cast<int>(out.x.size()) < m) {
-    var_set(e.x_var, x);
-    out.add(x, evaluate(e));
-    if (!log) {
-      x += r.s;
-      continue;
-    }
+    add_point(e, x, out);
     if (x >= r.b) break;
     // The first x past the end is the end itself, the last point.
     x = x * q > r.b ? r.b : x * q;
@@ -247,7 +258,10 @@ void let_points_of(int n, const std::string& text, const let_range& range) {
     points.x.reserve(static_cast<size_t>(m));
     points.y.reserve(static_cast<size_t>(m));
     points.miss.reserve(static_cast<size_t>(m));
-    run_range(e, r, log, m, q, points);
+    if (log)
+      run_log(e, r, m, q, points);
+    else
+      run_linear(e, r, m, points);
   } else {
     if (e.dataset_vars.empty()) {
       msg_printf("Expecting    FROM exp TO exp [ STEP exp] \n");

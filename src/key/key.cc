@@ -30,7 +30,7 @@ int key_table_count() { return static_cast<int>(keys.table.size()); }
 key_entry& key_table_entry(int k) { return keys.table[static_cast<size_t>(k - 1)]; }
 
 void key_set_graph_box(double x1, double y1, double x2, double y2) {
-  keys.graph = {x1, y1, x2, y2};
+  keys.graph = {x1, y1, x2, y2, true};
 }
 
 namespace {
@@ -84,9 +84,18 @@ struct corner {
   double x = 0, y = 0;
 };
 
+// The box position codes refer to: the last graph's axis box, or the page
+// when no graph has been laid out yet.
+key_axis_box placement_box() {
+  if (keys.graph.set) return keys.graph;
+  key_axis_box page;
+  g_get_usersize(page.xmax, page.ymax);
+  return page;
+}
+
 // The lower-left corner a position code gives a key of width w and height h.
 corner place_in_graph(std::string_view pos, double w, double h) {
-  const key_axis_box& b = keys.graph;
+  const key_axis_box b = placement_box();
   double xc = (b.xmin + b.xmax) / 2, yc = (b.ymin + b.ymax) / 2;
   if (pos == "TL") return {b.xmin, b.ymax - h};
   if (pos == "BL") return {b.xmin, b.ymin};

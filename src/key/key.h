@@ -33,9 +33,10 @@ struct key_entry {
 };
 
 // The axis box of the most recent graph: xorig to xorig + xlength, yorig to
-// yorig + ylength. All zero until a graph has been laid out.
+// yorig + ylength. Not set until a graph has been laid out.
 struct key_axis_box {
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  bool set = false;
 };
 
 struct key_state {
@@ -64,7 +65,8 @@ void key_set_graph_box(double x1, double y1, double x2, double y2);
 
 // Draws entries 1 to n of the key table (n is held to the table). With offx
 // and offy both 0 the key goes where pos (TL, BL, BR, TR, TC, BC, RC, LC, CC)
-// puts it in the graph's axis box; any other code goes top right, and a
+// puts it in the graph's axis box, or in the page before any graph has been
+// laid out; any other code goes top right, and a
 // non-empty one is reported first. Otherwise its lower-left corner is the
 // current point plus the offset. hei 0 means the current text height. With
 // nobox neither the white background nor the outline is drawn. The current

@@ -239,6 +239,43 @@ TEST_F(Smooth, ParametricCurveThroughASquaresCornersPassesThroughThem) {
   EXPECT_NEAR(s.x[93 + 46], 1 + 0.25 / std::sqrt(2.0), 2e-3);
 }
 
+// The fit does not change when the data are scaled: x and y apart for
+// SMOOTH, together for SMOOTHM. Scales by a power of two give the same bits;
+// others the same curve to within the rounding of the scaled inputs.
+TEST_F(Smooth, ScaledDataGiveTheScaledCurve) {
+  const std::vector<double> xs = {0, 1, 2, 3, 4, 5, 6}, ys = {0, 2, 3, 1, 0, 2, 3};
+  struct scaling {
+    int method;
+    double sx, sy;
+    bool exact;
+  };
+  const scaling cases[] = {
+      {0, 0x1p40, 1, true},        {0, 1, 0x1p-40, true}, {0, 1e20, 1, false},
+      {0, 1, 1e20, false},         {0, 1e-9, 1e6, false}, {1, 0x1p40, 0x1p40, true},
+      {1, 0x1p-40, 0x1p-40, true}, {1, 5e6, 5e6, false},  {1, 1e10, 1e10, false},
+      {1, 1e-9, 1e-9, false},
+  };
+  for (const scaling& c : cases) {
+    dataset_arrays plain(xs, ys);
+    std::vector<double> big_x, big_y;
+    for (size_t i = 0; i < xs.size(); ++i)
+      big_x.push_back(xs[i] * c.sx), big_y.push_back(ys[i] * c.sy);
+    dataset_arrays big(big_x, big_y);
+    smoothed a(plain, c.method), b(big, c.method);
+    ASSERT_EQ(b.console, "");
+    ASSERT_EQ(b.n, a.n);
+    for (int i = 0; i < a.n; ++i) {
+      if (c.exact) {
+        ASSERT_EQ(b.x[i], a.x[i] * c.sx) << c.method << " " << c.sx << " " << i;
+        ASSERT_EQ(b.y[i], a.y[i] * c.sy) << c.method << " " << c.sy << " " << i;
+      } else {
+        ASSERT_NEAR(b.x[i] / c.sx, a.x[i], 1e-5) << c.method << " " << c.sx << " " << i;
+        ASSERT_NEAR(b.y[i] / c.sy, a.y[i], 1e-5) << c.method << " " << c.sy << " " << i;
+      }
+    }
+  }
+}
+
 TEST_F(Smooth, MissingFlagsAreNotRead) {
   dataset_arrays d({1, 2, 3, 4}, {1, 4, 9, 16});
   d.miss[1] = d.miss[2] = 1;

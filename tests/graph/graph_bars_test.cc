@@ -157,20 +157,36 @@ TEST_F(BarsAndFills, FillsBelowAndAboveADatasetReachTheWindowEdges) {
   EXPECT_EQ(user_colour(page, 1.2, 5), rgb::white);  // outside the window
 }
 
-TEST_F(BarsAndFills, AFillBetweenFollowsTheSecondDatasetBackFromItsLastPoint) {
-  write("a.dat", "0 2\n4 2\n");
-  write("b.dat", "4 8\n0 8\n");
+// FILL D1,D2 fills the band between y = 2 and y = 8 whichever way each of
+// the two datasets runs in x.
+struct between_case {
+  const char* name;
+  const char* first;
+  const char* second;
+};
+
+void PrintTo(const between_case& c, std::ostream* os) { *os << c.name; }
+
+class FillBetween : public BarsAndFills, public testing::WithParamInterface<between_case> {};
+
+TEST_P(FillBetween, ClosesTheRegionBetweenTheDatasets) {
+  write("a.dat", GetParam().first);
+  write("b.dat", GetParam().second);
   EXPECT_EQ(draw("data a.dat d1\ndata b.dat d2\nfill d1,d2 color red\n"), "");
   if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
   rendered_page page = render();
-  // (0,2) (4,2), across to D2's last point (0,8), back along D2 to (4,8) and
-  // home: the path crosses itself at (2, 5) and is closed.
-  EXPECT_EQ(at(page, 2, 3), rgb::red);
-  EXPECT_EQ(at(page, 2, 7), rgb::red);
-  EXPECT_EQ(at(page, 0.4, 5), rgb::white);
-  EXPECT_EQ(at(page, 3.6, 5), rgb::white);
+  for (double x : {0.4, 2.0, 3.6})
+    for (double y : {2.5, 3.0, 5.0, 7.0, 7.5}) EXPECT_EQ(at(page, x, y), rgb::red) << x << " " << y;
   EXPECT_EQ(at(page, 2, 8.5), rgb::white);
+  EXPECT_EQ(at(page, 2, 1.5), rgb::white);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FillBetween,
+    testing::Values(between_case{"both forward", "0 2\n2 2\n4 2\n", "0 8\n2 8\n4 8\n"},
+                    between_case{"second backward", "0 2\n2 2\n4 2\n", "4 8\n2 8\n0 8\n"},
+                    between_case{"first backward", "4 2\n2 2\n0 2\n", "0 8\n2 8\n4 8\n"},
+                    between_case{"both backward", "4 2\n2 2\n0 2\n", "4 8\n2 8\n0 8\n"}));
 
 TEST_F(BarsAndFills, AFillOfOneDatasetLeavesGapsAtMissingPointsAndClosesByTheChord) {
   write("f.dat", "1 2\n3 2\n3 8\n2 *\n1 8\n");

@@ -366,6 +366,21 @@ TEST_F(GraphCommand, BarListsOfColoursAndStarts) {
   EXPECT_EQ(b.color[1], colour("RED"));
 }
 
+TEST_F(GraphCommand, BarColourListsTakeColourExpressions) {
+  begin();
+  EXPECT_EQ(lines("bar d1,d2 fill cvtrgb(0.2,0.4,0.8),blue side (0.5),cvtrgb(1,0,0) "
+                  "top cvtrgb(0,(1),0) color cvtrgb(1,1,0),cvtrgb(0,0,1)\n"),
+            "");
+  const bar_rec& b = *graph.bars[1];
+  EXPECT_EQ(b.fill[0], 0x013366CCu);
+  EXPECT_EQ(b.fill[1], colour("BLUE"));
+  EXPECT_EQ(b.side[0], g_grey(0.5));
+  EXPECT_EQ(b.side[1], 0x01FF0000u);
+  EXPECT_EQ(b.top[0], 0x0100FF00u);
+  EXPECT_EQ(b.color[0], 0x01FFFF00u);
+  EXPECT_EQ(b.color[1], 0x010000FFu);
+}
+
 TEST_F(GraphCommand, BadBarMembersAreReportedAndStayEmpty) {
   begin();
   EXPECT_EQ(lines("bar d1,d0\nbar d100,d-1 foo\n"),

@@ -127,6 +127,51 @@ INSTANTIATE_TEST_SUITE_P(
         refused_case{"let d101 = x from 0 to 1\n",
                      "1: Dataset number 101 out of range, expecting 1 to 100 \n"}));
 
+// Point i is a + i s, and b is the last point whenever the steps reach it,
+// however the step rounds.
+struct range_case {
+  const char* line;
+  size_t points;
+  double last;
+  size_t probe;  // a point between, at a + probe s
+  double probe_x;
+};
+
+void PrintTo(const range_case& c, std::ostream* os) { *os << c.line; }
+
+class LetRange : public Let, public testing::WithParamInterface<range_case> {};
+
+TEST_P(LetRange, EndsOnItsEndWhenTheStepsReachIt) {
+  const range_case& c = GetParam();
+  EXPECT_EQ(run(c.line), "");
+  std::vector<double> x = xs(1);
+  ASSERT_EQ(x.size(), c.points);
+  EXPECT_EQ(x.back(), c.last);
+  EXPECT_EQ(x[c.probe], c.probe_x);
+  EXPECT_EQ(ys(1).back(), c.last);
+  EXPECT_EQ(graph.data_range.xmax, c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LetRange,
+    testing::Values(range_case{"let d1 = x from 0 to 1\n", 101, 1, 37, 37 * 0.01},
+                    range_case{"let d1 = x from 0 to 3 step 0.1\n", 31, 3, 7, 7 * 0.1},
+                    range_case{"let d1 = x from 0 to 110\n", 101, 110, 99, 99 * 1.1},
+                    range_case{"let d1 = x from -1 to 1 step 0.2\n", 11, 1, 5, -1 + 5 * 0.2},
+                    range_case{"let d1 = x from 1000.1 to 1000.3 step 0.1\n", 3, 1000.3, 1,
+                               1000.1 + 0.1},
+                    // Steps that fall short of b end where they end.
+                    range_case{"let d1 = x from 0 to 1 step 0.3\n", 4, 3 * 0.3, 2, 2 * 0.3},
+                    range_case{"let d1 = x from 0 to 10 step 3\n", 4, 9, 1, 3}));
+
+TEST_F(Let, AnExpressionWithBlanksIsReportedAndItsFirstWordIsTaken) {
+  EXPECT_EQ(run("let d1 = sin(x) * 2 from 0 to 10\nlet d2 = d1 / 2\nlet d3 = x from 0 to 1\n"),
+            "1: Remove spaces from expression \n2: Remove spaces from expression \n");
+  ASSERT_EQ(ys(1).size(), 101u);
+  EXPECT_DOUBLE_EQ(ys(1)[30], std::sin(3.0));
+  EXPECT_EQ(ys(2), ys(1));
+}
+
 TEST_F(Let, ASinglePointRange) {
   EXPECT_EQ(run("let d1 = x+1 from 5 to 5\n"), "");
   EXPECT_EQ(xs(1), (std::vector<double>{5}));

@@ -1,5 +1,7 @@
 #include "interpreter/script_probe.h"
 
+#include <sstream>
+
 e2e_result run_body(const std::string& body, const std::string& answer) {
   e2e_run run{.args = {"fig"}, .files = {{"fig.vux", "size 10 12\n" + body}}};
   if (answer.empty())
@@ -27,4 +29,21 @@ std::string messages(const e2e_result& r) {
   size_t at = out.find(opening);
   if (at != std::string::npos) out.erase(at, opening.size());
   return out;
+}
+
+std::vector<std::pair<double, double>> path_points(const std::string& ps, const std::string& from) {
+  std::vector<std::pair<double, double>> points;
+  size_t at = ps.find(from);
+  if (at == std::string::npos) return points;
+  std::istringstream in(ps.substr(at + from.size(), ps.find("stroke", at) - at - from.size()));
+  // The two words before "m" or "l" are its point; any other word starts afresh.
+  std::string x, y, word;
+  while (in >> word) {
+    bool point = word == "m" || word == "l";
+    if (point && !x.empty()) points.emplace_back(std::stod(x), std::stod(y));
+    bool number = word.find_first_not_of("-.0123456789e") == std::string::npos;
+    x = point || !number ? "" : y;
+    y = point || !number ? "" : word;
+  }
+  return points;
 }

@@ -4,6 +4,7 @@
 #define VUX_TESTS_INTERPRETER_SCRIPT_PROBE_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness/e2e.h"
@@ -17,5 +18,9 @@ std::vector<std::string> probes(const e2e_result& r);
 
 // What the run printed, without the line that names the output file.
 std::string messages(const e2e_result& r);
+
+// The points of the moves and lines ("x y m", "x y l") that the PostScript
+// text ps writes after the first occurrence of from, up to the next stroke.
+std::vector<std::pair<double, double>> path_points(const std::string& ps, const std::string& from);
 
 #endif

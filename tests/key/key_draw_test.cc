@@ -53,6 +53,20 @@ std::vector<std::string> row_marks(const std::string& ps) {
   return marks;
 }
 
+void expect_box(const box& b, double x, double y, double w, double h) {
+  EXPECT_NEAR(b.x1, x, 1e-3);
+  EXPECT_NEAR(b.y1, y, 1e-3);
+  EXPECT_NEAR(b.x2, x + w, 1e-3);
+  EXPECT_NEAR(b.y2, y + h, 1e-3);
+}
+
+// Where a position code puts the lower-left corner of a key 3.24 wide and
+// 2.34 high: one marker row at height 1.
+struct placement_case {
+  const char* code;
+  double x, y;
+};
+
 class KeyDraw : public font_page_test {
  protected:
   void SetUp() override {
@@ -78,6 +92,15 @@ class KeyDraw : public font_page_test {
     std::vector<box> b = boxes_in(since_mark());
     return b.empty() ? box{} : b.back();
   }
+  void expect_placements(const std::vector<placement_case>& cases) {
+    for (const placement_case& c : cases) {
+      key_table_clear();
+      one_marker_row();
+      mark();
+      SCOPED_TRACE(c.code);
+      expect_box(draw(1, 0, 0, c.code, 1), c.x, c.y, 3.24, 2.34);
+    }
+  }
   static double width_of(std::string_view text) {
     double xmin = 0, xmax = 0, ymax = 0, ymin = 0;
     text_measure(text, xmin, xmax, ymax, ymin);
@@ -85,22 +108,10 @@ class KeyDraw : public font_page_test {
   }
 };
 
-void expect_box(const box& b, double x, double y, double w, double h) {
-  EXPECT_NEAR(b.x1, x, 1e-3);
-  EXPECT_NEAR(b.y1, y, 1e-3);
-  EXPECT_NEAR(b.x2, x + w, 1e-3);
-  EXPECT_NEAR(b.y2, y + h, 1e-3);
-}
-
-struct placement_case {
-  const char* code;
-  double x, y;  // lower-left corner for a key 3.24 wide, 2.34 high in the box (2, 2)-(12, 10)
-};
-
 TEST_F(KeyDraw, EachPositionCodePlacesTheKeyInTheAxisBoxOfTheLastGraph) {
   key_set_graph_box(2, 2, 12, 10);
   const double w = 3.24, h = 2.34;  // r = 1.2 at height 1
-  const placement_case cases[] = {
+  expect_placements({
       {"TL", 2, 10 - h},
       {"BL", 2, 2},
       {"BR", 12 - w, 2},
@@ -111,14 +122,7 @@ TEST_F(KeyDraw, EachPositionCodePlacesTheKeyInTheAxisBoxOfTheLastGraph) {
       {"LC", 2, 6 - h / 2},
       {"CC", 7 - w / 2, 6 - h / 2},
       {"", 12 - w, 10 - h},
-  };
-  for (const placement_case& c : cases) {
-    key_table_clear();
-    one_marker_row();
-    mark();
-    SCOPED_TRACE(c.code);
-    expect_box(draw(1, 0, 0, c.code, 1), c.x, c.y, w, h);
-  }
+  });
 }
 
 TEST_F(KeyDraw, AnUnknownPositionCodeIsReportedAndTheKeyGoesTopRight) {
@@ -131,9 +135,10 @@ TEST_F(KeyDraw, AnUnknownPositionCodeIsReportedAndTheKeyGoesTopRight) {
   expect_box(b[1], 12 - 3.24, 10 - 2.34, 3.24, 2.34);
 }
 
-TEST_F(KeyDraw, WithoutAGraphTheAxisBoxIsTheOrigin) {
-  one_marker_row();
-  expect_box(draw(1, 0, 0, "BL", 1), 0, 0, 3.24, 2.34);
+TEST_F(KeyDraw, WithoutAGraphThePositionCodesPlaceTheKeyInThePage) {
+  const double w = 3.24, h = 2.34;
+  expect_placements(
+      {{"BL", 0, 0}, {"TR", 20 - w, 20 - h}, {"", 20 - w, 20 - h}, {"CC", 10 - w / 2, 10 - h / 2}});
 }
 
 TEST_F(KeyDraw, AnOffsetPlacesTheCornerFromTheCurrentPointAndIgnoresThePosition) {

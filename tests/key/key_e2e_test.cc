@@ -3,6 +3,7 @@
 // messages of a bad word and of a hundredth row, after which the run goes on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "harness/e2e.h"
@@ -135,5 +136,50 @@ TEST(KeyRun, AKeyThatNamesAnEntryBeforeAnyRowDrawsNothingAndIsPassedOver) {
   EXPECT_EQ(count_of(ps, ") s"), 0u) << ps;
   EXPECT_EQ(count_of(ps, "5 5 m \n6 5 l \n"), 1u);
 }
+
+// A key block before any graph: its position code places it in the page.
+struct page_key_case {
+  const char* pos;  // the POS line, or none
+  double ax, ay;    // where the key lies: 0 left (bottom), 0.5 centre, 1 right (top)
+};
+
+void PrintTo(const page_key_case& c, std::ostream* os) { *os << (*c.pos ? c.pos : "no pos"); }
+
+class KeyBeforeAnyGraph : public testing::TestWithParam<page_key_case> {};
+
+TEST_P(KeyBeforeAnyGraph, LiesInThePage) {
+  const page_key_case& c = GetParam();
+  e2e_result r = run_script("set hei 0.5\nbegin key\n" + std::string(c.pos) +
+                            "\ntext Alpha marker circle\ntext B line\nend key\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, writing);
+  // The outline is the key's last box path.
+  std::string ps = r.file("fig.ps");
+  size_t at = ps.rfind(" newpath  ");
+  ASSERT_NE(at, std::string::npos) << ps;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  ASSERT_EQ(std::sscanf(ps.c_str() + at, " newpath %lf %lf moveto %lf %*f l %*f %lf l", &x1, &y1,
+                        &x2, &y2),
+            4);
+  double w = x2 - x1, h = y2 - y1;
+  EXPECT_GT(w, 2);
+  EXPECT_GT(h, 1);
+  EXPECT_NEAR(x1, c.ax * (12 - w), 1e-3);
+  EXPECT_NEAR(y1, c.ay * (12 - h), 1e-3);
+  if (!ghostscript_available()) return;
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  // The outline's left and right edges, and white inside.
+  EXPECT_TRUE(user_ink_near(page, x1, (y1 + y2) / 2, 1));
+  EXPECT_TRUE(user_ink_near(page, x2, (y1 + y2) / 2, 1));
+  EXPECT_EQ(user_colour(page, x1 + 0.2, y1 + 0.2), rgb::white);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyBeforeAnyGraph,
+                         testing::Values(page_key_case{"", 1, 1}, page_key_case{"pos tr", 1, 1},
+                                         page_key_case{"pos bl", 0, 0},
+                                         page_key_case{"pos tl", 0, 1},
+                                         page_key_case{"pos br", 1, 0},
+                                         page_key_case{"pos cc", 0.5, 0.5}));
 
 }  // namespace
