@@ -66,9 +66,12 @@ class hook_text {
 
 int32_t to_int_floor(double x) { return truncate_to_int(std::floor(x)); }
 
-// A colour component: the low byte of the floor of fraction x 255.
+// A colour component: the floor of fraction x 255, the fraction held to 0 to 1
+// so that a value just outside the range is the nearest end, not wrapped round.
 uint32_t component(double fraction) {
-  return static_cast<uint32_t>(to_int_floor(fraction * 255)) & 0xFF;
+  if (!(fraction > 0)) return 0;
+  if (fraction >= 1) return 255;
+  return static_cast<uint32_t>(to_int_floor(fraction * 255));
 }
 
 int32_t solid_colour(double r, double g, double b) {

@@ -138,6 +138,14 @@ const text_case command_text_cases[] = {
     {"scale about the current point", "amove 1 1\nscale 2 2\nrline 1 0\n",
      "  [56.6929 0 0 56.6929 14.1732 0.283465] umatrix \n 1 1 m \n2 1 l \n"},
     {"translate", "translate 1 2\n", "[28.3465 0 0 28.3465 70.8662 85.3229] umatrix \n"},
+    // Grey and colour fractions outside 0 to 1 are the nearest end, not wrapped round.
+    {"fill above one is white", "amove 1 1\nbox 1 1 fill 2\n", "1 1 1 setrgbcolor \nfill \n"},
+    {"fill below zero is black", "amove 1 1\nbox 1 1 fill (-0.01)\n",
+     "closepath \n0 0 0 setrgbcolor \nfill \n"},
+    {"colour above one is white", "set color (1.2)\n", "1 1 1 setrgbcolor \n"},
+    {"colour name of a fraction", "c$ = \"1.5\"\nset color c$\n", "1 1 1 setrgbcolor \n"},
+    {"rgb components held to 0 to 1", "set color cvtrgb(1.5,-0.2,0.5)\n",
+     "1 0 0.498039 setrgbcolor \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandText, testing::ValuesIn(command_text_cases));

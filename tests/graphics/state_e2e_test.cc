@@ -1,0 +1,73 @@
+// The graphics state through the real binary, as the page shows it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "harness/e2e.h"
+#include "harness/render.h"
+
+namespace {
+
+struct pixel {
+  double x, y;  // user cm of a portrait page
+  rgb colour;
+};
+
+struct page_case {
+  const char* name;
+  std::string script;  // after "size 10 12"
+  std::vector<pixel> pixels;
+  std::string messages;  // the console after the line naming the output
+};
+
+void PrintTo(const page_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string opening = "\n Writing output to file (fig.ps) \n";
+
+class StatePages : public testing::TestWithParam<page_case> {};
+
+TEST_P(StatePages, ShowWhatTheStateSays) {
+  const page_case& c = GetParam();
+  e2e_result r = run_vux(
+      {.args = {"fig"}, .files = {{"fig.vux", "size 10 12\n" + c.script}}, .stdin_closed = true});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, opening + c.messages);
+  if (!ghostscript_available()) GTEST_SKIP() << "no Ghostscript";
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  for (const pixel& p : c.pixels) {
+    rgb got = user_colour(page, p.x, p.y);
+    EXPECT_EQ(got, p.colour) << p.x << " " << p.y << ": " << int(got.r) << " " << int(got.g) << " "
+                             << int(got.b);
+  }
+}
+
+// A black square under a case, so that white paint shows.
+const std::string black_ground = "amove 1 1\nbox 4 4 fill black\n";
+// cvtrgb(1.5, -0.2, 0.5): full red, no green, half blue.
+constexpr rgb rose{255, 0, 127};
+
+const page_case page_cases[] = {
+    {"fill above one is white",
+     black_ground + "amove 2 2\nbox 2 2 fill 2\n",
+     {{3, 3, rgb::white}, {1.5, 1.5, rgb::black}}},
+    {"fill below zero is black", "amove 2 2\nbox 2 2 fill (-0.01)\n", {{3, 3, rgb::black}}},
+    {"colour above one is white",
+     black_ground + "set color (1.2) lwidth 0.5\namove 1.5 3\naline 4.5 3\n",
+     {{3, 3, rgb::white}, {3, 1.5, rgb::black}}},
+    {"rgb components held to 0 to 1",
+     "amove 2 2\nbox 2 2 fill cvtrgb(1.5,-0.2,0.5)\n",
+     {{3, 3, rose}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatePages, testing::ValuesIn(page_cases),
+                         [](const testing::TestParamInfo<page_case>& c) {
+                           std::string name = c.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+}  // namespace
