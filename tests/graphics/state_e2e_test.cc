@@ -1,4 +1,5 @@
-// The graphics state through the real binary, as the page shows it.
+// The graphics state through the real binary, as the page shows it: colour
+// fractions and what a restore or the end of a clip block leaves in force.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -46,6 +47,8 @@ TEST_P(StatePages, ShowWhatTheStateSays) {
 
 // A black square under a case, so that white paint shows.
 const std::string black_ground = "amove 1 1\nbox 4 4 fill black\n";
+// A thick line from (2, 2) to (6, 2): its cap shows beyond x = 6.
+const std::string thick_line = "set lwidth 0.6\namove 2 2\naline 6 2\n";
 // cvtrgb(1.5, -0.2, 0.5): full red, no green, half blue.
 constexpr rgb rose{255, 0, 127};
 
@@ -60,6 +63,15 @@ const page_case page_cases[] = {
     {"rgb components held to 0 to 1",
      "amove 2 2\nbox 2 2 fill cvtrgb(1.5,-0.2,0.5)\n",
      {{3, 3, rose}}},
+    {"grestore brings round caps back",
+     "set cap round\ngsave\nset cap butt\ngrestore\n" + thick_line,
+     {{6.2, 2, rgb::black}, {5.5, 2, rgb::black}}},
+    {"grestore brings butt caps back",
+     "gsave\nset cap round\ngrestore\n" + thick_line,
+     {{6.2, 2, rgb::white}, {5.5, 2, rgb::black}}},
+    {"a cap set inside a clip block lasts",
+     "begin clip\nset cap round\nend clip\n" + thick_line,
+     {{6.2, 2, rgb::black}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatePages, testing::ValuesIn(page_cases),

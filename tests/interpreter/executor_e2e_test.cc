@@ -146,6 +146,15 @@ const text_case command_text_cases[] = {
     {"colour name of a fraction", "c$ = \"1.5\"\nset color c$\n", "1 1 1 setrgbcolor \n"},
     {"rgb components held to 0 to 1", "set color cvtrgb(1.5,-0.2,0.5)\n",
      "1 0 0.498039 setrgbcolor \n"},
+    // Every restore leaves PostScript with the cap and join of the state.
+    {"grestore writes the cap and join it restores",
+     "set cap round\ngsave\nset cap butt join bevel\ngrestore\n",
+     "2 setlinejoin \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n1 setlinecap \n"
+     "0 setlinejoin \n"},
+    {"end clip writes the cap and join the state keeps",
+     "begin clip\nset cap round join round\nend clip\n",
+     "grestore \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n1 setlinecap \n"
+     "1 setlinejoin \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandText, testing::ValuesIn(command_text_cases));
