@@ -495,11 +495,15 @@ void d_grestore() {
   d_set_line_width(state.lwidth);
   d_set_line_style(state.lstyle);
   d_match_line_ends(state.lcap, state.ljoin);
+  // A transform made since the gsave stays in g: the drawing must go on under it.
+  // A flat matrix is never written; the next usable one is.
+  if (state.image != dev.written.matrix && !g_drawing_suspended()) d_set_matrix(state.image);
 }
 
 void d_set_path(int) {}
 
-void d_set_matrix(const std::array<std::array<double, 3>, 3>& m) {
+void d_set_matrix(const ps_matrix& m) {
+  dev.written.matrix = m;
   dev.out.put(" [");
   dev.out.put_gs({m[0][0], m[1][0], m[0][1], m[1][1], m[0][2]});
   dev.out.put_g(m[1][2]);

@@ -21,11 +21,14 @@ struct ps_font_pair {
   std::string ps_name;
 };
 
+using ps_matrix = std::array<std::array<double, 3>, 3>;
+
 // What PostScript's own gsave keeps of what the device writes and the figure
-// must see again after the grestore: line cap and line join.
+// must see again after the grestore: line cap, line join and the matrix.
 struct ps_written_state {
   int cap = 0;  // PostScript's initial butt caps and mitre joins
   int join = 0;
+  ps_matrix matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // as last given to umatrix
 };
 
 struct device_state {
@@ -82,10 +85,10 @@ void d_fill();
 void d_flush();
 void d_gsave();
 // PostScript's grestore, then the drawing state of g written again: colour,
-// line width and style, and the cap and join where PostScript's differ.
+// line width and style, and the cap, join and matrix where PostScript's differ.
 void d_grestore();
 void d_set_path(int onoff);
-void d_set_matrix(const std::array<std::array<double, 3>, 3>& m);
+void d_set_matrix(const ps_matrix& m);
 void d_set_color(uint32_t c);
 void d_set_fill(uint32_t c);
 void d_set_line_cap(int n);

@@ -72,6 +72,13 @@ const page_case page_cases[] = {
     {"a cap set inside a clip block lasts",
      "begin clip\nset cap round\nend clip\n" + thick_line,
      {{6.2, 2, rgb::black}}},
+    // The rotation stays in the state after END CLIP, so the line goes up the page.
+    {"a rotation inside a clip block lasts",
+     "amove 2 2\nbegin clip\nrotate 90\nend clip\nset lwidth 0.2\nrline 3 0\n",
+     {{2, 4, rgb::black}, {4, 2, rgb::white}}},
+    {"a translation inside a clip block lasts",
+     "begin clip\ntranslate 3 0\nend clip\nset lwidth 0.2\namove 0 5\naline 1 5\n",
+     {{3.5, 5, rgb::black}, {0.5, 5, rgb::white}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatePages, testing::ValuesIn(page_cases),
@@ -81,5 +88,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatePages, testing::ValuesIn(page_cases),
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+// XPOS and YPOS name the point the drawing reached after a clip block changed
+// the transform: the line of the rotated case above ends at user (5, 2), which
+// the page shows at (2, 5).
+TEST(StateAfterClip, ThePositionFunctionsAgreeWithTheDrawing) {
+  e2e_result r = run_vux(
+      {.args = {"fig"},
+       .files = {{"fig.vux",
+                  "size 10 12\nfopen \"out.txt\" f write\namove 2 2\nbegin clip\nrotate 90\n"
+                  "end clip\nrline 3 0\nfwriteln f xpos() ypos()\nfclose f\n"}},
+       .stdin_closed = true});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.file("out.txt"), "5 2 \n");
+}
 
 }  // namespace

@@ -146,7 +146,7 @@ const text_case command_text_cases[] = {
     {"colour name of a fraction", "c$ = \"1.5\"\nset color c$\n", "1 1 1 setrgbcolor \n"},
     {"rgb components held to 0 to 1", "set color cvtrgb(1.5,-0.2,0.5)\n",
      "1 0 0.498039 setrgbcolor \n"},
-    // Every restore leaves PostScript with the cap and join of the state.
+    // Every restore leaves PostScript with the cap, join and matrix of the state.
     {"grestore writes the cap and join it restores",
      "set cap round\ngsave\nset cap butt join bevel\ngrestore\n",
      "2 setlinejoin \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n1 setlinecap \n"
@@ -155,6 +155,10 @@ const text_case command_text_cases[] = {
      "begin clip\nset cap round join round\nend clip\n",
      "grestore \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n1 setlinecap \n"
      "1 setlinejoin \n"},
+    {"end clip writes the transform the state keeps",
+     "amove 2 2\nbegin clip\nrotate 90\nend clip\nrline 3 0\n",
+     "grestore \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n"
+     " [8.35928e-09 28.3465 -28.3465 8.35928e-09 155.906 28.6299] umatrix \n 2 2 m \n5 2 l \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandText, testing::ValuesIn(command_text_cases));
