@@ -1,5 +1,6 @@
 // The graphics state through the real binary, as the page shows it: colour
-// fractions and what a restore or the end of a clip block leaves in force.
+// fractions, what a restore or the end of a clip block leaves in force, and
+// an EPS inclusion under a flat scale.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -25,14 +26,20 @@ struct page_case {
 
 void PrintTo(const page_case& c, std::ostream* os) { *os << c.name; }
 
+// Fills the bounding box 0 0 100 50 in black.
+const std::string black_eps =
+    "%!PS-Adobe-2.0 EPSF-2.0\n%%BoundingBox: 0 0 100 50\n"
+    "0 0 moveto 100 0 lineto 100 50 lineto 0 50 lineto closepath fill\nshowpage\n";
+
 const std::string opening = "\n Writing output to file (fig.ps) \n";
 
 class StatePages : public testing::TestWithParam<page_case> {};
 
 TEST_P(StatePages, ShowWhatTheStateSays) {
   const page_case& c = GetParam();
-  e2e_result r = run_vux(
-      {.args = {"fig"}, .files = {{"fig.vux", "size 10 12\n" + c.script}}, .stdin_closed = true});
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 12\n" + c.script}, {"box.eps", black_eps}},
+                          .stdin_closed = true});
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, opening + c.messages);
   if (!ghostscript_available()) GTEST_SKIP() << "no Ghostscript";
@@ -79,6 +86,15 @@ const page_case page_cases[] = {
     {"a translation inside a clip block lasts",
      "begin clip\ntranslate 3 0\nend clip\nset lwidth 0.2\namove 0 5\naline 1 5\n",
      {{3.5, 5, rgb::black}, {0.5, 5, rgb::white}}},
+    // Scaled to a width of 0 the picture has no size: it is not drawn, not even
+    // at the page's scale, and the figure goes on.
+    {"an eps of width zero draws nothing",
+     "amove 2 2\npostscript \"box.eps\" 0 2\nset lwidth 0.2\namove 1 8\naline 5 8\n",
+     {{3, 3, rgb::white}, {8, 5, rgb::white}, {3, 8, rgb::black}},
+     "=== postscript \"box.eps\" 0 2\n3: Image matrix FLAT, a 1D world, giving up \n"},
+    {"an eps of width one is one cm wide",
+     "amove 2 2\npostscript \"box.eps\" 1 2\n",
+     {{2.5, 2.25, rgb::black}, {3.2, 2.25, rgb::white}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatePages, testing::ValuesIn(page_cases),
