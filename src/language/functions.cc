@@ -198,11 +198,12 @@ void cvtmarker_of_top(eval_stack& st) {
   top_number(st) = carried(marker);
 }
 
+// The font number as an ordinary number: it is written, stored and compared as
+// one, and a font name that is an expression evaluates to it.
 void cvtfont_of_top(eval_stack& st) {
   hook_text name;
   upper_into(top_text(st), name.text());
-  int32_t font = eval_hooks.cvtfont(name.text());
-  top_number(st) = carried(font);
+  top_number(st) = eval_hooks.cvtfont(name.text());
 }
 
 // TWIDTH, THEIGHT, TDEPTH: one side of the measured box of the top text.

@@ -221,7 +221,7 @@ TEST_F(Eval, CarriedColoursAndIntegers) {
   EXPECT_EQ(evaluate("CVTINT(2.7)").carried, 2);
   EXPECT_EQ(evaluate("CVTINT(-1.5)").carried, -2);
   EXPECT_EQ(evaluate("CVTINT(-1.5)").type, 1);
-  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").carried, 1);     // no font table installed
+  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").number, 1);  // no font table installed: an ordinary number
   EXPECT_EQ(evaluate("CVTMARKER(\"dot\")").carried, 0);  // no marker table installed
 }
 
@@ -385,7 +385,7 @@ TEST_F(Eval, BuiltinsReadLaterSubsystemsThroughHooks) {
   EXPECT_EQ(evaluate("XG(2)+YGRAPH(3)").number, 320);
   EXPECT_EQ(evaluate("EOF(2)+FEOF(1)").number, 1);
   EXPECT_EQ(evaluate("DEVICE$()", 2).text, "HARDCOPY, PS, FILLPATH");
-  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").carried, 7);
+  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").number, 7);
   EXPECT_EQ(evaluate("CVTMARKER(\"dot\")").carried, -1);
   EXPECT_EQ(value_stack.sp, 0);
 }

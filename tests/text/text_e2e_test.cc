@@ -102,4 +102,37 @@ TEST_F(TextScripts, BadMarkupIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(count_of(r.file("fig.ps"), "(b) s "), 1u);
 }
 
+// A font name that is an expression, in markup: each picks the font it names.
+TEST_F(TextScripts, FontExpressionsInMarkupNameTheirFont) {
+  struct font_case {
+    const char* markup;
+    const char* shown;  // the font selection and the character it shows
+  };
+  const font_case cases[] = {
+      {"\\setfont{f$}A", " 1.000000 /Helvetica f (A) s "},
+      {"\\setfont{\"rmb\"}B", " 1.000000 /Times-Bold f (B) s "},
+      {"\\accent{f$}{194}{e}", " 1.000000 /Helvetica f (\\302) s "},
+      {"\\tfont{1}{f$}{1}\\alpha", " 1.000000 /Helvetica f (\\13) s "},
+  };
+  for (const font_case& c : cases) {
+    e2e_result r =
+        run_body("f$ = \"ss\"\nset font rm\namove 1 5\ntext " + std::string(c.markup) + "\n");
+    EXPECT_EQ(messages(r), "") << c.markup;
+    EXPECT_NE(r.file("fig.ps").find(c.shown), std::string::npos) << c.markup << r.file("fig.ps");
+  }
+}
+
+// CVTFONT gives the font number as a number: written, and read by SET FONT.
+TEST_F(TextScripts, CvtfontGivesTheFontNumber) {
+  e2e_result r = run_body(
+      "f$ = \"ss\"\nfopen \"out.txt\" o write\nfwriteln o cvtfont(\"ss\") cvtfont(\"f$\") "
+      "cvtfont(\"rmb\")\nfclose o\nset font f$\namove 1 5\ntext C\nset font \"rmb\"\ntext D\n");
+  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(r.file("out.txt"), std::to_string(cvtfont("SS")) + " " + std::to_string(cvtfont("SS")) +
+                                   " " + std::to_string(cvtfont("RMB")) + " \n");
+  std::string ps = r.file("fig.ps");
+  EXPECT_NE(ps.find(" 1.000000 /Helvetica f (C) s "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 1.000000 /Times-Bold f (D) s "), std::string::npos) << ps;
+}
+
 }  // namespace
