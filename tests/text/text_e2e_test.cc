@@ -135,4 +135,23 @@ TEST_F(TextScripts, CvtfontGivesTheFontNumber) {
   EXPECT_NE(ps.find(" 1.000000 /Times-Bold f (D) s "), std::string::npos) << ps;
 }
 
+// An empty text draws nothing, whatever was compiled or measured before it.
+TEST_F(TextScripts, AnEmptyTextDrawsNothing) {
+  const char* empty_texts[] = {
+      "text\n",
+      "begin text\nend text\n",
+      "write\n",
+      "w = twidth(\"World\")\ntext\n",
+      "w = twidth(\"World\")\nbegin text\nend text\n",
+      "begin table\nend table\n",
+  };
+  for (const char* empty : empty_texts) {
+    e2e_result r = run_body("amove 1 5\ntext Hello\namove 1 3\n" + std::string(empty));
+    EXPECT_EQ(messages(r), "") << empty;
+    std::string ps = r.file("fig.ps");
+    EXPECT_EQ(count_of(ps, ") s "), 5u) << empty << ps;
+    EXPECT_EQ(count_of(ps, "(o) s "), 1u) << empty;
+  }
+}
+
 }  // namespace
