@@ -5,6 +5,7 @@
 #include <string>
 
 #include "harness/e2e.h"
+#include "harness/render.h"
 #include "interpreter/script_probe.h"
 #include "text/font_fixture.h"
 #include "text/font_table.h"
@@ -152,6 +153,32 @@ TEST_F(TextScripts, AnEmptyTextDrawsNothing) {
     EXPECT_EQ(count_of(ps, ") s "), 5u) << empty << ps;
     EXPECT_EQ(count_of(ps, "(o) s "), 1u) << empty;
   }
+}
+
+// At a forced break only the blank before it is dropped: a rule or a size
+// change after the blank stays on the line.
+TEST_F(TextScripts, AForcedBreakDropsOnlyTheBlankBeforeIt) {
+  e2e_result r = run_body(
+      "fopen \"out.txt\" o write\nfwriteln o theight(\"a \\rule{1}{1.5}\\\\ b\")\nfclose o\n"
+      "amove 1 5\ntext a \\rule{1}{0.5}\\\\ b\namove 1 9\ntext a \\sethei{2}\\\\ b\n");
+  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(r.file("out.txt"), "1.5 \n");
+  std::string ps = r.file("fig.ps");
+  double x1, y1, x2, y2;
+  box('a', x1, y1, x2, y2);
+  // The rule is filled right after the a, where the dropped blank began.
+  size_t after_a = ps.find("(a) s  newpath  ");
+  ASSERT_NE(after_a, std::string::npos) << ps;
+  EXPECT_EQ(ps.find(" 5 moveto ", after_a), ps.find("newpath  ", after_a) + 14) << ps;
+  EXPECT_NE(ps.find("5.5 l closepath \n", after_a), std::string::npos) << ps;
+  double rule_x = 1 - x1 + width("a");
+  // The b of the second text is set at size 2, two cm below the a.
+  EXPECT_NE(ps.find(" 7 m \n 2.000000 /Times-Roman f (b) s "), std::string::npos) << ps;
+  if (!ghostscript_available()) GTEST_SKIP() << "no Ghostscript";
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  EXPECT_EQ(user_colour(page, rule_x + 0.5, 5.25), rgb::black);
+  EXPECT_EQ(user_colour(page, rule_x + 1.2, 5.25), rgb::white);
 }
 
 }  // namespace
