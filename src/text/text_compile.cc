@@ -591,9 +591,11 @@ struct compiler {
   }
 };
 
+// The blank after \newline ends its name, so that a letter right after the
+// break is text of the next line, not part of the name.
 void add_builtin_macros() {
   text_add_macro(" ", "\\movexy{1sp}{}", 0);
-  text_add_macro("\\", "\\newline", 0);
+  text_add_macro("\\", "\\newline ", 0);
   text_add_macro("{", "\\char{123}", 0);
   text_add_macro("}", "\\char{125}", 0);
   text_add_macro("_", "\\char{95}", 0);

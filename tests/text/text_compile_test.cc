@@ -167,7 +167,7 @@ TEST_F(TextCompile, LigaturesGiveOneCharacter) {
 TEST_F(TextCompile, BuiltInMacrosGiveTheSpecialCharacters) {
   const std::pair<const char*, const char*> expansions[] = {
       {"a\\ b", "a\\movexy{1sp}{}b"},
-      {"a\\\\", "a\\newline"},
+      {"a\\\\", "a\\newline "},
       {"\\{", "\\char{123}"},
       {"\\}", "\\char{125}"},
       {"\\_", "\\char{95}"},

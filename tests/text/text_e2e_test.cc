@@ -181,4 +181,17 @@ TEST_F(TextScripts, AForcedBreakDropsOnlyTheBlankBeforeIt) {
   EXPECT_EQ(user_colour(page, rule_x + 1.2, 5.25), rgb::white);
 }
 
+// A doubled backslash is a control symbol: the text right after it is the
+// next line, in a TEXT line and in a text block alike.
+TEST_F(TextScripts, TextRightAfterAForcedBreakStartsTheNextLine) {
+  const char* bodies[] = {"amove 1 5\ntext a\\\\b\n", "amove 1 5\nbegin text\na\\\\b\nend text\n"};
+  for (const char* body : bodies) {
+    e2e_result r = run_body(body);
+    EXPECT_EQ(messages(r), "") << body;
+    std::string ps = r.file("fig.ps");
+    EXPECT_NE(ps.find(" 5 m \n 1.000000 /Times-Roman f (a) s "), std::string::npos) << ps;
+    EXPECT_NE(ps.find(" 4 m \n(b) s "), std::string::npos) << body << ps;
+  }
+}
+
 }  // namespace
