@@ -592,7 +592,8 @@ struct compiler {
 };
 
 // The blank after \newline ends its name, so that a letter right after the
-// break is text of the next line, not part of the name.
+// break is text of the next line, not part of the name. A backslash before
+// "^" gives the caret itself, as it does for the braces and "_".
 void add_builtin_macros() {
   text_add_macro(" ", "\\movexy{1sp}{}", 0);
   text_add_macro("\\", "\\newline ", 0);
@@ -600,6 +601,7 @@ void add_builtin_macros() {
   text_add_macro("}", "\\char{125}", 0);
   text_add_macro("_", "\\char{95}", 0);
   text_add_macro("$", "\\char{36}", 0);
+  text_add_macro("^", "\\char{94}", 0);
 }
 
 }  // namespace

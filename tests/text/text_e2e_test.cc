@@ -194,4 +194,14 @@ TEST_F(TextScripts, TextRightAfterAForcedBreakStartsTheNextLine) {
   }
 }
 
+// A caret in a table cell is shown, as braces and underscores are, on the line.
+TEST_F(TextScripts, ACaretInATableCellIsShown) {
+  e2e_result r = run_body("amove 1 5\nbegin table\nx^2\ty_1\nend table\n");
+  EXPECT_EQ(messages(r), "");
+  std::string ps = r.file("fig.ps");
+  EXPECT_NE(ps.find(" 5 m \n(\\136) s "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 5 m \n(2) s "), std::string::npos) << ps;
+  EXPECT_NE(ps.find(" 5 m \n(\\137) s "), std::string::npos) << ps;
+}
+
 }  // namespace
