@@ -515,7 +515,12 @@ struct compiler {
 
   // \sup and \sub: the argument at 0.7 of the size, raised by r0 and back by r1.
   void script(double r0, double r1) {
+    size_t start = pos;
+    bool control_word = start + 1 < text.size() && category_of(text[start]) == tcat_escape &&
+                        is_ascii_letter(text[start + 1]) && is_letter(text[start + 1]);
     std::string_view arg = argument();
+    // A control word is raised as itself (x^\alpha raises the alpha), escape and all.
+    if (control_word) arg = text.substr(start, 1 + arg.size());
     double saved = text_engine.p_hei;
     text_engine.p_hei *= 0.7;
     size_t depth = text_engine.script_items_depth++;

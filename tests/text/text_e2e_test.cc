@@ -204,4 +204,24 @@ TEST_F(TextScripts, ACaretInATableCellIsShown) {
   EXPECT_NE(ps.find(" 5 m \n(\\137) s "), std::string::npos) << ps;
 }
 
+// A superscript or subscript that is one control word raises or lowers that
+// control word, as if it had been given in braces.
+TEST_F(TextScripts, AScriptOfOneControlWordTakesThatControlWord) {
+  const std::pair<const char*, const char*> same[] = {
+      {"x^\\alpha", "x^{\\alpha}"},
+      {"e^\\infty", "e^{\\infty}"},
+      {"x_\\beta y", "x_{\\beta}y"},  // the blank ends the name, as after any control word
+      {"x^\\alpha^2", "x^{\\alpha}^2"},
+  };
+  for (const auto& [bare, braced] : same) {
+    e2e_result a = run_body("amove 1 5\ntext " + std::string(bare) + "\n");
+    e2e_result b = run_body("amove 1 5\ntext " + std::string(braced) + "\n");
+    EXPECT_EQ(messages(a), "") << bare;
+    EXPECT_EQ(a.file("fig.ps"), b.file("fig.ps")) << bare;
+    // The letters of the name are not shown.
+    EXPECT_EQ(a.file("fig.ps").find("(a) s "), std::string::npos) << bare;
+    EXPECT_EQ(a.file("fig.ps").find("(f) s "), std::string::npos) << bare;
+  }
+}
+
 }  // namespace
