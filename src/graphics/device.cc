@@ -249,6 +249,8 @@ void device_reset() {
   dev.segments = 0;
   dev.color = 0;
   dev.fill = 0;
+  dev.written = ps_written_state{};
+  dev.gsaves.clear();
   dev.cache_font = 0;
   dev.cache_size = 0.0;
   dev.fonts.clear();
@@ -471,7 +473,10 @@ void d_flush() {
   dev.segments = 0;
 }
 
-void d_gsave() { dev.out.put("gsave \n"); }
+void d_gsave() {
+  dev.out.put("gsave \n");
+  dev.gsaves.push_back(dev.written);
+}
 
 void d_grestore() {
   g_flush();
@@ -480,16 +485,25 @@ void d_grestore() {
   // character must select its own again.
   dev.cache_font = 0;
   dev.cache_size = 0.0;
+  if (!dev.gsaves.empty()) {
+    dev.written = dev.gsaves.back();
+    dev.gsaves.pop_back();
+  }
   graphics_record state = g;
   d_set_color(state.color);
   d_set_fill(state.fill);
   d_set_line_width(state.lwidth);
   d_set_line_style(state.lstyle);
+  d_match_line_ends(state.lcap, state.ljoin);
+  // A transform made since the gsave stays in g: the drawing must go on under it.
+  // A flat matrix is never written; the next usable one is.
+  if (state.image != dev.written.matrix && !g_drawing_suspended()) d_set_matrix(state.image);
 }
 
 void d_set_path(int) {}
 
-void d_set_matrix(const std::array<std::array<double, 3>, 3>& m) {
+void d_set_matrix(const ps_matrix& m) {
+  dev.written.matrix = m;
   dev.out.put(" [");
   dev.out.put_gs({m[0][0], m[1][0], m[0][1], m[1][1], m[0][2]});
   dev.out.put_g(m[1][2]);
@@ -506,14 +520,21 @@ void d_set_fill(uint32_t c) { dev.fill = c; }
 
 void d_set_line_cap(int n) {
   if (!in_path()) g_flush();
+  dev.written.cap = n;
   dev.out.put_d(n);
   dev.out.put(" setlinecap \n");
 }
 
 void d_set_line_join(int n) {
   if (!in_path()) g_flush();
+  dev.written.join = n;
   dev.out.put_d(n);
   dev.out.put(" setlinejoin \n");
+}
+
+void d_match_line_ends(int cap, int join) {
+  if (cap != dev.written.cap) d_set_line_cap(cap);
+  if (join != dev.written.join) d_set_line_join(join);
 }
 
 void d_set_line_width(double w) {

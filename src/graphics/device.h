@@ -21,12 +21,24 @@ struct ps_font_pair {
   std::string ps_name;
 };
 
+using ps_matrix = std::array<std::array<double, 3>, 3>;
+
+// What PostScript's own gsave keeps of what the device writes and the figure
+// must see again after the grestore: line cap, line join and the matrix.
+struct ps_written_state {
+  int cap = 0;  // PostScript's initial butt caps and mitre joins
+  int join = 0;
+  ps_matrix matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // as last given to umatrix
+};
+
 struct device_state {
   ps_writer out;
   std::string file_name;
   int segments = 0;  // moves and lines since the path was started or stroked
   uint32_t color = 0;
   uint32_t fill = 0;
+  ps_written_state written;
+  std::vector<ps_written_state> gsaves;  // one for each d_gsave not yet restored
   int cache_font = 0;
   double cache_size = 0.0;
   std::vector<ps_font_pair> fonts;  // empty until the first character
@@ -72,13 +84,17 @@ void d_fill();
 // In immediate mode writes "stroke" and starts counting segments again.
 void d_flush();
 void d_gsave();
+// PostScript's grestore, then the drawing state of g written again: colour,
+// line width and style, and the cap, join and matrix where PostScript's differ.
 void d_grestore();
 void d_set_path(int onoff);
-void d_set_matrix(const std::array<std::array<double, 3>, 3>& m);
+void d_set_matrix(const ps_matrix& m);
 void d_set_color(uint32_t c);
 void d_set_fill(uint32_t c);
 void d_set_line_cap(int n);
 void d_set_line_join(int n);
+// Writes the cap and the join that differ from those PostScript holds.
+void d_match_line_ends(int cap, int join);
 void d_set_line_width(double w);
 void d_set_line_style(std::string_view s);
 // One character of a font at the PostScript current point, at the height hei.

@@ -121,6 +121,14 @@ bool is_the_output_file(const std::string& name) {
   return output_file.pending && same_file(name, output_file.temp_name);
 }
 
+// Whether scaling the current matrix by s in both directions, as the inclusion
+// does, leaves it flat (or without finite numbers), so that nothing can be drawn.
+bool flat_after_scale(double s) {
+  const gmatrix& m = g.image;
+  double det = (m[0][0] * s) * (m[1][1] * s) - (m[0][1] * s) * (m[1][0] * s);
+  return !std::isfinite(det) || det == 0;
+}
+
 }  // namespace
 
 void g_postscript(const std::string& name, double width, double height) {
@@ -149,6 +157,12 @@ void g_postscript(const std::string& name, double width, double height) {
   // Checked before anything is written, so a bad file leaves no trace in the output.
   if (w == 0 || h == 0 || !std::isfinite(w) || !std::isfinite(h)) {
     msg_printf("Invalid EPS file\n");
+    return;
+  }
+  // Scaled to nothing the picture is not drawn, as nothing is under a flat
+  // matrix: copied anyway it would come out under the last usable one.
+  if (flat_after_scale(width / w)) {
+    msg_printf("Image matrix FLAT, a 1D world, giving up \n");
     return;
   }
   if (!file.open(name)) {

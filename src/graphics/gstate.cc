@@ -414,6 +414,7 @@ void g_grestore() {
   d_set_fill(g.fill);
   d_set_line_width(g.lwidth);
   d_set_line_style(g.lstyle);
+  d_match_line_ends(g.lcap, g.ljoin);
   recompute_identity();
 }
 

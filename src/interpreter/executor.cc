@@ -173,7 +173,7 @@ void do_set(const int32_t* p, int& cp, int plen) {
     if (settings.debug_flags & debug_do_pcode) msg_printf("set sub command %d \n", k);
     switch (k) {
       case set_hei: g_set_hei(operand_number(p, cp)); break;
-      case set_font: g_set_font(carried_code16(operand_number(p, cp))); break;
+      case set_font: g_set_font(operand_font(p, cp)); break;
       case set_justify: g_set_just(operand_code(p, cp)); break;
       case set_color:
         g_set_color(static_cast<uint32_t>(operand_carried(operand_number(p, cp))));

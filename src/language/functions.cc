@@ -66,9 +66,12 @@ class hook_text {
 
 int32_t to_int_floor(double x) { return truncate_to_int(std::floor(x)); }
 
-// A colour component: the low byte of the floor of fraction x 255.
+// A colour component: the floor of fraction x 255, the fraction held to 0 to 1
+// so that a value just outside the range is the nearest end, not wrapped round.
 uint32_t component(double fraction) {
-  return static_cast<uint32_t>(to_int_floor(fraction * 255)) & 0xFF;
+  if (!(fraction > 0)) return 0;
+  if (fraction >= 1) return 255;
+  return static_cast<uint32_t>(to_int_floor(fraction * 255));
 }
 
 int32_t solid_colour(double r, double g, double b) {
@@ -195,11 +198,12 @@ void cvtmarker_of_top(eval_stack& st) {
   top_number(st) = carried(marker);
 }
 
+// The font number as an ordinary number: it is written, stored and compared as
+// one, and a font name that is an expression evaluates to it.
 void cvtfont_of_top(eval_stack& st) {
   hook_text name;
   upper_into(top_text(st), name.text());
-  int32_t font = eval_hooks.cvtfont(name.text());
-  top_number(st) = carried(font);
+  top_number(st) = eval_hooks.cvtfont(name.text());
 }
 
 // TWIDTH, THEIGHT, TDEPTH: one side of the measured box of the top text.

@@ -10,6 +10,7 @@
 
 #include "base/carried.h"
 #include "language/eval.h"
+#include "language/pcode.h"
 
 // The low 16 bits of p[cp] as a signed number; cp moves past it.
 inline int operand_code(const int32_t* p, int& cp) {
@@ -23,6 +24,14 @@ inline double operand_number(const int32_t* p, int& cp) {
   int type = 1;
   eval(p, cp, result, text, type);
   return result;
+}
+
+// A font operand at p[cp]: the constant form carries the font number in its
+// bytes, an expression (CVTFONT) gives it as an ordinary number; cp moves past it.
+inline int operand_font(const int32_t* p, int& cp) {
+  bool constant = p[cp] == pcode_constant;
+  double value = operand_number(p, cp);
+  return constant ? carried_code16(value) : truncate_to_int(value);
 }
 
 // The expression at p[cp] as a string; cp moves past it.

@@ -515,7 +515,12 @@ struct compiler {
 
   // \sup and \sub: the argument at 0.7 of the size, raised by r0 and back by r1.
   void script(double r0, double r1) {
+    size_t start = pos;
+    bool control_word = start + 1 < text.size() && category_of(text[start]) == tcat_escape &&
+                        is_ascii_letter(text[start + 1]) && is_letter(text[start + 1]);
     std::string_view arg = argument();
+    // A control word is raised as itself (x^\alpha raises the alpha), escape and all.
+    if (control_word) arg = text.substr(start, 1 + arg.size());
     double saved = text_engine.p_hei;
     text_engine.p_hei *= 0.7;
     size_t depth = text_engine.script_items_depth++;
@@ -591,13 +596,17 @@ struct compiler {
   }
 };
 
+// The blank after \newline ends its name, so that a letter right after the
+// break is text of the next line, not part of the name. A backslash before
+// "^" gives the caret itself, as it does for the braces and "_".
 void add_builtin_macros() {
   text_add_macro(" ", "\\movexy{1sp}{}", 0);
-  text_add_macro("\\", "\\newline", 0);
+  text_add_macro("\\", "\\newline ", 0);
   text_add_macro("{", "\\char{123}", 0);
   text_add_macro("}", "\\char{125}", 0);
   text_add_macro("_", "\\char{95}", 0);
   text_add_macro("$", "\\char{36}", 0);
+  text_add_macro("^", "\\char{94}", 0);
 }
 
 }  // namespace

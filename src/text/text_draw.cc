@@ -137,12 +137,18 @@ void text_draw(const int32_t* pcode, int length) {
 }
 
 void text_block(std::string_view text, double width) {
+  text_engine_state& e = text_engine;
+  // The buffer must not keep the text before: whoever draws it next (g_text,
+  // text_draw_measured) would draw that one again.
   if (text.data() == nullptr) {
+    e.pcode.clear();
     if (debugging()) msg_printf("TEXT_BLOCK, Passed NULL pointer \n");
     return;
   }
-  if (text.empty()) return;
-  text_engine_state& e = text_engine;
+  if (text.empty()) {
+    e.pcode.clear();
+    return;
+  }
   g_get_font(e.p_fnt);
   g_get_hei(e.p_hei);
   font_load(e.p_fnt);

@@ -126,12 +126,16 @@ int overflow_break(wrap_walk& w) {
   return r + 4;
 }
 
-// A line end or paragraph end at i: what lies between the candidate and it
-// is dropped and the end itself becomes the move to the next line.
+// A line end or paragraph end at i: a blank that ends the line (the glue at
+// the candidate) is dropped and the end itself becomes the move to the next
+// line. What follows that blank takes no room (rules, size changes) and stays.
 int forced_break(wrap_walk& w, int i, bool paragraph) {
   double setto = 0;
   set_line_glue(w, setto);
-  for (int k = w.cand; k < i; ++k) w.p[k] = titem_nop;
+  if (w.cand < i) {
+    int glue_end = w.cand + text_item_words(w.p[w.cand]);
+    for (int k = w.cand; k < glue_end; ++k) w.p[k] = titem_nop;
+  }
   w.p[i] = titem_move;
   set_word(w.p, i + 1, -setto);
   set_word(w.p, i + 2, 0);

@@ -324,6 +324,33 @@ const op_case op_cases[] = {
      },
      "gsave \n0.3 setlinewidth \ngrestore \n0 0 0 setrgbcolor \n0.3 setlinewidth \n[] 0 setdash "
      "\n"},
+    // PostScript's grestore drops what was written since its gsave; what the
+    // state still holds is written again, level by level.
+    {"nested_clip_blocks_keep_cap_join_and_matrix",
+     [] {
+       g_beginclip();
+       g_set_line_cap(1);
+       g_beginclip();
+       g_translate(1, 0);
+       g_set_line_join(2);
+       g_endclip();
+       g_endclip();
+     },
+     "gsave \n1 setlinecap \ngsave \n [28.3465 0 0 28.3465 70.8662 28.6299] umatrix \n "
+     "2 setlinejoin \ngrestore \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n"
+     "2 setlinejoin \n [28.3465 0 0 28.3465 70.8662 28.6299] umatrix \n grestore \n"
+     "0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n1 setlinecap \n2 setlinejoin \n"
+     " [28.3465 0 0 28.3465 70.8662 28.6299] umatrix \n "},
+    {"grestore_writes_the_cap_and_join_it_brings_back",
+     [] {
+       g_set_line_cap(1);
+       g_gsave();
+       g_set_line_cap(0);
+       g_set_line_join(1);
+       g_grestore();
+     },
+     "1 setlinecap \n0 setlinecap \n1 setlinejoin \n0 0 0 setrgbcolor \n0.02 setlinewidth \n"
+     "[] 0 setdash \n1 setlinecap \n0 setlinejoin \n"},
     {"same_matrix_written_once",
      [] {
        g_translate(0, 0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "graphics/gstate.h"
 #include "graphics/page_fixture.h"
 #include "graphics/primitives.h"
@@ -163,6 +165,22 @@ INSTANTIATE_TEST_SUITE_P(
                     invalid_case{"TagInsideALongLine",
                                  "%" + std::string(189, 'x') + "%%BoundingBox: 0 0 100 50\n"}),
     [](const testing::TestParamInfo<invalid_case>& test) { return test.param.label; });
+
+// Scaled to nothing (or to no finite size) the picture could only be drawn
+// under a flat matrix: it is not drawn, with one message, and nothing changes.
+TEST_F(Eps, AFlatScaleDrawsNothing) {
+  open_page();
+  std::string path = write_eps(small_eps);
+  g_move(2, 3);
+  gmatrix before = g.image;
+  for (double width : {0.0, 1e-200, std::nan("")}) {
+    mark();
+    EXPECT_EQ(include(path, width), "0: Image matrix FLAT, a 1D world, giving up \n") << width;
+    EXPECT_EQ(since_mark(), "") << width;
+    EXPECT_EQ(gcore.depth, 0);
+    EXPECT_EQ(g.image, before);
+  }
+}
 
 TEST_F(Eps, NoRoomToSaveTheStateWritesNothing) {
   open_page();

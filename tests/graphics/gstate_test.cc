@@ -286,7 +286,9 @@ TEST_F(GraphicsState, RestoreWritesTheDrawingStateAgain) {
   g_line(2, 2);
   mark();
   g_grestore();
-  EXPECT_EQ(since_mark(), "stroke \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n");
+  // The restored butt cap is written too: PostScript still holds the round one.
+  EXPECT_EQ(since_mark(),
+            "stroke \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n0 setlinecap \n");
   int cap;
   g_get_line_cap(cap);
   EXPECT_EQ(cap, 0);

@@ -138,6 +138,27 @@ const text_case command_text_cases[] = {
     {"scale about the current point", "amove 1 1\nscale 2 2\nrline 1 0\n",
      "  [56.6929 0 0 56.6929 14.1732 0.283465] umatrix \n 1 1 m \n2 1 l \n"},
     {"translate", "translate 1 2\n", "[28.3465 0 0 28.3465 70.8662 85.3229] umatrix \n"},
+    // Grey and colour fractions outside 0 to 1 are the nearest end, not wrapped round.
+    {"fill above one is white", "amove 1 1\nbox 1 1 fill 2\n", "1 1 1 setrgbcolor \nfill \n"},
+    {"fill below zero is black", "amove 1 1\nbox 1 1 fill (-0.01)\n",
+     "closepath \n0 0 0 setrgbcolor \nfill \n"},
+    {"colour above one is white", "set color (1.2)\n", "1 1 1 setrgbcolor \n"},
+    {"colour name of a fraction", "c$ = \"1.5\"\nset color c$\n", "1 1 1 setrgbcolor \n"},
+    {"rgb components held to 0 to 1", "set color cvtrgb(1.5,-0.2,0.5)\n",
+     "1 0 0.498039 setrgbcolor \n"},
+    // Every restore leaves PostScript with the cap, join and matrix of the state.
+    {"grestore writes the cap and join it restores",
+     "set cap round\ngsave\nset cap butt join bevel\ngrestore\n",
+     "2 setlinejoin \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n1 setlinecap \n"
+     "0 setlinejoin \n"},
+    {"end clip writes the cap and join the state keeps",
+     "begin clip\nset cap round join round\nend clip\n",
+     "grestore \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n1 setlinecap \n"
+     "1 setlinejoin \n"},
+    {"end clip writes the transform the state keeps",
+     "amove 2 2\nbegin clip\nrotate 90\nend clip\nrline 3 0\n",
+     "grestore \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n"
+     " [8.35928e-09 28.3465 -28.3465 8.35928e-09 155.906 28.6299] umatrix \n 2 2 m \n5 2 l \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandText, testing::ValuesIn(command_text_cases));

@@ -212,10 +212,16 @@ TEST_F(Eval, CarriedColoursAndIntegers) {
   EXPECT_EQ(evaluate("CVTGREY(0.5)").carried, 0x017F7F7F);
   EXPECT_EQ(evaluate("CVTGREY(1)").carried, 0x01FFFFFF);
   EXPECT_EQ(evaluate("CVTRGB(0,0.5,1)").carried, 0x01007FFF);
+  // Fractions outside 0 to 1 are the nearest end, not wrapped round.
+  EXPECT_EQ(evaluate("CVTGREY(2)").carried, 0x01FFFFFF);
+  EXPECT_EQ(evaluate("CVTGREY(-0.01)").carried, 0x01000000);
+  EXPECT_EQ(evaluate("CVTGREY(1.2)").carried, 0x01FFFFFF);
+  EXPECT_EQ(evaluate("CVTRGB(1.5,-0.2,0.5)").carried, 0x01FF007F);
+  EXPECT_EQ(evaluate("CVTRGB(1E300,-1E300,0.999)").carried, 0x01FF00FE);
   EXPECT_EQ(evaluate("CVTINT(2.7)").carried, 2);
   EXPECT_EQ(evaluate("CVTINT(-1.5)").carried, -2);
   EXPECT_EQ(evaluate("CVTINT(-1.5)").type, 1);
-  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").carried, 1);     // no font table installed
+  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").number, 1);  // no font table installed: an ordinary number
   EXPECT_EQ(evaluate("CVTMARKER(\"dot\")").carried, 0);  // no marker table installed
 }
 
@@ -379,7 +385,7 @@ TEST_F(Eval, BuiltinsReadLaterSubsystemsThroughHooks) {
   EXPECT_EQ(evaluate("XG(2)+YGRAPH(3)").number, 320);
   EXPECT_EQ(evaluate("EOF(2)+FEOF(1)").number, 1);
   EXPECT_EQ(evaluate("DEVICE$()", 2).text, "HARDCOPY, PS, FILLPATH");
-  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").carried, 7);
+  EXPECT_EQ(evaluate("CVTFONT(\"rm\")").number, 7);
   EXPECT_EQ(evaluate("CVTMARKER(\"dot\")").carried, -1);
   EXPECT_EQ(value_stack.sp, 0);
 }

@@ -90,14 +90,14 @@ TEST_F(RareFunctions, ArgumentsMissingBelowTheBottomChangeNothing) {
 int nested_font(std::string_view name) {
   if (name == "INNER") return 3;
   if (name != "OUTER") return 0;
-  int inner = carried_code16(eval_expression_text("CVTFONT(\"inner\")", 1));
+  double inner = eval_expression_text("CVTFONT(\"inner\")", 1);
   return name == "OUTER" && inner == 3 ? 5 : 0;
 }
 
 TEST_F(RareFunctions, AHookThatEvaluatesAgainKeepsTheNameItWasGiven) {
   eval_hooks.cvtfont = nested_font;
   value v = evaluate("CVTFONT(\"outer\")");
-  EXPECT_EQ(v.carried, 5);
+  EXPECT_EQ(v.number, 5);
   EXPECT_EQ(v.type, 1);
   EXPECT_EQ(value_stack.sp, 0);
   EXPECT_EQ(output(), "");

@@ -167,14 +167,14 @@ TEST_F(TextCompile, LigaturesGiveOneCharacter) {
 TEST_F(TextCompile, BuiltInMacrosGiveTheSpecialCharacters) {
   const std::pair<const char*, const char*> expansions[] = {
       {"a\\ b", "a\\movexy{1sp}{}b"},
-      {"a\\\\", "a\\newline"},
+      {"a\\\\", "a\\newline "},
       {"\\{", "\\char{123}"},
       {"\\}", "\\char{125}"},
       {"\\_", "\\char{95}"},
       {"\\$", "\\char{36}"},
       {"x^2", "x\\sup 2"},
       {"x_2", "x\\sub 2"},
-      {"\\^", "\\^"},
+      {"\\^", "\\char{94}"},
   };
   for (const auto& [source, expanded] : expansions) EXPECT_EQ(expand(source), expanded) << source;
   pcode_builder b;
@@ -423,15 +423,17 @@ TEST_F(TextCompile, HashValuesAreSixteenBitAndNewNamesGoToTheHead) {
   for (int i = 0; second.empty(); ++i)
     if (std::string n = "m" + std::to_string(i); n != "m0" && text_bucket(n) == text_bucket("m0"))
       second = n;
+  // The bucket may hold a built-in macro already.
+  const auto& list = text_tables.macros[text_bucket("m0")];
+  size_t before = list.size();
   text_add_macro("m0", "first", 0);
   text_add_macro(second, "second", 0);
-  const auto& list = text_tables.macros[text_bucket("m0")];
-  ASSERT_GE(list.size(), 2u);
+  ASSERT_EQ(list.size(), before + 2);
   EXPECT_EQ(list[0].name, second);
   EXPECT_EQ(list[1].name, "m0");
   text_add_macro("m0", "again", 1);
   EXPECT_EQ(list[1].body, "again");
-  EXPECT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.size(), before + 2);
 }
 
 TEST_F(TextCompile, ExpansionBuffersAreNeverOverrun) {

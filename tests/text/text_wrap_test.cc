@@ -151,6 +151,14 @@ TEST_F(TextWrap, ALineEndingInABlankBreaksAtTheBlank) {
   EXPECT_EQ(wrap(b, 400), "8 1\nchar x 1 1\nchar x 1 1\n20\n20\n20\n20\n4 -2 -1\nchar x 1 1\n");
 }
 
+// Only the blank is dropped: a rule and a size change after it stay on the line.
+TEST_F(TextWrap, WhatFollowsTheBlankBeforeABreakStays) {
+  pcode_builder b;
+  b.size(1).word(rm, "xx", 1).glue(0.5, 1, 0.2).rule(1, 0.5).size(2).line_end().word(rm, "x", 2);
+  EXPECT_EQ(wrap(b, 400),
+            "8 1\nchar x 1 1\nchar x 1 1\n20\n20\n20\n20\n6 1 0.5\n8 2\n4 -2 -1\nchar x 1 2\n");
+}
+
 TEST_F(TextWrap, GlueAtALineStartIsDiscarded) {
   pcode_builder b;
   b.size(1).glue(0.5, 1, 0.2).word(rm, "x", 1).line_end().glue(0.5, 1, 0.2).word(rm, "x", 1);
