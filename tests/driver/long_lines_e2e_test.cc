@@ -79,6 +79,18 @@ const source_case source_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sources, LongScriptLine, testing::ValuesIn(source_cases));
 
+TEST(LongScriptLines, ATextPastItsRoomIsCutWithAReport) {
+  std::string line = "text " + std::string(300, 'a') + "Q";
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 10\namove 0.5 5\n" + line + "\n"}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, writing + "=== " + line + "\n3: TEXT line too long, cut to 254 characters \n");
+  std::string ps = r.file("fig.ps");
+  EXPECT_EQ(ps.find("(Q) s"), std::string::npos);
+  EXPECT_TRUE(render_postscript(r.dir / "fig.ps").ok);
+}
+
 TEST(LongScriptLines, ATokenCountPastItsLimitIsStillReported) {
   std::string line = "amove 1 1";
   for (int i = 0; i < 290; ++i) line += " 1";
