@@ -17,8 +17,9 @@
 
 namespace {
 
-// Values one read can hold: a value and a separator per two characters.
-constexpr int data_values_capacity = static_cast<int>(bigfile_line_max / 2) + 2;
+// Values of a line the readers make room for at first; a line with more
+// makes the list grow, once, to its size.
+constexpr int data_values_capacity = 200;
 // A DATA list token is read up to this many characters.
 constexpr size_t data_token_max = 29;
 
@@ -164,11 +165,10 @@ struct data_read {
 // Reads every line of file into the storage; reports ragged lines.
 void read_values(text_reader& file, const std::string& name, data_mapping& m, data_read& r) {
   static token_list values(data_values_capacity, " ");
-  std::string piece;
-  while (!file.at_end()) {
-    if (!file.read_piece(piece, data_line_max)) continue;
-    if (!piece.empty() && piece[0] == '"') continue;
-    token_data_split(piece, values);
+  std::string line;
+  while (file.read_line(line)) {
+    if (!line.empty() && line[0] == '"') continue;
+    token_data_split(line, values);
     int c = values.count;
     if (!tmp_grow(r.n, c)) {
       msg_printf("Too many points in {%s}, reduce points, split file or use VAX KVUX \n",
@@ -256,8 +256,7 @@ bigfile_reader bigfile;
 
 // Reads lines until one has values; false at the end of the file.
 bool bigfile_line() {
-  while (!bigfile.file.at_end()) {
-    if (!bigfile.file.read_piece(bigfile.line, bigfile_line_max)) continue;
+  while (bigfile.file.read_line(bigfile.line)) {
     token_data_split(bigfile.line, bigfile.values);
     if (bigfile.values.count > 0) return true;
   }

@@ -13,9 +13,6 @@
 
 #include "language/tokenizer.h"
 
-// Characters one read takes; the rest of a longer line is read as a line of its own.
-constexpr size_t data_line_max = 199;
-constexpr size_t bigfile_line_max = 389;
 // The BIGFILE reader asks whether the user wants to stop once per this many points.
 constexpr int bigfile_abort_interval = 256;
 

@@ -1,0 +1,89 @@
+// Data files of graphs through the real binary: rows far longer than one
+// read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness/e2e.h"
+#include "harness/render.h"
+
+namespace {
+
+const std::string writing = "\n Writing output to file (fig.ps) \n";
+
+constexpr int wide_rows = 5;
+
+// Column c of row r holds r * 1000 + c + 0.123456: 60 columns, rows of
+// some 720 characters.
+std::string wide_value(int r, int c) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6f", r * 1000 + c + 0.123456);
+  return text;
+}
+
+std::string wide_file() {
+  std::string text;
+  for (int r = 1; r <= wide_rows; ++r) {
+    for (int c = 1; c <= 60; ++c) text += (c > 1 ? " " : "") + wide_value(r, c);
+    text += "\n";
+  }
+  return text;
+}
+
+e2e_result run_graph(const std::string& graph_lines, const std::string& after = "") {
+  return run_vux(
+      {.args = {"fig"},
+       .files = {{"fig.vux", "size 10 10\nbegin graph\n" + graph_lines + "end graph\n" + after},
+                 {"long.dat", wide_file()}},
+       .stdin_closed = true});
+}
+
+// The line through the points of columns 1 and 40 as the device writes it,
+// from the page positions XG and YG give for them after the graph.
+std::string expected_path(const std::string& positions) {
+  std::istringstream in(positions);
+  std::vector<std::string> p;
+  for (std::string word; in >> word;) p.push_back(word);
+  if (p.size() != 2 * wide_rows) return "positions: " + positions;
+  std::string path = " newpath " + p[0] + " " + p[1] + " m \n" + p[0] + " " + p[1] + " m \n";
+  for (size_t i = 2; i < p.size(); i += 2) path += p[i] + " " + p[i + 1] + " l \n";
+  return path + "stroke \n";
+}
+
+// Writes XG and YG of every (column 1, column 40) point to xg.txt.
+std::string positions_script() {
+  std::string script = "fopen \"xg.txt\" f write\n";
+  for (int r = 1; r <= wide_rows; ++r)
+    script += "fwrite f xg(" + wide_value(r, 1) + ") yg(" + wide_value(r, 40) + ")\n";
+  return script + "fclose f\n";
+}
+
+TEST(WideDataFile, DataReadsEveryRowWhole) {
+  e2e_result r = run_graph(
+      "  xaxis min 0 max 6000\n  yaxis min 0 max 6000\n  data long.dat d1=c1,c40\n  d1 line\n",
+      positions_script());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, writing);
+  std::string ps = r.file("fig.ps");
+  EXPECT_NE(ps.find(expected_path(r.file("xg.txt"))), std::string::npos) << r.file("xg.txt") << "\n"
+                                                                         << ps;
+  EXPECT_TRUE(render_postscript(r.dir / "fig.ps").ok);
+}
+
+// Scaled from the data: a piece of a row read as a row of its own would
+// widen the range and move every point.
+TEST(WideDataFile, BigfileDrawsWhatDataDraws) {
+  e2e_result data = run_graph("  data long.dat d1=c1,c40\n  d1 line\n", positions_script());
+  e2e_result big = run_graph("  d1 bigfile long.dat,1,40 autoscale line\n", positions_script());
+  EXPECT_EQ(data.out, writing);
+  EXPECT_EQ(big.out, writing);
+  std::string ps = big.file("fig.ps");
+  EXPECT_EQ(ps, data.file("fig.ps"));
+  EXPECT_NE(ps.find(expected_path(big.file("xg.txt"))), std::string::npos) << ps;
+  EXPECT_TRUE(render_postscript(big.dir / "fig.ps").ok);
+}
+
+}  // namespace
