@@ -17,6 +17,12 @@ e2e_result run_script(const std::string& text, const std::string& data = two_lin
                   .stdin_closed = true});
 }
 
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 struct read_case {
   const char* name;
   std::string data;
@@ -49,6 +55,10 @@ const read_case read_cases[] = {
     {"numbers are read from the leading decimal characters", "-.5e1x +3 1e 0x10\n",
      "fread f a b c d\n", "-5 3 1 0 -\n"},
     {"crlf line ends", "1 2\r\n3\r\n", "fread f a b c\n", "1 2 3 0 -\n"},
+    {"a number far into a long line is read whole", std::string(995, ' ') + "12345.5 6\n7\n",
+     "fread f a b c\n", "12345.5 6 7 0 -\n"},
+    {"freadln drops the whole rest of a long line", "1 2 " + repeat("9 ", 600) + "\n5\n",
+     "freadln f a\nfread f b c\n", "1 2 5 0 -\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptReading, testing::ValuesIn(read_cases));
