@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "base/messages.h"
 #include "base/settings.h"
@@ -36,11 +34,6 @@ struct data_io_state {
 data_io_state graph_data_io;
 
 bool data_missing(const std::string& value) { return value == "*" || value == "-" || value == "."; }
-
-void report_reason(int error) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
-}
 
 // ---- DATA ----
 
@@ -350,7 +343,7 @@ void graph_data(const token_list& tokens) {
   text_reader file;
   if (!file.open(name)) {
     msg_printf("Unable to open data file {%s} \n", name.c_str());
-    report_reason(file.error());
+    msg_reason(file.error());
     return;
   }
   data_read r;
@@ -403,6 +396,7 @@ bool bigfile_open(const std::string& spec) {
   name = lower_case(dollar_substitution(name));
   if (!bigfile.file.open(name)) {
     msg_printf("Unable to open data file {%s} \n", name.c_str());
+    msg_reason(bigfile.file.error());
     return false;
   }
   bigfile.name = name;

@@ -1,6 +1,7 @@
 #include "interpreter/channels.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -143,12 +144,12 @@ int free_channel() {
 }
 
 // A name that exists must be a regular file: a FIFO would block the run and
-// a device or a folder is no file for a channel.
-bool open_for_writing(channel_rec& c, const std::string& name) {
-  int error = 0;
+// a device or a folder is no file for a channel. On failure error says why.
+bool open_for_writing(channel_rec& c, const std::string& name, int& error) {
   struct stat info {};
   if (stat(name.c_str(), &info) == 0 && !platform_regular_file(name, error)) return false;
   c.out = std::fopen(name.c_str(), "w");
+  if (!c.out) error = errno;
   return c.out != nullptr;
 }
 
@@ -157,8 +158,12 @@ void open_on(int n, const std::string& name, int mode) {
   channel_rec& c = channel_at(n);
   drop_contents(c);
   c.mode = mode;
-  bool opened = mode == fopen_write ? open_for_writing(c, name) : c.in.open(name);
-  if (!opened) msg_printf("Can't open {%s}  \n", name.c_str());
+  int error = 0;
+  bool opened = mode == fopen_write ? open_for_writing(c, name, error) : c.in.open(name);
+  if (!opened) {
+    msg_printf("Can't open {%s}  \n", name.c_str());
+    msg_reason(mode == fopen_write ? error : c.in.error());
+  }
   c.eof = 0;
   if (mode != fopen_write) c.token = next_token(c, n);
 }

@@ -1,7 +1,10 @@
 // Data files of graphs through the real binary: rows far longer than one
-// read.
+// read, and files that cannot be opened.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "harness/e2e.h"
 #include "harness/render.h"
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -85,5 +89,52 @@ TEST(WideDataFile, BigfileDrawsWhatDataDraws) {
   EXPECT_NE(ps.find(expected_path(big.file("xg.txt"))), std::string::npos) << ps;
   EXPECT_TRUE(render_postscript(big.dir / "fig.ps").ok);
 }
+
+struct open_case {
+  const char* name;
+  std::string reason;
+};
+
+void PrintTo(const open_case& c, std::ostream* os) { *os << c.name; }
+
+class UnopenableDataFile : public testing::TestWithParam<open_case> {};
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+TEST_P(UnopenableDataFile, SaysWhy) {
+  const open_case& c = GetParam();
+  bool locked = c.reason == "Permission denied";
+  if (locked && geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  // Named by its full path, the way a script names a file elsewhere; the
+  // readers lower-case the name and find it again ignoring case.
+  temp_dir elsewhere;
+  std::string file = "missing.dat";
+  if (c.reason == "Is a directory") {
+    elsewhere.write("folder.dat/x", "");
+    file = lower_case(elsewhere.path("folder.dat").string());
+  } else if (locked) {
+    file = lower_case(elsewhere.write("locked.dat", "1 2\n3 4\n").string());
+    ASSERT_EQ(chmod(elsewhere.path("locked.dat").c_str(), 0), 0);
+  }
+  for (const std::string& graph_line :
+       {"  data " + file + " d1=c1,c2\n", "  d1 bigfile " + file + " line\n"}) {
+    e2e_result r = run_graph(graph_line);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Unable to open data file {" + file + "} \n"), std::string::npos)
+        << graph_line << r.out;
+    EXPECT_NE(r.err.find("Reason: " + c.reason + "\n"), std::string::npos) << graph_line << r.err;
+  }
+}
+
+const open_case open_cases[] = {
+    {"a missing file", "No such file or directory"},
+    {"a folder", "Is a directory"},
+    {"an unreadable file", "Permission denied"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, UnopenableDataFile, testing::ValuesIn(open_cases));
 
 }  // namespace
