@@ -1,5 +1,5 @@
 // Data files of graphs through the real binary: rows far longer than one
-// read, and files that cannot be opened.
+// read, files that hold no data, and files that cannot be opened.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +41,9 @@ e2e_result run_graph(const std::string& graph_lines, const std::string& after = 
   return run_vux(
       {.args = {"fig"},
        .files = {{"fig.vux", "size 10 10\nbegin graph\n" + graph_lines + "end graph\n" + after},
-                 {"long.dat", wide_file()}},
+                 {"long.dat", wide_file()},
+                 {"empty.dat", ""},
+                 {"comments.dat", "\" only a comment\n\n   \n"}},
        .stdin_closed = true});
 }
 
@@ -88,6 +90,64 @@ TEST(WideDataFile, BigfileDrawsWhatDataDraws) {
   EXPECT_EQ(ps, data.file("fig.ps"));
   EXPECT_NE(ps.find(expected_path(big.file("xg.txt"))), std::string::npos) << ps;
   EXPECT_TRUE(render_postscript(big.dir / "fig.ps").ok);
+}
+
+struct empty_case {
+  const char* name;
+  std::string axes;
+  std::string dataset;  // the graph line that names the file
+  int line;             // the line the report names
+};
+
+void PrintTo(const empty_case& c, std::ostream* os) { *os << c.name; }
+
+class EmptyDataFile : public testing::TestWithParam<empty_case> {};
+
+TEST_P(EmptyDataFile, IsReportedOnceOnEveryAxisType) {
+  const empty_case& c = GetParam();
+  for (const char* file : {"empty.dat", "comments.dat"}) {
+    std::string dataset = c.dataset;
+    dataset.replace(dataset.find("FILE"), 4, file);
+    e2e_result r = run_graph(c.axes + dataset);
+    EXPECT_EQ(r.status, 0);
+    std::string report = std::to_string(c.line) + ": Data file {" + file + "} holds no data \n";
+    size_t at = r.out.find(report);
+    EXPECT_NE(at, std::string::npos) << file << "\n" << r.out;
+    EXPECT_EQ(r.out.find(report, at + 1), std::string::npos) << file << "\n" << r.out;
+    EXPECT_TRUE(render_postscript(r.dir / "fig.ps").ok) << file;
+  }
+}
+
+const std::string data_line = "  data FILE d1=c1,c2\n  d1 line\n";
+// AUTOSCALE and LINE: the file is streamed twice, and reported once.
+const std::string bigfile_line = "  d1 bigfile FILE autoscale line\n";
+
+const empty_case empty_cases[] = {
+    {"data, linear axes", "", data_line, 3},
+    {"data, log x axis", "  xaxis log\n", data_line, 4},
+    {"data, log y axis", "  yaxis log\n", data_line, 4},
+    {"data, log axes", "  xaxis log\n  yaxis log\n", data_line, 5},
+    {"bigfile, linear axes", "", bigfile_line, 4},
+    {"bigfile, log x axis", "  xaxis log\n", bigfile_line, 5},
+    {"bigfile, log axes", "  xaxis log\n  yaxis log\n", bigfile_line, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Axes, EmptyDataFile, testing::ValuesIn(empty_cases));
+
+// Each graph reports each of its empty BIGFILEs once, however often it is streamed.
+TEST(EmptyDataFile, EveryGraphReportsEachEmptyBigfileOnce) {
+  std::string graph =
+      "begin graph\n  d1 bigfile empty.dat autoscale line\n"
+      "  d2 bigfile comments.dat autoscale line\nend graph\n";
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", "size 10 10\n" + graph + graph},
+                                    {"empty.dat", ""},
+                                    {"comments.dat", "\" no values\n"}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.out, writing + "=== end graph\n5: Data file {empty.dat} holds no data \n" +
+                       "5: Data file {comments.dat} holds no data \n" +
+                       "=== end graph\n9: Data file {empty.dat} holds no data \n" +
+                       "9: Data file {comments.dat} holds no data \n");
 }
 
 struct open_case {

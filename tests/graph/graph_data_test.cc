@@ -127,7 +127,13 @@ const data_case data_cases[] = {
      "",
      "data f.dat d1",
      {{1, {}}},
+     "1: Data file {f.dat} holds no data \n"
      "1: Warning, expecting 2 columns in data file {f.dat} found 0 \n"},
+    {"AFileOfCommentsAndBlankLinesHoldsNoData",
+     "\" x y\n\n  \n",
+     "data f.dat",
+     {},
+     "1: Data file {f.dat} holds no data \n"},
     {"ARaggedFileIsReportedAndStoredInReadingOrder",
      "1 2 3\n4 5\n6 7 8\n",
      "data f.dat",
