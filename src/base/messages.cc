@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "base/settings.h"
 #include "platform/output_file.h"
@@ -72,6 +73,13 @@ void msg_emit(std::string_view text) {
     platform_status_show();
     msg.pending.erase(0, end + 1);
   }
+}
+
+void msg_reason(int error) {
+  std::fflush(stdout);
+  platform_status_hide();
+  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
+  platform_status_show();
 }
 
 void msg_start_counting() {

@@ -38,6 +38,11 @@ void msg_set_echo_source(msg_echo_source source);
 // the first time a line is reported, echoes its source text.
 void msg_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Prints "Reason: " and the system's description of error (an errno value)
+// on standard error, after the messages written so far: the line that says
+// why a file named in the message before it could not be opened or read.
+void msg_reason(int error);
+
 // Collects text and writes each completed line to standard output.
 void msg_emit(std::string_view text);
 

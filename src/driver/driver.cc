@@ -69,7 +69,7 @@ void report_reason(int error) {
 bool next_line(int& line, std::string& text) {
   while (!drv.includes.empty()) {
     text_reader& top = *drv.includes.back().file;
-    if (!top.at_end() && top.read_piece(text, include_line_max)) {
+    if (!top.at_end() && top.read_line(text)) {
       strip_line_end(text);
       return true;
     }
@@ -214,8 +214,7 @@ void bigfile_run(const std::string& name) {
   std::string read, work;
   int saved_line = msg_current_line();
   ++drv.bigfile_depth;
-  while (!file.at_end()) {
-    if (!file.read_piece(read, include_line_max)) continue;
+  while (file.read_line(read)) {
     work = read;
     strip_line_end(work);
     if (settings.trace_on) msg_printf("Source | %s \n", work.c_str());

@@ -11,8 +11,6 @@ constexpr int include_max_depth = 9;
 // Big files running inside each other at once; a tenth is refused (one that
 // names itself would otherwise recurse until the stack runs out).
 constexpr int bigfile_max_depth = 9;
-// Characters read as one line from an include file or a big file.
-constexpr size_t include_line_max = 189;
 
 // Compiles, asks, runs and closes; called once by start-up.
 void compile_and_run();

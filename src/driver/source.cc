@@ -56,11 +56,10 @@ void load_script(const std::string& name) {
     else
       report_open_failure(name, file.error());
   } else {
-    std::string piece;
-    while (!file.at_end()) {
-      if (!file.read_piece(piece, source_line_max)) continue;
-      strip_line_end(piece);
-      store_line(piece);
+    std::string line;
+    while (file.read_line(line)) {
+      strip_line_end(line);
+      store_line(line);
     }
     if (file.failed()) report_open_failure(name, file.error());
   }

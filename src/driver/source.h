@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-// A source line holds at most this many characters; longer lines are split.
-constexpr size_t source_line_max = 199;
 // Room made at start-up, and the slack kept free as lines are stored.
 constexpr int source_initial_capacity = 500;
 constexpr int source_growth_slack = 300;
@@ -22,7 +20,8 @@ extern source_buffer src;
 // Makes the line array n entries long, keeping the lines already stored.
 void textexpand(int n);
 
-// Reads the file into the buffer; a missing, unreadable or empty file leaves
+// Reads the file into the buffer, a whole line per entry whatever its
+// length, without its line end; a missing, unreadable or empty file leaves
 // the default script "size 24 18" and an empty line. Failures are reported.
 void load_script(const std::string& name);
 

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <vector>
 
 #include "base/messages.h"
 #include "base/settings.h"
@@ -17,8 +16,9 @@
 
 namespace {
 
-// Values one read can hold: a value and a separator per two characters.
-constexpr int data_values_capacity = static_cast<int>(bigfile_line_max / 2) + 2;
+// Values of a line the readers make room for at first; a line with more
+// makes the list grow, once, to its size.
+constexpr int data_values_capacity = 200;
 // A DATA list token is read up to this many characters.
 constexpr size_t data_token_max = 29;
 
@@ -27,18 +27,20 @@ std::string lower_case(std::string text) {
   return text;
 }
 
-// What the readers remember between files.
+// What the readers remember between files, within one graph: a file that
+// every drawing pass streams again is reported once.
 struct data_io_state {
-  std::string non_finite_file;  // the file last reported for a value that is not finite
+  std::string non_finite_file;           // the file last reported for a value that is not finite
+  std::vector<std::string> empty_files;  // BIGFILEs reported as holding no data
 };
 
 data_io_state graph_data_io;
 
 bool data_missing(const std::string& value) { return value == "*" || value == "-" || value == "."; }
 
-void report_reason(int error) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
+// A file without a single value: the axes would be made up, the datasets empty.
+void report_no_data(const std::string& file) {
+  msg_printf("Data file {%s} holds no data \n", file.c_str());
 }
 
 // ---- DATA ----
@@ -164,11 +166,10 @@ struct data_read {
 // Reads every line of file into the storage; reports ragged lines.
 void read_values(text_reader& file, const std::string& name, data_mapping& m, data_read& r) {
   static token_list values(data_values_capacity, " ");
-  std::string piece;
-  while (!file.at_end()) {
-    if (!file.read_piece(piece, data_line_max)) continue;
-    if (!piece.empty() && piece[0] == '"') continue;
-    token_data_split(piece, values);
+  std::string line;
+  while (file.read_line(line)) {
+    if (!line.empty() && line[0] == '"') continue;
+    token_data_split(line, values);
     int c = values.count;
     if (!tmp_grow(r.n, c)) {
       msg_printf("Too many points in {%s}, reduce points, split file or use VAX KVUX \n",
@@ -247,6 +248,7 @@ struct bigfile_reader {
   int counter = 0;  // points read
   int column = 0;   // all-values mode: value of the saved line last given
   bool aborted = false;
+  bool had_values = false;  // a line of the file held values
   token_list values{data_values_capacity, " "};
   std::string line;
   std::string name;  // the file, for messages
@@ -254,14 +256,23 @@ struct bigfile_reader {
 
 bigfile_reader bigfile;
 
-// Reads lines until one has values; false at the end of the file.
+// Reads lines until one has values; false at the end of the file, which is
+// reported when no line of it had any.
 bool bigfile_line() {
-  while (!bigfile.file.at_end()) {
-    if (!bigfile.file.read_piece(bigfile.line, bigfile_line_max)) continue;
+  while (bigfile.file.read_line(bigfile.line)) {
     token_data_split(bigfile.line, bigfile.values);
-    if (bigfile.values.count > 0) return true;
+    if (bigfile.values.count > 0) {
+      bigfile.had_values = true;
+      return true;
+    }
   }
   bigfile.values.count = 0;
+  std::vector<std::string>& reported = graph_data_io.empty_files;
+  if (!bigfile.had_values &&
+      std::find(reported.begin(), reported.end(), bigfile.name) == reported.end()) {
+    report_no_data(bigfile.name);
+    reported.push_back(bigfile.name);
+  }
   return false;
 }
 
@@ -351,12 +362,13 @@ void graph_data(const token_list& tokens) {
   text_reader file;
   if (!file.open(name)) {
     msg_printf("Unable to open data file {%s} \n", name.c_str());
-    report_reason(file.error());
+    msg_reason(file.error());
     return;
   }
   data_read r;
   read_values(file, name, m, r);
   file.close();
+  if (r.n == 0) report_no_data(name);
   if (m.highest >= 1 && r.d < m.highest)
     msg_printf("Warning, expecting %d columns in data file {%s} found %d \n", m.highest,
                name.c_str(), r.last_c);
@@ -382,6 +394,7 @@ bool bigfile_open(const std::string& spec) {
   bigfile.counter = 0;
   bigfile.column = 0;
   bigfile.aborted = false;
+  bigfile.had_values = false;
   bigfile.values.count = 0;
   std::string name = text;
   size_t first = text.find(',');
@@ -404,6 +417,7 @@ bool bigfile_open(const std::string& spec) {
   name = lower_case(dollar_substitution(name));
   if (!bigfile.file.open(name)) {
     msg_printf("Unable to open data file {%s} \n", name.c_str());
+    msg_reason(bigfile.file.error());
     return false;
   }
   bigfile.name = name;
@@ -426,6 +440,8 @@ void bigfile_close() {
 
 bool bigfile_is_open() { return bigfile.open; }
 
+void graph_data_begin() { graph_data_io = data_io_state{}; }
+
 void graph_data_reset() {
   bigfile_close();
   bigfile.xcol = 1;
@@ -433,6 +449,7 @@ void graph_data_reset() {
   bigfile.all_values = false;
   bigfile.counter = bigfile.column = 0;
   bigfile.aborted = false;
+  bigfile.had_values = false;
   bigfile.values.count = 0;
   bigfile.line.clear();
   bigfile.name.clear();

@@ -13,15 +13,13 @@
 
 #include "language/tokenizer.h"
 
-// Characters one read takes; the rest of a longer line is read as a line of its own.
-constexpr size_t data_line_max = 199;
-constexpr size_t bigfile_line_max = 389;
 // The BIGFILE reader asks whether the user wants to stop once per this many points.
 constexpr int bigfile_abort_interval = 256;
 
 // DATA file [Dn ...] or DATA file Dn=Ca,Cb ... or DATA file Dn=Ca,*: reads
 // the file (token 2) into the datasets the list names, or into one dataset
-// per column after the first; every point widens the data range.
+// per column after the first; every point widens the data range. A file
+// without a single value is reported.
 void graph_data(const token_list& tokens);
 
 // The number a data value starts with (its longest decimal prefix); 0 when
@@ -40,10 +38,15 @@ std::string string_variable_or(const std::string& name);
 // a message, when the reader stays closed.
 bool bigfile_open(const std::string& spec);
 // The next point of the open file; false at its end (or when none is open).
-// missing is set for a value starting with "*" and once the user asked to stop.
+// A file without a single value is reported there, once a graph. missing is
+// set for a value starting with "*" and once the user asked to stop.
 bool bigfile_next(double& x, double& y, bool& missing);
 void bigfile_close();
 bool bigfile_is_open();
+
+// A new graph: files reported once per graph (a value that is not finite, a
+// BIGFILE that holds no data) are reported again.
+void graph_data_begin();
 
 // Closes the reader and forgets its settings (tests, start of the program).
 void graph_data_reset();

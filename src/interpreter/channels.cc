@@ -1,9 +1,9 @@
 #include "interpreter/channels.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include <sys/stat.h>
 
@@ -22,9 +22,11 @@ struct channel_rec {
   text_reader in;            // the file of a channel opened for reading
   std::FILE* out = nullptr;  // the file of a channel opened for writing
   int mode = fopen_read;
-  int eof = 0;                      // the end of the file has been met
-  std::optional<std::string> line;  // what is left of the current line
-  std::string token;                // the token read ahead ("" when none)
+  int eof = 0;            // the end of the file has been met
+  bool has_line = false;  // a line is being read: the next token comes from it
+  std::string line;       // that line, its room reused from line to line
+  size_t line_pos = 0;    // where what is left of it starts
+  std::string token;      // the token read ahead ("" when none)
 
   bool has_file() const { return in.is_open() || out != nullptr; }
 };
@@ -52,41 +54,43 @@ constexpr bool starts_comment(const std::string& token) {
   return !token.empty() && (token[0] == '"' || token[0] == '!' || token[0] == ';');
 }
 
-// The next line of the file replaces the channel's line; a line that cannot
-// be read (no file, a file open for writing, the end) leaves an empty one.
+// The next whole line of the file replaces the channel's line; a line that
+// cannot be read (no file, a file open for writing, the end) leaves an empty one.
 void read_line(channel_rec& c, int n) {
   if (c.has_file() && c.mode != fopen_read)
     msg_printf("You cannot read from a file open for WRITe #%d %d \n", n, c.mode);
-  std::string text;
-  bool got = c.in.is_open() && c.in.read_piece(text, channel_line_max);
+  bool got = c.in.is_open() && c.in.read_line(c.line);
+  if (!got) c.line.clear();
   if (!got || c.in.at_end()) c.eof = 1;
-  c.line = got ? std::move(text) : std::string();
+  c.has_line = true;
+  c.line_pos = 0;
 }
 
 // Splits the first token off the channel's line; false when it holds none.
 bool split_token(channel_rec& c, std::string& token) {
-  const std::string& text = *c.line;
-  size_t start = 0;
+  const std::string& text = c.line;
+  size_t start = c.line_pos;
   while (start < text.size() && is_separator(text[start])) ++start;
   if (start == text.size()) return false;
   size_t end = start;
   while (end < text.size() && !is_separator(text[end])) ++end;
-  token = text.substr(start, end - start);
+  token.assign(text, start, end - start);
   if (end == text.size())
-    c.line.reset();
+    c.has_line = false;
   else
-    c.line = text.substr(end);
+    c.line_pos = end;
   return true;
 }
 
 std::string next_token(channel_rec& c, int n) {
-  if (!c.line) read_line(c, n);
+  if (!c.has_line) read_line(c, n);
   std::string token;
-  while (c.line) {
+  while (c.has_line) {
     if (split_token(c, token) && !starts_comment(token)) break;
     // A comment (or an empty line): the rest of the line goes with it.
     token.clear();
-    c.line = std::string();
+    c.has_line = true;
+    c.line_pos = c.line.size();
     if (c.eof) break;
     read_line(c, n);
   }
@@ -126,7 +130,9 @@ void drop_contents(channel_rec& c) {
   c.in.close();
   if (c.out) std::fclose(c.out);
   c.out = nullptr;
-  c.line.reset();
+  c.has_line = false;
+  c.line.clear();
+  c.line_pos = 0;
   c.token.clear();
 }
 
@@ -138,12 +144,12 @@ int free_channel() {
 }
 
 // A name that exists must be a regular file: a FIFO would block the run and
-// a device or a folder is no file for a channel.
-bool open_for_writing(channel_rec& c, const std::string& name) {
-  int error = 0;
+// a device or a folder is no file for a channel. On failure error says why.
+bool open_for_writing(channel_rec& c, const std::string& name, int& error) {
   struct stat info {};
   if (stat(name.c_str(), &info) == 0 && !platform_regular_file(name, error)) return false;
   c.out = std::fopen(name.c_str(), "w");
+  if (!c.out) error = errno;
   return c.out != nullptr;
 }
 
@@ -152,8 +158,12 @@ void open_on(int n, const std::string& name, int mode) {
   channel_rec& c = channel_at(n);
   drop_contents(c);
   c.mode = mode;
-  bool opened = mode == fopen_write ? open_for_writing(c, name) : c.in.open(name);
-  if (!opened) msg_printf("Can't open {%s}  \n", name.c_str());
+  int error = 0;
+  bool opened = mode == fopen_write ? open_for_writing(c, name, error) : c.in.open(name);
+  if (!opened) {
+    msg_printf("Can't open {%s}  \n", name.c_str());
+    msg_reason(mode == fopen_write ? error : c.in.error());
+  }
   c.eof = 0;
   if (mode != fopen_write) c.token = next_token(c, n);
 }

@@ -1,6 +1,7 @@
 // File channels: five numbered text files that scripts open with FOPEN, read
-// token by token with FREAD and FREADLN (one token always read ahead), write
-// line by line with FWRITE and FWRITELN, and close with FCLOSE.
+// token by token from whole lines with FREAD and FREADLN (one token always
+// read ahead), write line by line with FWRITE and FWRITELN, and close with
+// FCLOSE.
 #ifndef VUX_INTERPRETER_CHANNELS_H
 #define VUX_INTERPRETER_CHANNELS_H
 
@@ -10,8 +11,6 @@
 
 // Channels 0 to 4: the table a script may have open at once.
 constexpr int channel_count = 5;
-// A line is read with at most this many characters; a longer one arrives in pieces.
-constexpr size_t channel_line_max = 999;
 // Tokens travel through buffers of 80 bytes: longer ones are cut, with a report.
 constexpr size_t channel_token_max = 79;
 

@@ -212,6 +212,18 @@ void do_write(const int32_t* p, int& cp, int plen) {
   g_move(cx, cy);
 }
 
+// TEXT: at most string_buffer_max characters are drawn; a longer text is cut
+// there with a report (a big file's line end is no character of it).
+void do_text(const int32_t* p, int cp, int plen) {
+  std::string_view text = inline_text(p, cp, plen);
+  std::string_view kept = text.substr(0, string_buffer_max);
+  if (text.size() > kept.size() && text.substr(kept.size()) != "\n")
+    msg_printf("TEXT line too long, cut to %d characters \n", static_cast<int>(kept.size()));
+  // Assigned, not rebuilt: the buffer's room serves every TEXT line.
+  run.string_buffer.assign(kept);
+  g_text(run.string_buffer, 0, current_just());
+}
+
 void do_assignment(const int32_t* p, int& cp) {
   int index = operand_code(p, cp);
   double result = 0;
@@ -316,11 +328,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     case cmd_dfont: g_dfont(std::string(inline_text(p, cp, plen))); break;
     case cmd_textdef: text_define(inline_text(p, cp, plen)); break;
     case cmd_write: do_write(p, cp, plen); break;
-    case cmd_text:
-      // Assigned, not rebuilt: the buffer's room serves every TEXT line.
-      run.string_buffer.assign(inline_text(p, cp, plen).substr(0, string_buffer_max));
-      g_text(run.string_buffer, 0, current_just());
-      break;
+    case cmd_text: do_text(p, cp, plen); break;
     case cmd_assign: do_assignment(p, cp); break;
     case cmd_begin: do_begin(line, p, cp); break;
     case cmd_end: do_end(p, cp); break;

@@ -116,7 +116,7 @@ void token_data_split(const std::string& line, token_list& list) {
     while (p < end && !separates(*p)) ++p;
     char first = *start;
     if (first == '"' || first == '!' || first == ';') break;
-    if (list.count + 1 >= list.capacity()) break;
+    if (list.count + 1 >= list.capacity()) list.tokens.emplace_back();
     ++list.count;
     // Copied and upper-cased in one pass into the token's own storage.
     std::string& out = list.tokens[static_cast<size_t>(list.count)];

@@ -34,7 +34,8 @@ void token_split(std::string& line, token_list& list);
 
 // The simple splitter of data files and word lists: pieces between blanks,
 // commas, "=", tabs, line feeds, form feeds and returns, upper-cased; a piece
-// starting with a double quote, "!" or ";" ends the line.
+// starting with a double quote, "!" or ";" ends the line. The list grows to
+// hold every piece of the line (a data line has as many values as it likes).
 void token_data_split(const std::string& line, token_list& list);
 
 #endif

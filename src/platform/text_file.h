@@ -1,5 +1,6 @@
-// Reading text files a line piece at a time, as a C text stream would, with
-// a carriage return before a line feed dropped (files written on DOS).
+// Reading text files a whole line or a line piece at a time, as a C text
+// stream would, with a carriage return before a line feed dropped (files
+// written on DOS).
 #ifndef VUX_PLATFORM_TEXT_FILE_H
 #define VUX_PLATFORM_TEXT_FILE_H
 
@@ -24,6 +25,11 @@ class text_reader {
   // (the line feed kept), like fgets with a buffer of max_chars + 1 bytes.
   // Returns false when nothing could be read.
   bool read_piece(std::string& out, size_t max_chars);
+  // Reads one whole line, whatever its length, into out (the line feed kept
+  // when it has one). out keeps its room, so a reader that reuses one string
+  // allocates only when a line is longer than any before. Returns false when
+  // nothing could be read.
+  bool read_line(std::string& out) { return read_piece(out, std::string::npos); }
 
   // True once a read has met the end of the file, or the file failed.
   bool at_end() const { return at_end_; }

@@ -51,17 +51,15 @@ TEST_F(SourceBuffer, KeepsALastLineWithoutLineEnd) {
   EXPECT_EQ(lines(), (lines_t{"one", "two"}));
 }
 
-TEST_F(SourceBuffer, SplitsLongLinesInto199CharacterPieces) {
-  load_script(write("long.vux", std::string(450, 'a') + "\n"));
-  ASSERT_EQ(src.count, 3);
-  EXPECT_EQ(line_text(1).size(), 199u);
-  EXPECT_EQ(line_text(2).size(), 199u);
-  EXPECT_EQ(line_text(3).size(), 52u);
-}
-
-TEST_F(SourceBuffer, ALineOfExactly199CharactersIsFollowedByAnEmptyLine) {
-  load_script(write("exact.vux", std::string(199, 'b') + "\nnext\n"));
-  EXPECT_EQ(lines(), (lines_t{std::string(199, 'b'), "", "next"}));
+TEST_F(SourceBuffer, ALongLineStaysOneLine) {
+  // Lengths around the old 199-character read and far past the read buffer.
+  for (size_t length : {199u, 200u, 450u, 20000u}) {
+    source_reset();
+    textexpand(source_initial_capacity);
+    std::string text(length, 'a');
+    load_script(write("long.vux", text + "\nnext\n"));
+    EXPECT_EQ(lines(), (lines_t{text, "next"})) << length << " characters";
+  }
 }
 
 TEST_F(SourceBuffer, EmptyAndMissingFilesGiveTheDefaultScript) {

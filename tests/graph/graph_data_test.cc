@@ -127,7 +127,13 @@ const data_case data_cases[] = {
      "",
      "data f.dat d1",
      {{1, {}}},
+     "1: Data file {f.dat} holds no data \n"
      "1: Warning, expecting 2 columns in data file {f.dat} found 0 \n"},
+    {"AFileOfCommentsAndBlankLinesHoldsNoData",
+     "\" x y\n\n  \n",
+     "data f.dat",
+     {},
+     "1: Data file {f.dat} holds no data \n"},
     {"ARaggedFileIsReportedAndStoredInReadingOrder",
      "1 2 3\n4 5\n6 7 8\n",
      "data f.dat",
@@ -253,18 +259,45 @@ TEST_F(GraphData, ALineListsAtMostFiftyEightDatasets) {
   EXPECT_EQ(lines(list + "\n"), "1: Too many datasets in one DATA line, at most 58 \n");
 }
 
-TEST_F(GraphData, LongLinesAreReadInPiecesOfOneHundredAndNinetyNine) {
+// Rows of 60 columns, some 720 characters each: column c of row r holds
+// r * 1000 + c + 0.123456.
+std::string wide_rows(int rows) {
+  std::string text;
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= 60; ++c) {
+      char value[32];
+      std::snprintf(value, sizeof value, "%s%.6f", c > 1 ? " " : "", r * 1000 + c + 0.123456);
+      text += value;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST_F(GraphData, LongLinesAreReadWhole) {
   begin();
-  // 100 values fill 199 characters; the last value of the line is read on its own.
+  write("long.dat", wide_rows(3));
+  EXPECT_EQ(lines("data long.dat d1=c1,c40 d2=c60,c2\n"), "");
+  EXPECT_EQ(points_of(1), (std::vector<point>{
+                              {1001.123456, 1040.123456, 0},
+                              {2001.123456, 2040.123456, 0},
+                              {3001.123456, 3040.123456, 0},
+                          }));
+  EXPECT_EQ(points_of(2), (std::vector<point>{
+                              {1060.123456, 1002.123456, 0},
+                              {2060.123456, 2002.123456, 0},
+                              {3060.123456, 3002.123456, 0},
+                          }));
+  EXPECT_EQ(graph.data_range.xmax, 3060.123456);
+  // Every value of a long line in one dataset, and the storage had room for it.
   std::string row;
-  for (int i = 0; i < 100; ++i) row += std::to_string(i % 10) + " ";
-  write("long.dat", row + "78\n");
-  EXPECT_EQ(lines("data long.dat d1=c1,*\n"), "");
-  ASSERT_EQ(graph.datasets[1]->np, 101);
-  EXPECT_EQ(graph.datasets[1]->yv[99], 9);
-  EXPECT_EQ(graph.datasets[1]->yv[100], 78);
-  // The storage always had room for a whole line.
-  EXPECT_GE(graph.tmp_capacity, 101);
+  for (int i = 0; i < 700; ++i) row += std::to_string(i % 10) + " ";
+  write("row.dat", row + "78\n");
+  EXPECT_EQ(lines("data row.dat d3=c1,*\n"), "");
+  ASSERT_EQ(graph.datasets[3]->np, 701);
+  EXPECT_EQ(graph.datasets[3]->yv[699], 9);
+  EXPECT_EQ(graph.datasets[3]->yv[700], 78);
+  EXPECT_GE(graph.tmp_capacity, 701);
 }
 
 TEST_F(GraphData, AMillionPointsAreReadIntoArraysOfTheirSize) {
@@ -319,6 +352,20 @@ TEST_F(GraphData, BigfileColumns) {
   // x column 0: x counts the points, every row its own number.
   EXPECT_EQ(stream("big.dat,0,2"),
             (std::vector<point>{{1, 2, 0}, {2, 6, 0}, {3, 8, 0}, {0, 0, 1}, {5, 13, 0}}));
+}
+
+TEST_F(GraphData, BigfileReadsLongLinesWhole) {
+  begin();
+  write("long.dat", wide_rows(3));
+  EXPECT_EQ(stream("long.dat,1,40"), (std::vector<point>{
+                                         {1001.123456, 1040.123456, 0},
+                                         {2001.123456, 2040.123456, 0},
+                                         {3001.123456, 3040.123456, 0},
+                                     }));
+  std::vector<point> all = stream("long.dat,1,*");
+  ASSERT_EQ(all.size(), 180u);
+  EXPECT_EQ(all[59], (point{60, 1060.123456, 0}));
+  EXPECT_EQ(all[179], (point{180, 3060.123456, 0}));
 }
 
 TEST_F(GraphData, BigfileEveryValue) {

@@ -1,10 +1,13 @@
 // Scripts that read and write text files through the channels, run by the
 // real binary; what they read is written back out and compared whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "harness/e2e.h"
+#include "harness/temp_dir.h"
 
 namespace {
 
@@ -15,6 +18,12 @@ e2e_result run_script(const std::string& text, const std::string& data = two_lin
   return run_vux({.args = {"fig"},
                   .files = {{"fig.vux", "size 10 10\n" + text}, {"data.txt", data}},
                   .stdin_closed = true});
+}
+
+std::string repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
 }
 
 struct read_case {
@@ -49,6 +58,10 @@ const read_case read_cases[] = {
     {"numbers are read from the leading decimal characters", "-.5e1x +3 1e 0x10\n",
      "fread f a b c d\n", "-5 3 1 0 -\n"},
     {"crlf line ends", "1 2\r\n3\r\n", "fread f a b c\n", "1 2 3 0 -\n"},
+    {"a number far into a long line is read whole", std::string(995, ' ') + "12345.5 6\n7\n",
+     "fread f a b c\n", "12345.5 6 7 0 -\n"},
+    {"freadln drops the whole rest of a long line", "1 2 " + repeat("9 ", 600) + "\n5\n",
+     "freadln f a\nfread f b c\n", "1 2 5 0 -\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptReading, testing::ValuesIn(read_cases));
@@ -162,6 +175,47 @@ TEST(ScriptChannels, AMissingFileIsReportedAndReadsAsEmpty) {
   // The failed channel was free again for out.txt.
   EXPECT_EQ(r.file("out.txt"), "0 0 0 \n");
 }
+
+struct open_failure {
+  const char* name;
+  std::string file;  // "LOCKED/..." names a path in a folder only the owner may not use
+  const char* mode;
+  std::string reason;
+};
+
+void PrintTo(const open_failure& c, std::ostream* os) { *os << c.name; }
+
+class OpenFailure : public testing::TestWithParam<open_failure> {};
+
+TEST_P(OpenFailure, SaysWhyOnStandardError) {
+  const open_failure& c = GetParam();
+  std::string file = c.file;
+  temp_dir elsewhere;
+  if (file.starts_with("LOCKED/")) {
+    if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    elsewhere.write("locked/in.txt", "1 2\n");
+    ASSERT_EQ(chmod(elsewhere.path("locked/in.txt").c_str(), 0), 0);
+    ASSERT_EQ(chmod(elsewhere.path("locked").c_str(), 0500), 0);
+    file = elsewhere.path("locked").string() + file.substr(6);
+  }
+  e2e_result r = run_script("fopen \"" + file + "\" f " + c.mode + "\nfread f x\n");
+  if (file.starts_with(elsewhere.dir().string()))
+    chmod(elsewhere.path("locked").c_str(), 0700);  // so that the folder can be removed
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("2: Can't open {" + file + "}  \n"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("Reason: " + c.reason + "\n"), std::string::npos) << r.err;
+}
+
+const open_failure open_failures[] = {
+    {"reading a missing file", "nosuch.txt", "read", "No such file or directory"},
+    {"reading a folder", "/tmp", "read", "Is a directory"},
+    {"reading an unreadable file", "LOCKED/in.txt", "read", "Permission denied"},
+    {"writing into a missing folder", "nosuch/out.txt", "write", "No such file or directory"},
+    {"writing over a folder", "/tmp", "write", "Is a directory"},
+    {"writing into a folder one may not write", "LOCKED/out.txt", "write", "Permission denied"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenFailure, testing::ValuesIn(open_failures));
 
 TEST(ScriptChannels, FreadWithoutItemsIsReported) {
   e2e_result r = run_script(

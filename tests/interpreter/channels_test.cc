@@ -122,11 +122,16 @@ const reading_case reading_cases[] = {
      {"", ""},
      {long_token.substr(0, 79), "2"},
      "0: FREAD token too long, cut to 79 characters \n"},
-    {"a line longer than 999 characters arrives in two pieces",
-     std::string(998, ' ') + "123 4\n",
+    {"a line longer than 999 characters is read whole",
+     std::string(998, ' ') + "123 4\n5\n",
      {"", "", ""},
-     {"1", "23", "4"},
+     {"123", "4", "5"},
      ""},
+    {"FREADLN drops the rest of a long line",
+     "1 " + std::string(20000, '2') + " 3\n4\n",
+     {"", "/", "", "", ""},
+     {"1", std::string(79, '2'), "4", ""},
+     "0: FREAD token too long, cut to 79 characters \n" + past_end(0, 1)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelReading, testing::ValuesIn(reading_cases));

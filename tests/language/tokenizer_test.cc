@@ -131,6 +131,18 @@ const data_case data_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TokenDataSplit, testing::ValuesIn(data_cases));
 
+TEST(TokenDataSplit, TheListGrowsToHoldEveryValueOfALine) {
+  token_list list(4, " ");
+  std::string line;
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 700; ++i) {
+    line += std::to_string(i) + ",";
+    expected.push_back(std::to_string(i));
+  }
+  token_data_split(line, list);
+  EXPECT_EQ(tokens_of(list), expected);
+}
+
 TEST(TokenDataSplit, KeepsItsOwnPositionBetweenLines) {
   token_list a, b;
   token_data_split("1 2 3", a);

@@ -78,6 +78,21 @@ TEST_F(TextFile, PiecesOfLongMixedTextMatchACharacterAtATimeReading) {
     ASSERT_EQ(pieces(path, max), model_pieces(text, max)) << "pieces of at most " << max;
 }
 
+TEST_F(TextFile, ReadLineGivesWholeLinesOfAnyLength) {
+  // Lines far longer than the read buffer, line ends of both kinds, an empty
+  // line and a last line without its line end.
+  std::string long_a(3 * 8192 + 5, 'a'), long_b(20000, 'b');
+  std::string path = write("lines.txt", long_a + "\r\n\n" + long_b + "\nshort\n" + long_b);
+  text_reader in;
+  ASSERT_TRUE(in.open(path));
+  pieces_t got;
+  std::string line;
+  while (in.read_line(line)) got.push_back(line);
+  EXPECT_TRUE(in.at_end());
+  EXPECT_FALSE(in.failed());
+  EXPECT_EQ(got, (pieces_t{long_a + "\n", "\n", long_b + "\n", "short\n", long_b}));
+}
+
 TEST_F(TextFile, ADirectoryOrAMissingFileDoesNotOpen) {
   text_reader in;
   EXPECT_FALSE(in.open(dir_.string()));
