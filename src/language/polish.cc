@@ -134,9 +134,10 @@ bool split_text(std::string_view text) {
   return true;
 }
 
-// Digits, "." and "E" only, and not the single "E" (a variable).
+// Digits, "." and "E" only, starting with a digit or a point: E2, EE and
+// E10 are names.
 bool is_number(const std::string& t) {
-  if (t.empty() || t == "E" || t == "-") return false;
+  if (t.empty() || !((t[0] >= '0' && t[0] <= '9') || t[0] == '.')) return false;
   for (char c : t)
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'E')) return false;
   return true;

@@ -55,7 +55,13 @@ const polish_case polish_cases[] = {
     {"A$+B$", 2, block({4, 0, 4, 1, 31}), 2, ""},
     {"1E-5", 1, block(n(1e-5)), 1, ""},
     {"1.5E+3", 1, block(n(1500)), 1, ""},
-    {"E1", 1, block(n(0)), 1, ""},
+    {".5E-3", 1, block(n(0.0005)), 1, ""},
+    {"2.5E+3", 1, block(n(2500)), 1, ""},
+    // A number starts with a digit or a point: E and digits make a name.
+    {"E1", 1, block({3, 3}), 1, ""},
+    {"EE", 1, block({3, 3}), 1, ""},
+    {"E10*2", 1, block(cat({{3, 3}, n(2), {13}})), 1, ""},
+    {"E2", 2, block(s("E2")), 2, ""},
     // Number texts that are not whole numbers take their longest numeric prefix.
     {"1.2.3", 1, block(n(1.2)), 1, ""},
     {"2E", 1, block(n(2)), 1, ""},
