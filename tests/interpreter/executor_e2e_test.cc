@@ -138,6 +138,8 @@ const text_case command_text_cases[] = {
     {"scale about the current point", "amove 1 1\nscale 2 2\nrline 1 0\n",
      "  [56.6929 0 0 56.6929 14.1732 0.283465] umatrix \n 1 1 m \n2 1 l \n"},
     {"translate", "translate 1 2\n", "[28.3465 0 0 28.3465 70.8662 85.3229] umatrix \n"},
+    {"write of a comparison of strings", "amove 1 1\nwrite \"a\"=\"a\" \"cm\"\n",
+     "(1) s 1.639 1 m \n(c) s 2.083 1 m \n(m) s 1 1 m \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandText, testing::ValuesIn(command_text_cases));

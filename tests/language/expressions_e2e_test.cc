@@ -31,6 +31,9 @@ const value_case value_cases[] = {
      "5 6 7 10 \n", ""},
     {"numbers start with a digit or a point", "fwriteln f 1E5 .5E-3 2.5E+3 1e-5*1e5\n",
      "100000 0.0005 2500 1 \n", ""},
+    {"comparisons of strings write their numbers",
+     "a$ = \"q\"\nb$ = \"q\"\nfwriteln f \"ab\"=\"ab\" \"a\"=\"b\" a$=b$ \"x\"\nfwrite f a$=\"r\"\n",
+     "1 0 1 x\n0 ", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptValues, testing::ValuesIn(value_cases));
