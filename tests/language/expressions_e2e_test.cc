@@ -32,8 +32,27 @@ const value_case value_cases[] = {
     {"numbers start with a digit or a point", "fwriteln f 1E5 .5E-3 2.5E+3 1e-5*1e5\n",
      "100000 0.0005 2500 1 \n", ""},
     {"comparisons of strings write their numbers",
-     "a$ = \"q\"\nb$ = \"q\"\nfwriteln f \"ab\"=\"ab\" \"a\"=\"b\" a$=b$ \"x\"\nfwrite f a$=\"r\"\n",
+     "a$ = \"q\"\nb$ = \"q\"\nfwriteln f \"ab\"=\"ab\" \"a\"=\"b\" a$=b$ \"x\"\nfwrite f "
+     "a$=\"r\"\n",
      "1 0 1 x\n0 ", ""},
+    {"built-in functions short of arguments are refused",
+     "x = 4\nx = 10*sqr()\nz = 7+pos(\"abc\",\"b\")\nfwriteln f x z\n", "0 0 \n",
+     "=== x = 10*sqr()\n4: Too few parameters got=0 want=1 \n4: Aborting expression parsing. \n"
+     "=== z = 7+pos(\"abc\",\"b\")\n5: Too few parameters got=2 want=3 \n"
+     "5: Aborting expression parsing. \n=== fwriteln f x z\n6: Abort (Y/N)  [Y] \n"
+     "=== x = 10*sqr()\n4: PCODE, Expecting expression, v=0 cp=3 \n"
+     "=== z = 7+pos(\"abc\",\"b\")\n5: PCODE, Expecting expression, v=0 cp=3 \n"},
+    {"a subroutine short of arguments is called with the missing ones 0",
+     "sub g a b\nreturn a*10+b\nend sub\ny = g(1)\nfwriteln f y g(2,3)\n", "1 23 \n",
+     "=== y = g(1)\n6: Too few U parameters got=1 want=2 \n=== fwriteln f y g(2,3)\n"
+     "7: Abort (Y/N)  [Y] \n=== y = g(1)\n6: parameters in sub_call, not enough **\n"},
+    {"an operator without its operand is refused",
+     "x = 3+\namove 1 + 2 3\nfwriteln f x xpos() ypos()\n", "0 1 0 \n",
+     "=== x = 3+\n3: Missing operand in expression {3+} \n3: Aborting expression parsing. \n"
+     "=== amove 1 + 2 3\n4: Missing operand in expression {+} \n"
+     "4: Aborting expression parsing. \n=== fwriteln f x xpos() ypos()\n5: Abort (Y/N)  [Y] \n"
+     "=== x = 3+\n3: PCODE, Expecting expression, v=0 cp=3 \n"
+     "=== amove 1 + 2 3\n4: PCODE, Expecting expression, v=0 cp=7 \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptValues, testing::ValuesIn(value_cases));
