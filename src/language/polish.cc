@@ -386,7 +386,8 @@ class compiler {
       expecting_operand = false;
       return true;
     }
-    if (create_) {
+    // A name the full table refused is refused again, never taken for a text.
+    if (create_ || var_was_refused(t)) {
       if (debugging()) msg_printf("Found un-initialized variable {%s} /n", t.c_str());
       var_ref v = var_create(t);
       if (v.index < 0) return false;

@@ -57,4 +57,40 @@ const value_case value_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptValues, testing::ValuesIn(value_cases));
 
+// With PI, F, O and FIRST the globals V4 to V99 fill the table: every later
+// name is refused wherever it stands, and no other variable or file changes.
+TEST(RefusedNames, ChangeNoOtherVariableAndNoOtherChannel) {
+  std::string script =
+      "size 10 12\nfopen \"data.txt\" f read\nfopen \"out.txt\" o write\nfirst = 1\n";
+  for (int i = 4; i < 100; ++i)
+    script += "v" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  script +=
+      "extra = 55\nfopen \"x.txt\" ch write\nfwriteln ch 1\nfor k = 1 to 3\nfirst = first+1\n"
+      "next k\nfread f extra v99\nfclose ch\nfwriteln o first v99 v98 first+extra\n";
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", script}, {"data.txt", "7 8 9\n"}},
+                          .stdin_text = "n"});
+  EXPECT_EQ(r.status, 0);
+  const std::string refused = " not created (limit 100) \n";
+  const std::string aborted = ": Aborting expression parsing. \n";
+  std::string out = messages(r);
+  size_t tail = out.find("=== extra = 55\n");
+  ASSERT_NE(tail, std::string::npos) << out;
+  EXPECT_EQ(
+      out.substr(tail),
+      "=== extra = 55\n101: Too many global variables, {EXTRA}" + refused +
+          "=== fopen \"x.txt\" ch write\n102: Too many global variables, {CH}" + refused +
+          "=== fwriteln ch 1\n103: Too many global variables, {CH}" + refused + "103" + aborted +
+          "=== for k = 1 to 3\n104: Too many global variables, {K}" + refused +
+          "=== next k\n106: Too many global variables, {K}" + refused + "106" + aborted +
+          "=== fread f extra v99\n107: Too many global variables, {EXTRA}" + refused +
+          "=== fclose ch\n108: Too many global variables, {CH}" + refused + "108" + aborted +
+          "=== fwriteln o first v99 v98 first+extra\n109: Too many global variables, {EXTRA}" +
+          refused + "109" + aborted + "109: Abort (Y/N)  [Y] \n");
+  // FIRST keeps 1: the loop over K is not run. EXTRA takes 7 from the file
+  // and keeps nothing; the refused item is written as 0.
+  EXPECT_EQ(r.file("out.txt"), "1 8 98 0 \n");
+  EXPECT_FALSE(r.has_file("x.txt"));
+}
+
 }  // namespace

@@ -283,6 +283,20 @@ TEST_F(Polish, AFullVariableTableAbortsTheExpression) {
             "0: Aborting expression parsing. \n");
 }
 
+TEST_F(Polish, ARefusedNameIsRefusedWhereverItStands) {
+  for (int i = 3; i < var_max_globals; ++i) var_create("V" + std::to_string(i));
+  compile("NEWVAR", 1);
+  output();
+  // Where an unknown name would be a text, a refused one is refused again.
+  for (int expected : {0, 2}) {
+    EXPECT_TRUE(compile("NEWVAR", expected).code.empty());
+    EXPECT_EQ(output(),
+              "0: Too many global variables, {NEWVAR} not created (limit 100) \n"
+              "0: Aborting expression parsing. \n");
+  }
+  EXPECT_EQ(compile("OTHER", 0).code, block(s("OTHER")));
+}
+
 TEST_F(Polish, TooManyPendingOperators) {
   std::string text = std::string(49, '-') + "1";
   EXPECT_EQ(compile(text, 1).code.size(), 2u + 3 + 49);
