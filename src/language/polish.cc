@@ -298,15 +298,15 @@ class compiler {
         break;
       }
     }
+    if ((result == 1 && t_ == 2) || (result == 2 && t_ == 1)) {
+      msg_printf("Function of wrong type Expecting {%s} \n", type_names[result]);
+      return false;
+    }
     if (given < required) {
       msg_printf(
           user ? "Too few U parameters got=%d want=%d \n" : "Too few parameters got=%d want=%d \n",
           given, nargs);
       if (!user) return false;
-    }
-    if ((result == 1 && t_ == 2) || (result == 2 && t_ == 1)) {
-      msg_printf("Function of wrong type Expecting {%s} \n", type_names[result]);
-      return false;
     }
     if (debugging()) msg_printf(" add Function %d \n", word);
     put(out_, pos_, word);
