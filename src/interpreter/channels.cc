@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "interpreter/write_line.h"
 #include "language/eval.h"
+#include "language/expr_items.h"
 #include "language/operands.h"
 #include "language/pcode.h"
 #include "language/variables.h"
@@ -170,6 +171,13 @@ void open_on(int n, const std::string& name, int mode) {
 
 // ---- The list commands ----
 
+// Whether an expression stands at p[cp]. One that could not be compiled (a
+// name the variable table refused, say) left nothing there, and names no
+// channel: the command then leaves every channel alone.
+bool expression_at(const int32_t* p, int cp, int plen) {
+  return cp < plen && (p[cp] == expr_block || p[cp] == pcode_constant);
+}
+
 void read_items(const int32_t* p, int& cp, int plen, bool whole_line) {
   if (cp >= plen) {
     msg_printf("FREAD requires at least two parameters\n");
@@ -178,7 +186,12 @@ void read_items(const int32_t* p, int& cp, int plen, bool whole_line) {
   int32_t marker = p[cp++];
   if (marker != pcode_list_item)
     msg_printf("FREAD, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
-  int n = channel_number(var_get(operand_code(p, cp, plen)));
+  int variable = operand_code(p, cp, plen);
+  if (variable == var_refused) {
+    cp = plen;
+    return;
+  }
+  int n = channel_number(var_get(variable));
   ++cp;  // the type of the channel variable
   if (!whole_line && cp >= plen) msg_printf("FREAD requires at least two parameters\n");
   while (cp < plen) {
@@ -202,6 +215,10 @@ void write_items(const int32_t* p, int& cp, int plen, bool end_line) {
     return;
   }
   cp += 2;  // the channel's marker and type
+  if (!expression_at(p, cp, plen)) {
+    cp = plen;
+    return;
+  }
   int n = channel_number(operand_number(p, cp, plen));
   int mode = channel_at(n).mode;
   if (mode == fopen_read)
@@ -255,6 +272,8 @@ void channel_fopen(const int32_t* p, int& cp, int plen) {
   std::string name = operand_string(p, cp, plen);
   int variable = operand_code(p, cp, plen);
   int mode = operand_code(p, cp, plen);
+  // No variable could hold the channel: the file is left alone.
+  if (variable == var_refused) return;
   int n = free_channel();
   var_set(variable, n);
   open_on(n, name, mode);
@@ -263,6 +282,7 @@ void channel_fopen(const int32_t* p, int& cp, int plen) {
 }
 
 void channel_fclose(const int32_t* p, int& cp, int plen) {
+  if (!expression_at(p, cp, plen)) return;
   drop_contents(channel_at(channel_number(operand_number(p, cp, plen))));
 }
 

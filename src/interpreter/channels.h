@@ -15,7 +15,9 @@ constexpr int channel_count = 5;
 constexpr size_t channel_token_max = 79;
 
 // The commands. Each reads its operands from p-code words p[cp] onwards
-// (plen words in all) and leaves cp after the last word it read.
+// (plen words in all) and leaves cp after the last word it read. A channel
+// that the compiler could not give (a variable the full table refused, a
+// channel expression that failed to compile) makes the command do nothing.
 void channel_fopen(const int32_t* p, int& cp, int plen);
 void channel_fclose(const int32_t* p, int& cp, int plen);
 void channel_fread(const int32_t* p, int& cp, int plen);

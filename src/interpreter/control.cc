@@ -39,6 +39,11 @@ void for_first(int line, const int32_t* p, int& cp) {
   operand_number(p, cp);  // the end is read again at every repetition
   int block = cp;
   cp += qual::for_words;
+  // A loop variable the compiler refused cannot count: the loop is not run.
+  if (index == var_refused) {
+    flow.to_next = true;
+    return;
+  }
   if (!push_loop(line)) return;
   var_set(index, from);
   loop_entry& e = loop_stack.entries[static_cast<size_t>(loop_stack.depth)];

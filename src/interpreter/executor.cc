@@ -147,6 +147,9 @@ void do_circle(const int32_t* p, int& cp) {
     g_circle_fill(r);
   }
   if (nostroke == 0) g_circle_stroke(r);
+  // A named circle is known by the square around it, as a box by its own.
+  if (offset_operand(p, cp, target))
+    name_register(operand_string(p, target), x1 - r, y1 - r, x1 + r, y1 + r);
   g_move(cx, cy);
 }
 

@@ -12,10 +12,18 @@ void append_item(const int32_t* p, int& cp, int plen, std::string& text) {
   int32_t marker = p[cp++];
   if (marker != pcode_list_item)
     msg_printf("WRITE, PCODE ERROR, %d  cp %d plen %d\n", marker, cp, plen);
-  if (operand_code(p, cp, plen) == item_type_string)
-    text += operand_string(p, cp, plen);
+  const int compiled = operand_code(p, cp, plen);
+  int type = compiled;
+  double number = 0;
+  // A string item's value is taken out at once, so one text serves every item.
+  static std::string value;
+  value.clear();
+  if (cp < plen) eval(p, cp, number, value, type);
+  // An item of strings can still give a number: "A"="B" compares them.
+  if (compiled == item_type_string && type == item_type_string)
+    text += value;
   else
-    append_g(operand_number(p, cp, plen), text, true);
+    append_g(number, text, true);
 }
 
 }  // namespace

@@ -144,6 +144,13 @@ inline constexpr builtin_function builtin_functions[] = {
     {"YPOS", fn_ypos, 1, 1, {0}},
 };
 
+// The arguments a call must be given: XEND, YEND, XPOS and YPOS push a
+// point and read nothing, so they are called with ().
+constexpr int fn_required_args(const builtin_function& f) {
+  return f.code == fn_xend || f.code == fn_yend || f.code == fn_xpos || f.code == fn_ypos ? 0
+                                                                                          : f.nargs;
+}
+
 constexpr bool builtin_functions_sorted() {
   for (size_t i = 1; i < std::size(builtin_functions); ++i)
     if (!(builtin_functions[i - 1].name < builtin_functions[i].name)) return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "base/messages.h"
@@ -131,6 +132,54 @@ std::string call_text(line_state& l, std::string_view name) {
   return text;
 }
 
+// ---- Open constructs ----
+
+void open_construct_at(line_state& l, int32_t code, int32_t what = 0) {
+  compiler.open.push_back({code, what, l.slot});
+}
+
+// Whether a closing line of code and what ends the open construct o. END BOX
+// and END NAME each end a box level whichever way it began.
+bool closes(const open_construct& o, int32_t code, int32_t what) {
+  if (code == cmd_next) return o.code == cmd_for || o.code == cmd_until;
+  if (o.code != code) return false;
+  if (code != cmd_begin) return true;
+  auto box_level = [](int32_t type) { return type == block_box || type == block_name; };
+  return o.what == what || (box_level(o.what) && box_level(what));
+}
+
+// Closes the innermost construct that the line ends; a line that ends none
+// changes nothing here (running it reports it).
+void close_construct(int32_t code, int32_t what = 0) {
+  for (auto it = compiler.open.rbegin(); it != compiler.open.rend(); ++it)
+    if (closes(*it, code, what)) {
+      compiler.open.erase(std::next(it).base());
+      return;
+    }
+}
+
+// BEGIN types that open a level at run time (BEGIN IF, SUB, CURVE and UNTIL
+// are reported instead).
+bool opens_level(int32_t type) {
+  return type != 0 && type != block_if && type != block_sub && type != block_curve &&
+         type != block_until;
+}
+
+void report_open(const open_construct& o) {
+  msg_line(o.line);
+  switch (o.code) {
+    case cmd_if: msg_printf("END OF FILE while in IF, END IF missing \n"); break;
+    case cmd_for: msg_printf("END OF FILE while in FOR loop, NEXT missing \n"); break;
+    case cmd_until: msg_printf("END OF FILE while in UNTIL loop, NEXT missing \n"); break;
+    case cmd_sub: {
+      const sub_record* r = sub_get(o.what);
+      msg_printf("END OF FILE while in SUB {%s}, END SUB missing \n", r ? r->name : "");
+      break;
+    }
+    default: msg_printf("END OF FILE while in block type %d \n", o.what); break;
+  }
+}
+
 // ---- Qualifier blocks ----
 
 void report_duplicate() { msg_printf("Duplicate or illegal combination of qualifiers \n"); }
@@ -251,6 +300,7 @@ void compile_begin(line_state& l) {
     compiler.text_block = type;
     l.put(0);
   }
+  if (opens_level(type)) open_construct_at(l, cmd_begin, type);
 }
 
 void compile_end(line_state& l) {
@@ -258,7 +308,14 @@ void compile_end(line_state& l) {
   bool typed = l.left();
   qualifiers(l, block_type_table);
   if (!typed) msg_printf("Type of END missing, e.g. end if, end sub\n");
-  if (l.words[static_cast<size_t>(block + qual::end_type - 1)] != block_sub) return;
+  int32_t type = l.words[static_cast<size_t>(block + qual::end_type - 1)];
+  if (type == block_if)
+    close_construct(cmd_if);
+  else if (type == block_sub)
+    close_construct(cmd_sub);
+  else
+    close_construct(cmd_begin, type);
+  if (type != block_sub) return;
   // An END SUB with no SUB open must not stretch the last subroutine's range.
   if (compiler.in_subroutine && compiler.sub_slot > 0)
     sub_set_range(compiler.sub_slot, compiler.sub_line, l.slot);
@@ -275,6 +332,7 @@ void compile_sub(line_state& l) {
   int slot = sub_define(l.next());
   compiler.sub_slot = slot;
   compiler.sub_line = l.slot;
+  open_construct_at(l, cmd_sub, slot);
   var_local_begin();
   while (l.left()) sub_add_parameter(slot, l.next());
   l.put(slot);
@@ -309,9 +367,11 @@ void compile_for(line_state& l) {
   expect_word(l, "TO");
   number(l);
   qualifiers(l, for_qualifiers);
+  open_construct_at(l, cmd_for);
 }
 
 void compile_if(line_state& l) {
+  open_construct_at(l, cmd_if);
   number(l);
   expect_word(l, "THEN");
   strict(l);
@@ -442,6 +502,7 @@ void compile_operands(line_state& l, int32_t code) {
       break;
     case cmd_closepath:
     case cmd_next:
+      if (code == cmd_next) close_construct(cmd_next);
       if (l.left()) number(l);
       strict(l);
       break;
@@ -462,8 +523,11 @@ void compile_operands(line_state& l, int32_t code) {
     case cmd_stroke:
     case cmd_grestore: strict(l); break;
     case cmd_end: compile_end(l); break;
-    case cmd_fclose:
     case cmd_until:
+      open_construct_at(l, cmd_until);
+      number(l);
+      break;
+    case cmd_fclose:
     case cmd_return: number(l); break;
     case cmd_rotate:
       number(l);
@@ -570,6 +634,7 @@ void compile_text_line(line_state& l) {
     const keyword* k = keyword_find(block_type_table, l.at(2));
     if (k && k->value == compiler.text_block) {
       l.put(0);
+      close_construct(cmd_begin, compiler.text_block);
       compiler.text_block = 0;
       return;
     }
@@ -621,8 +686,10 @@ int pass(int slot, const std::string& source, token_list& tokens, std::vector<in
 }
 
 void pass_end() {
-  if (compiler.text_block == 0) return;
-  msg_printf("END OF FILE while in block type %d \n", compiler.text_block);
+  int last = msg_current_line();
+  for (const open_construct& o : compiler.open) report_open(o);
+  compiler.open.clear();
+  msg_line(last);
   compiler.text_block = 0;
 }
 

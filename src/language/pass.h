@@ -12,12 +12,20 @@
 #include "language/keywords.h"
 #include "language/tokenizer.h"
 
+// An IF, FOR, UNTIL, SUB or BEGIN whose closing line has not come yet.
+struct open_construct {
+  int32_t code = 0;  // cmd_if, cmd_for, cmd_until, cmd_sub or cmd_begin
+  int32_t what = 0;  // the block type of a BEGIN, the slot of a SUB
+  int line = 0;      // the line that opened it
+};
+
 // Compiler state that lives from line to line while one script is compiled.
 struct pass_state {
-  int text_block = 0;          // type of the open text block, 0 outside
-  bool in_subroutine = false;  // between SUB and END SUB
-  int sub_slot = 0;            // slot of the subroutine being defined
-  int sub_line = 0;            // line number of its SUB line
+  int text_block = 0;                // type of the open text block, 0 outside
+  bool in_subroutine = false;        // between SUB and END SUB
+  int sub_slot = 0;                  // slot of the subroutine being defined
+  int sub_line = 0;                  // line number of its SUB line
+  std::vector<open_construct> open;  // outermost first
 };
 
 extern pass_state compiler;
@@ -36,7 +44,8 @@ int pass(int slot, const std::string& source, token_list& tokens, std::vector<in
 void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok,
                      std::vector<int32_t>& words);
 
-// After the last line: reports a text block still open, and closes it.
+// After the last line: reports every IF, loop, SUB and BEGIN block still
+// open, each on the line that opened it, and closes a text block.
 void pass_end();
 
 // The command code of a verb name (upper case), 0 when it is none.

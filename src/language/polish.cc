@@ -134,9 +134,10 @@ bool split_text(std::string_view text) {
   return true;
 }
 
-// Digits, "." and "E" only, and not the single "E" (a variable).
+// Digits, "." and "E" only, starting with a digit or a point: E2, EE and
+// E10 are names.
 bool is_number(const std::string& t) {
-  if (t.empty() || t == "E" || t == "-") return false;
+  if (t.empty() || !((t[0] >= '0' && t[0] <= '9') || t[0] == '.')) return false;
   for (char c : t)
     if (!((c >= '0' && c <= '9') || c == '.' || c == 'E')) return false;
   return true;
@@ -166,6 +167,14 @@ int binary_operator() {
       return b.op;
     }
   return 0;
+}
+
+// A binary operator that cannot stand where an operand belongs ("+" and "-"
+// can: they are prefix operators there).
+bool is_infix_only(const std::string& t) {
+  for (const binop& b : binops)
+    if (b.token == t && b.op > 2) return true;
+  return false;
 }
 
 int operator_priority(int op) {
@@ -220,6 +229,13 @@ class compiler {
     return 0;
   }
 
+  // An operator with nothing to work on: "3+", "+" alone, "3*/2".
+  bool missing_operand() {
+    msg_printf("Missing operand in expression {%.*s} \n", static_cast<int>(text_.size()),
+               text_.data());
+    return false;
+  }
+
   bool push_op(int32_t word, int priority) {
     if (nops_ >= polish_max_operators) {
       msg_printf("Too many operators pending in expression (limit %d) \n", polish_max_operators);
@@ -237,7 +253,10 @@ class compiler {
   }
 
   // A call: the name at ps.cur, "(", the arguments as nested blocks, ")".
-  bool call(int nargs, const int16_t* arg_types, int result, int32_t word, bool user) {
+  // Fewer than required arguments are reported; a built-in is then refused,
+  // a subroutine is called with its missing parameters 0 or empty.
+  bool call(int nargs, int required, const int16_t* arg_types, int result, int32_t word,
+            bool user) {
     if (debugging()) msg_printf(user ? "Found user function \n" : "Found built in function \n");
     ++ps.cur;
     if (token(ps.cur) != "(") {
@@ -245,6 +264,7 @@ class compiler {
       return false;
     }
     ++ps.cur;
+    int given = 0;
     if (token(ps.cur) == ")") {
       ++ps.cur;
     } else {
@@ -269,6 +289,7 @@ class compiler {
           return false;
         }
         for (int i = 0; i < at; ++i) put(out_, pos_, area[static_cast<size_t>(i)]);
+        given = count;
         if (token(ps.cur) == ",") {
           ++ps.cur;
           continue;
@@ -281,6 +302,12 @@ class compiler {
       msg_printf("Function of wrong type Expecting {%s} \n", type_names[result]);
       return false;
     }
+    if (given < required) {
+      msg_printf(
+          user ? "Too few U parameters got=%d want=%d \n" : "Too few parameters got=%d want=%d \n",
+          given, nargs);
+      if (!user) return false;
+    }
     if (debugging()) msg_printf(" add Function %d \n", word);
     put(out_, pos_, word);
     if (!user || result == 1 || result == 2) t_ = result;
@@ -290,6 +317,10 @@ class compiler {
   // Returns false to abort.
   bool operand(bool& expecting_operand) {
     const std::string& t = token(ps.cur);
+    if (after_operator_ && (t == " " || t == "," || (t == ")" && depth_ > 0)))
+      return missing_operand();
+    // In a numeric place an operator here would become a variable of its name.
+    if (create_ && is_infix_only(t)) return missing_operand();
     if (is_number(t)) {
       std::string number = t;
       while (number.back() == 'E' && ps.cur < ps.count) {
@@ -307,17 +338,19 @@ class compiler {
     }
     const builtin_function& f = function_find(t);
     if (f.code > fn_abs) {
-      if (!call(f.nargs, f.arg_types, f.result, fn_word(f.code), false)) return false;
+      if (!call(f.nargs, fn_required_args(f), f.arg_types, f.result, fn_word(f.code), false))
+        return false;
       expecting_operand = false;
       return true;
     }
     if (f.code != fn_none) {
       ++ps.cur;
+      after_operator_ = true;
       return push_op(fn_word(f.code), prefix_priority + depth_);
     }
     if (int slot = sub_find(t)) {
       const sub_record* r = sub_get(slot);
-      if (!call(r->np, r->types + 1, r->result_type, sub_base + slot, true)) return false;
+      if (!call(r->np, r->np, r->types + 1, r->result_type, sub_base + slot, true)) return false;
       expecting_operand = false;
       return true;
     }
@@ -353,7 +386,8 @@ class compiler {
       expecting_operand = false;
       return true;
     }
-    if (create_) {
+    // A name the full table refused is refused again, never taken for a text.
+    if (create_ || var_was_refused(t)) {
       if (debugging()) msg_printf("Found un-initialized variable {%s} /n", t.c_str());
       var_ref v = var_create(t);
       if (v.index < 0) return false;
@@ -396,6 +430,7 @@ class compiler {
       }
       if (!push_op(binary_op_code(t_, op), priority)) return false;
       expecting_operand = true;
+      after_operator_ = true;
       return true;
     }
     if (t == ")") {
@@ -418,6 +453,11 @@ class compiler {
       bool ok =
           expecting_operand ? operand(expecting_operand) : operator_token(expecting_operand, done);
       if (!ok) return abort();
+      if (!expecting_operand) after_operator_ = false;
+    }
+    if (expecting_operand && after_operator_) {
+      missing_operand();
+      return abort();
     }
     if (token(ps.cur) == " ") ++ps.cur;
     if (level_ == 0 && depth_ != 0) msg_printf("Missing right brackets");
@@ -439,6 +479,7 @@ class compiler {
   int t_;
   bool create_;
   bool unquoted_ = false;
+  bool after_operator_ = false;  // the last token was an operator: an operand must follow
   int depth_ = 0;
   pending_op ops_[polish_max_operators];
   int nops_ = 0;

@@ -38,6 +38,7 @@ struct var_state {
   int depth = 0;
   int refused_pushes = 0;  // pushes refused at the limit, each undone by one pop
   bool defining_locals = false;
+  std::set<std::string, std::less<>> refused;  // names the full global table turned away
 };
 
 var_state vars;
@@ -73,6 +74,7 @@ int type_of_name(std::string_view name) {
 
 // The index check of the four value operations.
 int checked_index(int index) {
+  if (index == var_refused) return index;
   if (index < 0 || index > var_max_index) {
     msg_printf("Variable index is wrong %d \n", index);
     return 1;
@@ -147,6 +149,7 @@ var_ref var_create(std::string_view name) {
   name_table& table = local ? vars.locals : vars.globals;
   int type = type_of_name(name);
   if (table.count >= var_max_globals) {
+    if (!local) vars.refused.emplace(name);
     msg_printf(local ? "Too many local variables, {%.*s} not created (limit %d) \n"
                      : "Too many global variables, {%.*s} not created (limit %d) \n",
                static_cast<int>(name.size()), name.data(), var_max_globals);
@@ -164,6 +167,8 @@ var_ref var_find_or_create(std::string_view name) {
   var_ref v = var_find(name);
   return v.index >= 0 ? v : var_create(name);
 }
+
+bool var_was_refused(std::string_view name) { return vars.refused.count(name) > 0; }
 
 void var_define(std::string_view name, double value) {
   var_ref v = var_find_or_create(name);
@@ -213,6 +218,8 @@ void var_get_str(int index, std::string& buffer) {
       buffer.clear();
       msg_printf("String Variable not defined %d \n", index);
     }
+  } else if (index == var_refused) {
+    buffer.clear();
   }
 }
 
@@ -301,4 +308,5 @@ void var_reset() {
   for (double& d : vars.numbers) d = 0;
   vars.refused_pushes = 0;
   vars.defining_locals = false;
+  vars.refused.clear();
 }

@@ -5,6 +5,7 @@
 #ifndef VUX_LANGUAGE_VARIABLES_H
 #define VUX_LANGUAGE_VARIABLES_H
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ struct var_ref {
   int type = 0;
 };
 
+// The index compiled for a name the full table refused: the value operations
+// read it as 0 or an empty text and drop what is stored, without a report
+// (compiling reported the name).
+constexpr int var_refused = -1;
+
 // Locals in order, then globals in order; the first equal name wins.
 var_ref var_find(std::string_view name);
 // A new variable: a local while the local-definition switch is on, else a
@@ -36,12 +42,14 @@ var_ref var_find(std::string_view name);
 // a full table refuses the name with a report and gives index -1.
 var_ref var_create(std::string_view name);
 var_ref var_find_or_create(std::string_view name);
+// A name the full global table refused: it stays refused wherever it is used.
+bool var_was_refused(std::string_view name);
 // Finds or creates a numeric variable and sets it.
 void var_define(std::string_view name, double value);
 
-// The value operations check the index first: below 0 or above 400 reports
-// "Variable index is wrong %d \n" and uses 1; 200 or more without a frame
-// reports "No local variables assigned \n" and uses 0.
+// The value operations check the index first: var_refused is passed over;
+// below 0 or above 400 reports "Variable index is wrong %d \n" and uses 1;
+// 200 or more without a frame reports "No local variables assigned \n" and uses 0.
 void var_set(int index, double value);
 double var_get(int index);
 // Stores a copy of text.

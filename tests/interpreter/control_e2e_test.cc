@@ -86,6 +86,55 @@ const flow_case flow_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Flow, testing::ValuesIn(flow_cases));
 
+struct open_case {
+  const char* name;
+  std::string body;
+  std::string messages;  // compiling and then, on the answer n, running
+};
+
+void PrintTo(const open_case& c, std::ostream* os) { *os << c.name; }
+
+class OpenAtTheEnd : public testing::TestWithParam<open_case> {};
+
+TEST_P(OpenAtTheEnd, IsReportedOnTheLineThatOpenedIt) {
+  e2e_result r = run_body(GetParam().body, "n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(messages(r), GetParam().messages);
+}
+
+const open_case open_cases[] = {
+    {"an if without end if", "if 1 then\namove 1 9\nif 0 then\nend if\n",
+     "=== if 1 then\n2: END OF FILE while in IF, END IF missing \n=== end if\n"
+     "5: Abort (Y/N)  [Y] \n"},
+    {"a for without next around a closed until",
+     "for i = 1 to 2\namove i 9\nx = 0\nuntil x>0\nx = 1\nnext\n",
+     "=== for i = 1 to 2\n2: END OF FILE while in FOR loop, NEXT missing \n=== next\n"
+     "7: Abort (Y/N)  [Y] \n"},
+    {"an until and a for on the last line", "until 0\namove 1 9\nfor j = 1 to 2\n",
+     "=== until 0\n2: END OF FILE while in UNTIL loop, NEXT missing \n"
+     "=== for j = 1 to 2\n4: END OF FILE while in FOR loop, NEXT missing \n"
+     "4: Abort (Y/N)  [Y] \n"},
+    {"a sub without end sub", "sub f a\namove a 9\n",
+     "=== sub f a\n2: END OF FILE while in SUB {F}, END SUB missing \n=== amove a 9\n"
+     "3: Abort (Y/N)  [Y] \n3: No local variables assigned \n"},
+    {"an if left open inside a sub", "sub f a\nif a then\nend sub\namove 1 9\n",
+     "=== if a then\n3: END OF FILE while in IF, END IF missing \n=== amove 1 9\n"
+     "5: Abort (Y/N)  [Y] \n"},
+    {"begin blocks without their end",
+     "begin box\nbegin name b\namove 1 9\nend box\nbegin origin\n",
+     "=== begin box\n2: END OF FILE while in block type 2 \n=== begin origin\n"
+     "6: END OF FILE while in block type 17 \n6: Abort (Y/N)  [Y] \n"},
+    {"a text block names its begin line", "begin text\nhello\n",
+     "=== begin text\n2: END OF FILE while in block type 9 \n=== hello\n3: Abort (Y/N)  [Y] \n"},
+    {"every block closed",
+     "begin name a\namove 1 9\nend name\nbegin box\nend name\nbegin path\nend path\n"
+     "begin table\nx\nend table\nsub g\nend sub\nif 1 then\nelse\nend if\n"
+     "for i = 1 to 1\nuntil 1\nnext\nnext\nbegin rotate 0\nend rotate\n",
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenAtTheEnd, testing::ValuesIn(open_cases));
+
 TEST(FlowMessages, NextWithoutForIsReportedAndTheRunGoesOn) {
   e2e_result r = run_body("next\namove 1 9\n");
   EXPECT_EQ(messages(r), "=== next\n2: Next without for\n");

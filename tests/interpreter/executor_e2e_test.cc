@@ -159,6 +159,8 @@ const text_case command_text_cases[] = {
      "amove 2 2\nbegin clip\nrotate 90\nend clip\nrline 3 0\n",
      "grestore \n0 0 0 setrgbcolor \n0.02 setlinewidth \n[] 0 setdash \n"
      " [8.35928e-09 28.3465 -28.3465 8.35928e-09 155.906 28.6299] umatrix \n 2 2 m \n5 2 l \n"},
+    {"write of a comparison of strings", "amove 1 1\nwrite \"a\"=\"a\" \"cm\"\n",
+     "(1) s 1.639 1 m \n(c) s 2.083 1 m \n(m) s 1 1 m \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandText, testing::ValuesIn(command_text_cases));

@@ -30,6 +30,29 @@ TEST(JoinLines, AnArrowBetweenTwoBoxesMeetsTheirEdgesWithAFilledHead) {
   EXPECT_EQ(user_colour(page, 3.5, 0.8), rgb::white);
 }
 
+TEST(JoinLines, ANamedCircleIsKnownByTheSquareAroundIt) {
+  e2e_result r = run_script(
+      "size 10 12\namove 2 3\ncircle 1 name c\namove 7 3\ncircle 1 fill blue name d\n"
+      "join c -> d\njoin c.c - d.tc\nmove c\nrline 0.5 0\n");
+  ASSERT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
+  std::string ps = r.file("fig.ps");
+  // From the edge of one square to the other's, the head at the second.
+  EXPECT_NE(ps.find("3 3 m \n newpath 5.5076 2.91318 moveto \n5.5076 2.91318 moveto \n6 3 l \n"),
+            std::string::npos)
+      << ps;
+  EXPECT_NE(ps.find("5.5076 3 l \nstroke \n"), std::string::npos);
+  // .C ends on the circle; MOVE goes to the square's lower left corner.
+  EXPECT_NE(ps.find("2.98058 3.19612 m \n2.98058 3.19612 m \n7 4 l \nstroke \n"),
+            std::string::npos);
+  EXPECT_NE(ps.find("1 2 m \n1.5 2 l \n"), std::string::npos);
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  EXPECT_EQ(user_colour(page, 5.85, 3), rgb::black);  // inside the head
+  EXPECT_TRUE(user_ink_near(page, 4, 3));             // the shaft between the circles
+  EXPECT_EQ(user_colour(page, 7, 3.5), rgb::blue);
+  EXPECT_FALSE(user_ink_near(page, 2, 3));  // nothing drawn inside c
+}
+
 TEST(JoinLines, CornersNamedBySuffixes) {
   e2e_result r = run_script(two_boxes + "join a.tr - b.bl\n");
   std::string ps = r.file("fig.ps");

@@ -546,10 +546,32 @@ TEST_F(Compiler, EndOfFileInsideAGraphBlock) {
   compile("xaxis min 0");
   compile("end key");
   pass_end();
-  EXPECT_EQ(output(), "=== end key\n3: END OF FILE while in block type 10 \n");
+  EXPECT_EQ(output(), "=== begin graph\n1: END OF FILE while in block type 10 \n");
   EXPECT_EQ(compiler.text_block, 0);
   pass_end();  // closed: nothing more
   EXPECT_EQ(compile("amove 1 1")[0], cmd_amove);
+}
+
+TEST_F(Compiler, EndOfFileReportsWhatIsOpenOnTheLinesThatOpenedIt) {
+  compile("sub f a");
+  compile("if a then");
+  compile("end sub");
+  compile("for i = 1 to 2");
+  compile("until 0");
+  compile("begin name n");
+  compile("begin scale 2 2");
+  compile("end box");  // ends the name block: a box level whichever way it began
+  compile("next");     // ends the innermost loop, the until
+  compile("amove 1 1");
+  pass_end();
+  EXPECT_EQ(output(),
+            "=== if a then\n2: END OF FILE while in IF, END IF missing \n"
+            "=== for i = 1 to 2\n4: END OF FILE while in FOR loop, NEXT missing \n"
+            "=== begin scale 2 2\n7: END OF FILE while in block type 3 \n");
+  EXPECT_EQ(msg_current_line(), 10);
+  EXPECT_TRUE(compiler.open.empty());
+  pass_end();
+  EXPECT_EQ(output(), "");
 }
 
 TEST_F(Compiler, EndOfFileOutsideABlockSaysNothing) {

@@ -55,7 +55,13 @@ const polish_case polish_cases[] = {
     {"A$+B$", 2, block({4, 0, 4, 1, 31}), 2, ""},
     {"1E-5", 1, block(n(1e-5)), 1, ""},
     {"1.5E+3", 1, block(n(1500)), 1, ""},
-    {"E1", 1, block(n(0)), 1, ""},
+    {".5E-3", 1, block(n(0.0005)), 1, ""},
+    {"2.5E+3", 1, block(n(2500)), 1, ""},
+    // A number starts with a digit or a point: E and digits make a name.
+    {"E1", 1, block({3, 3}), 1, ""},
+    {"EE", 1, block({3, 3}), 1, ""},
+    {"E10*2", 1, block(cat({{3, 3}, n(2), {13}})), 1, ""},
+    {"E2", 2, block(s("E2")), 2, ""},
     // Number texts that are not whole numbers take their longest numeric prefix.
     {"1.2.3", 1, block(n(1.2)), 1, ""},
     {"2E", 1, block(n(2)), 1, ""},
@@ -75,8 +81,33 @@ const polish_case polish_cases[] = {
      {},
      0,
      "0: Expecting left bracket after function nameAborting expression parsing. \n"},
-    {"3+", 1, block(cat({n(3), {11}})), 1, ""},
-    {"(3", 1, block(n(3)), 1, ""},  // the report has no line end: see MissingRightBrackets
+    // An operator needs its operands.
+    {"3+", 1, {}, 0, "0: Missing operand in expression {3+} \n0: Aborting expression parsing. \n"},
+    {"+", 0, {}, 0, "0: Missing operand in expression {+} \n0: Aborting expression parsing. \n"},
+    {"-", 1, {}, 0, "0: Missing operand in expression {-} \n0: Aborting expression parsing. \n"},
+    {"2*(",
+     1,
+     {},
+     0,
+     "0: Missing operand in expression {2*(} \n0: Aborting expression parsing. \n"},
+    {"(3+)",
+     1,
+     {},
+     0,
+     "0: Missing operand in expression {(3+)} \n0: Aborting expression parsing. \n"},
+    {"3*/2",
+     1,
+     {},
+     0,
+     "0: Missing operand in expression {3*/2} \n0: Aborting expression parsing. \n"},
+    {"*3", 1, {}, 0, "0: Missing operand in expression {*3} \n0: Aborting expression parsing. \n"},
+    {"\"a\"+",
+     0,
+     {},
+     0,
+     "0: Missing operand in expression {\"a\"+} \n0: Aborting expression parsing. \n"},
+    {"*", 0, block(s("*")), 2, ""},  // where no number is asked for it is a text
+    {"(3", 1, block(n(3)), 1, ""},   // the report has no line end: see MissingRightBrackets
     {"abc def", 2, block(s("ABC")), 2, ""},
     {"abc+1",
      2,
@@ -128,6 +159,23 @@ const polish_case polish_cases[] = {
     {"len(A$)+1", 1, block(cat({block({4, 0}), {72}, n(1), {11}})), 1, ""},
     {"date$()", 2, block({66}), 2, ""},
     {"xpos()", 1, block({99}), 1, ""},
+    {"yend()", 1, block({100}), 1, ""},
+    {"sqr()", 1, {}, 0, "0: Too few parameters got=0 want=1 \n0: Aborting expression parsing. \n"},
+    {"10*sqr()",
+     1,
+     {},
+     0,
+     "0: Too few parameters got=0 want=1 \n0: Aborting expression parsing. \n"},
+    {"pos(\"abc\",\"b\")",
+     1,
+     {},
+     0,
+     "0: Too few parameters got=2 want=3 \n0: Aborting expression parsing. \n"},
+    {"cvtrgb(1,0)",
+     1,
+     {},
+     0,
+     "0: Too few parameters got=2 want=3 \n0: Aborting expression parsing. \n"},
     {"xgraph(1)+xg(2)", 1, block(cat({block(n(1)), {96}, block(n(2)), {96, 11}})), 1, ""},
     {"feof(1)", 1, block(cat({block(n(1)), {115}})), 1, ""},
     {"num$(2)",
@@ -158,6 +206,8 @@ const polish_case polish_cases[] = {
      {},
      0,
      "0: Too many U paramters got=2 want=1 \n0: Aborting expression parsing. \n"},
+    // A call short of arguments is reported and kept: the missing ones are 0.
+    {"F()", 1, block({201}), 1, "0: Too few U parameters got=0 want=1 \n"},
     {"F 1",
      1,
      {},
@@ -231,6 +281,20 @@ TEST_F(Polish, AFullVariableTableAbortsTheExpression) {
   EXPECT_EQ(output(),
             "0: Too many global variables, {NEWVAR} not created (limit 100) \n"
             "0: Aborting expression parsing. \n");
+}
+
+TEST_F(Polish, ARefusedNameIsRefusedWhereverItStands) {
+  for (int i = 3; i < var_max_globals; ++i) var_create("V" + std::to_string(i));
+  compile("NEWVAR", 1);
+  output();
+  // Where an unknown name would be a text, a refused one is refused again.
+  for (int expected : {0, 2}) {
+    EXPECT_TRUE(compile("NEWVAR", expected).code.empty());
+    EXPECT_EQ(output(),
+              "0: Too many global variables, {NEWVAR} not created (limit 100) \n"
+              "0: Aborting expression parsing. \n");
+  }
+  EXPECT_EQ(compile("OTHER", 0).code, block(s("OTHER")));
 }
 
 TEST_F(Polish, TooManyPendingOperators) {

@@ -36,6 +36,28 @@ TEST_F(Variables, ReportsPast91GlobalsAndRefusesThe101st) {
   EXPECT_EQ(var_find("V99").index, 99);
 }
 
+TEST_F(Variables, ARefusedNameStaysRefusedAndItsIndexTouchesNothing) {
+  for (int i = 0; i < 100; ++i) var_create("V" + std::to_string(i));
+  for (int i = 0; i < 100; ++i) var_set(i, i);
+  var_set_str(var_create("S$").index, "s");  // refused too: nothing to store into
+  output();
+  EXPECT_FALSE(var_was_refused("V1"));
+  EXPECT_EQ(var_create("EXTRA").index, var_refused);
+  EXPECT_TRUE(var_was_refused("EXTRA"));
+  EXPECT_TRUE(var_was_refused("S$"));
+  output();
+  var_set(var_refused, 55);
+  var_set_str(var_refused, "x");
+  EXPECT_EQ(var_get(var_refused), 0);
+  std::string text = "kept";
+  var_get_str(var_refused, text);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(output(), "");
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(var_get(i), i);
+  var_reset();
+  EXPECT_FALSE(var_was_refused("EXTRA"));
+}
+
 TEST_F(Variables, RefusesThe101stLocal) {
   var_local_begin();
   for (int i = 0; i < 100; ++i) EXPECT_EQ(var_create("L" + std::to_string(i)).index, 200 + i);
