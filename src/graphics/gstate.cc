@@ -10,6 +10,7 @@
 #include "graphics/hooks.h"
 #include "graphics/primitives.h"
 #include "graphics/ps_limits.h"
+#include "graphics/ps_writer.h"
 
 graphics_record g;
 graphics_core gcore;
@@ -32,7 +33,10 @@ void recompute_identity() {
   const gmatrix& m = g.image;
   gcore.identity = m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 && m[0][2] == 0 &&
                    m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
-  double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+  // PostScript inverts the matrix as written: entries that differ only past
+  // the written digits, or too small for its reals, can make it singular.
+  double det = ps_as_written(m[0][0]) * ps_as_written(m[1][1]) -
+               ps_as_written(m[0][1]) * ps_as_written(m[1][0]);
   bool finite = std::isfinite(det) && ps_matrix_ok(m);
   gcore.flat = !finite || det == 0;
 }

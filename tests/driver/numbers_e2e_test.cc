@@ -130,6 +130,18 @@ const number_case number_cases[] = {
      GRAPH("  let d1 = x from 0 to 10 step 1\n  d1 line\n  xaxis min log(-1) max 1e308*10\n"),
      "6: Expression {LOG(-1)} gives no finite number, ignored "},
     {"graph_scale", GRAPH("  hscale 1e300\n  let d1 = x from 0 to 10 step 1\n  d1 line\n"), ""},
+    // Numbers too small for PostScript's reals are written as 0.
+    {"dash_length_too_small", PAGE "set dashlen 1e-300\nset lstyle 9\naline 3 3\n", ""},
+    {"arcto_corner_too_close", "size 10 10\namove 0 0\narcto 1e-320 0 5 1 1\n", ""},
+    {"arcto_radius_too_small", PAGE "arcto 1 0 1 1 1e-300\n", ""},
+    {"tiny_everywhere",
+     PAGE "aline 1e-300 -1e-300\nrline 1e-39 1e-39\ncircle 1e-300 fill red\nbox 1e-300 1e-300\n"
+          "rbezier 1e-300 0 0 1e-300 1e-300 1e-300\narc 1e-300 1e-300 90\nset lwidth 1e-300\n"
+          "begin translate 1e-300 -1e-300\naline 3 3\nend translate\n"
+          "begin rotate 1e-300\naline 2 3\ntext abc\nend rotate\n",
+     ""},
+    {"scale_too_small",
+     PAGE "begin scale 1e-40 1\naline 3 3\ntext abc\narcto 1 0 1 1 0.5\nend scale\n", ""},
 };
 
 #undef PAGE
@@ -143,6 +155,24 @@ TEST(NumbersReported, AnArcOfManyTurnsKeepsOneTurnAndItsEnd) {
                           .files = {{"fig.vux", "size 10 10\namove 5 5\narc 1 -2147483649 -272\n"}},
                           .stdin_text = "n\n"});
   EXPECT_NE(r.file("fig.ps").find("5 5 1 -129 448 arc \n"), std::string::npos) << r.file("fig.ps");
+}
+
+TEST(NumbersReported, NumbersTooSmallForPostScriptAreWrittenAsZero) {
+  e2e_result r =
+      run_vux({.args = {"fig.vux"},
+               .files = {{"fig.vux",
+                          "size 10 10\nset dashlen 1e-300\nset lstyle 9\namove 0 0\n"
+                          "arcto 1e-320 0 5 1 1\nset dashlen 0.1\nset lstyle 9\naline 1 1\n"}},
+               .stdin_text = "n\n"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("\n3: "), std::string::npos) << r.out;
+  std::string figure = r.file("fig.ps");
+  EXPECT_EQ(figure.find("e-3"), std::string::npos) << figure;
+  // The dashes too short to write draw solid; the corner on the current point is two lines.
+  EXPECT_NE(
+      figure.find("[] 0 setdash \n0 0 m \n0 0 m \n0 0 l \n5 1 l \nstroke \n[0.5 0.4 ] 0 setdash "),
+      std::string::npos)
+      << figure;
 }
 
 TEST(NumbersReported, ALoopOverABadLineReportsItOnce) {
