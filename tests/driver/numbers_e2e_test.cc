@@ -142,6 +142,18 @@ const number_case number_cases[] = {
      ""},
     {"scale_too_small",
      PAGE "begin scale 1e-40 1\naline 3 3\ntext abc\narcto 1 0 1 1 0.5\nend scale\n", ""},
+    // Numbers that become whole numbers: each is held to what its use takes.
+    {"log_place_not_positive",
+     GRAPH("  xaxis log min 1 max 100\n  xplaces -3 1 10\n  let d1 = x from 1 to 100 step 1\n"
+           "  d1 line\n"),
+     "8: Place {-3} of a LOG axis is not positive, not drawn "},
+    {"log_names_on_a_place_not_positive",
+     GRAPH("  yaxis log min 1 max 100\n  yplaces 0 1 10\n  ynames a b c\n"
+           "  let d1 = x from 1 to 100 step 1\n  d1 line\n"),
+     "9: Place {0} of a LOG axis is not positive, not drawn "},
+    {"nsubticks_at_the_end_of_int",
+     GRAPH("  yaxis nsubticks 2147483647\n  let d1 = x from 1 to 9\n  d1 line\n"),
+     "7: too many subticks "},
 };
 
 #undef PAGE
