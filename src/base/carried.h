@@ -1,4 +1,4 @@
-// Values carried in a double's bytes, and script numbers held to an int.
+// Values carried in a double's bytes.
 // A colour, fill, marker or font constant travels through expressions as a
 // 64-bit value whose first four bytes hold the code and whose last four are
 // zero; colours and fills use all 32 bits of the code, markers and fonts the
@@ -30,18 +30,12 @@ inline uint32_t operand_carried(double value) {
   return static_cast<uint32_t>(carried_value(value));
 }
 
-// The low 16 bits of the carried code as a signed number: a marker or font number.
+// The carried code as a 16-bit signed number: a marker or font number. A
+// code beyond 16 bits (CVTINT of a large number) is held to the nearer end,
+// so that it names no marker or font rather than whichever its low bits do.
 inline int carried_code16(double value) {
-  return static_cast<int16_t>(carried_value(value) & 0xffff);
-}
-
-// x truncated towards zero, held to the range of int (NaN gives 0): script
-// values may be any double, and converting one out of range is undefined.
-inline int truncate_to_int(double x) {
-  if (!(x == x)) return 0;
-  if (x >= 2147483647.0) return 2147483647;
-  if (x <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int>(x);
+  int32_t code = carried_value(value);
+  return code > INT16_MAX ? INT16_MAX : code < INT16_MIN ? INT16_MIN : code;
 }
 
 #endif

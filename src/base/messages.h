@@ -29,6 +29,18 @@ inline int msg_current_line() { return msg.line; }
 // fatal_exit has begun.
 inline bool msg_aborting() { return msg.aborting; }
 
+// Remembers the line of its last report, so that a line that a loop or a
+// graph runs again and again reports once.
+struct once_per_line {
+  int line = -1;
+  // True the first time it is asked on the current line.
+  bool due() {
+    if (line == msg.line) return false;
+    line = msg.line;
+    return true;
+  }
+};
+
 // Source text shown by the "=== " echo for a line number. Empty until the
 // driver installs its own (slot to source) map; null puts the empty one back.
 using msg_echo_source = std::string (*)(int line);

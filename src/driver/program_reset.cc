@@ -1,5 +1,6 @@
 #include "driver/program_reset.h"
 
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/console.h"
@@ -32,6 +33,7 @@ namespace {
 void reset_base() {
   settings_reset();
   msg_reset();
+  int_conversion_reset();
 }
 
 void reset_language() {

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/int_conversion.h"
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graph/graph_state.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
+#include "graphics/ps_limits.h"
 #include "text/text_draw.h"
 
 namespace {
@@ -191,7 +193,7 @@ bool linear_places(axis_rec& a, double& s) {
 // The subtick distance: NSUBTICKS or DSUBTICKS, else half a tick.
 double subtick_step(const axis_rec& a, double s) {
   double step = 0;
-  if (a.nsubticks > 0) step = s / (a.nsubticks + 1);
+  if (a.nsubticks > 0) step = s / (a.nsubticks + 1.0);
   if (a.dsubticks != 0) step = a.dsubticks;
   if (step == 0) step = s / 2;
   if ((a.max - a.min) / step > max_subtick_intervals) {
@@ -241,6 +243,12 @@ struct label_layout {
   double band = 0;      // across the axis, signed like the frame's offsets
 };
 
+// A place a log axis cannot show: its label is not drawn, once per line.
+void report_log_place(double place) {
+  if (number_report_due())
+    msg_printf("Place {%g} of a LOG axis is not positive, not drawn \n", place);
+}
+
 int label_count(const axis_rec& a) { return std::min(a.nnames, a.nplaces); }
 
 bool has_text(const char* text) { return text != nullptr && text[0] != '\0'; }
@@ -260,6 +268,10 @@ void draw_labels(const axis_rec& a, const axis_frame& f, label_layout& lay) {
   }
   double c = lay.distance, e = lay.height;
   for (int i = 1; i <= n; ++i) {
+    if (a.log && !(a.places[i] > 0)) {
+      report_log_place(a.places[i]);
+      continue;
+    }
     if (!has_text(a.names[i])) continue;
     const label_box& b = boxes[static_cast<size_t>(i)];
     double along = f.distance(a.places[i]) + a.shift;
@@ -293,6 +305,9 @@ void draw_labels(const axis_rec& a, const axis_frame& f, label_layout& lay) {
     double x, y;
     f.point(along, off, x, y);
     g_move(x, y);
+    // A place the axis cannot show (not positive on a log axis) has no
+    // position: the move reported it, and the label must not land elsewhere.
+    if (!ps_numbers_ok({x, y})) continue;
     label_box again;
     text_measure(a.names[i], again.xmin, again.xmax, again.ymax, again.ymin);
     text_draw_measured(just);
@@ -430,14 +445,16 @@ std::string linear_label(double v, double s, int dpoints) {
 }
 
 std::string log_label(double t, bool few_decades, double height) {
+  // A place that is not positive (or not finite) lies on no log axis.
+  if (!(t > 0 && std::isfinite(t))) return {};
   char buffer[64];
   if (is_decade(t)) {
     std::snprintf(buffer, sizeof buffer, "10\\sup {%d}",
-                  static_cast<int>(std::floor(std::log10(t) + 0.5)));
+                  checked_int(std::floor(std::log10(t) + 0.5), "Label exponent"));
     return buffer;
   }
   if (!few_decades) return {};
-  int digit = static_cast<int>(leading_digit(t, decade_unit(t)));
+  int digit = checked_int(leading_digit(t, decade_unit(t)), "Label digit");
   std::snprintf(buffer, sizeof buffer, "{\\sethei{%g}%d}", 0.7 * height, digit);
   return buffer;
 }

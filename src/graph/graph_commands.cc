@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/carried.h"
+#include "base/int_conversion.h"
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
@@ -68,7 +69,7 @@ void axis_list(const token_list& t, int a, bool errors) {
     else if (w == "DTICKS")
       x.dticks = tok_expr(t, ct);
     else if (w == "DPOINTS")
-      x.dpoints = truncate_to_int(tok_expr(t, ct));
+      x.dpoints = checked_int(tok_expr(t, ct), "DPOINTS");
     else if (w == "SHIFT")
       x.shift = tok_expr(t, ct);
     else if (w == "GRID")
@@ -96,9 +97,9 @@ void axis_list(const token_list& t, int a, bool errors) {
     else if (w == "FIRST")
       x.nofirst = false;
     else if (w == "NSUBTICKS")
-      x.nsubticks = truncate_to_int(tok_expr(t, ct));
+      x.nsubticks = checked_int(tok_expr(t, ct), "NSUBTICKS");
     else if (w == "NTICKS")
-      x.nticks = truncate_to_int(tok_expr(t, ct));
+      x.nticks = checked_int(tok_expr(t, ct), "NTICKS");
     else if (w == "OFF")
       x.off = true;
     else if (w == "ON")

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_state.h"
@@ -165,7 +166,7 @@ bool linear_count(let_range& r, int& m) {
     msg_printf("Too many points in LET, %g wanted, at most %g \n", count, max_let_points);
     return false;
   }
-  m = static_cast<int>(count);
+  m = held_int(count);
   return true;
 }
 
@@ -180,7 +181,7 @@ bool log_count(let_range& r, int& m, double& q) {
     r.s = log_steps_default;
     msg_printf("Due to LOG xaxis stepsize is taken as number of steps (set to 60)\n");
   }
-  m = static_cast<int>(std::floor(2 * r.s));
+  m = held_int(std::floor(2 * r.s));
   q = 1 + (std::log10(r.b) - std::log10(r.a)) / (r.s / 3);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/int_conversion.h"
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
@@ -213,7 +214,7 @@ error_spec decode_spec(const char* text) {
   if (t.empty()) return s;
   if (t[0] == 'D') {
     s.kind = error_spec::dataset;
-    s.n = static_cast<int>(data_value(t.substr(1)));
+    s.n = checked_int(data_value(t.substr(1)), "Error bar dataset");
     return s;
   }
   s.value = data_value(t);

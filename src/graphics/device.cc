@@ -548,6 +548,11 @@ void d_set_line_width(double w) {
 void d_set_line_style(std::string_view s) {
   if (!in_path()) g_flush();
   if (s.size() == 1 && s[0] >= '0' && s[0] <= '=') s = line_style_table[s[0] - '0'];
+  // Dashes too small for PostScript's reals are written as 0, and setdash
+  // refuses a pattern of zeros alone: dashes that short draw a solid line.
+  bool any_dash = false;
+  for (char c : s) any_dash = any_dash || ps_written((c - '0') * g.dashlen) != 0;
+  if (!any_dash) s = {};
   dev.out.put('[');
   for (char c : s) {
     dev.out.put_g((c - '0') * g.dashlen);

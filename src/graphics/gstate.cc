@@ -3,13 +3,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/carried.h"
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/device.h"
 #include "graphics/hooks.h"
 #include "graphics/primitives.h"
 #include "graphics/ps_limits.h"
+#include "graphics/ps_writer.h"
 
 graphics_record g;
 graphics_core gcore;
@@ -32,7 +33,10 @@ void recompute_identity() {
   const gmatrix& m = g.image;
   gcore.identity = m[0][0] == 1 && m[1][1] == 1 && m[2][2] == 1 && m[0][1] == 0 && m[0][2] == 0 &&
                    m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
-  double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+  // PostScript inverts the matrix as written: entries that differ only past
+  // the written digits, or too small for its reals, can make it singular.
+  double det = ps_as_written(m[0][0]) * ps_as_written(m[1][1]) -
+               ps_as_written(m[0][1]) * ps_as_written(m[1][0]);
   bool finite = std::isfinite(det) && ps_matrix_ok(m);
   gcore.flat = !finite || det == 0;
 }
@@ -100,8 +104,7 @@ void g_open(double width, double height) {
   if (gcore.opened) return;
   gcore.opened = true;
   if (width * height == 0) {
-    msg_printf("G_OPEN, Width or height was zero w=%d, h=%d\n", truncate_to_int(width),
-               truncate_to_int(height));
+    msg_printf("G_OPEN, Width or height was zero w=%d, h=%d\n", held_int(width), held_int(height));
     width = height = default_page_size;
   } else if (!page_size_ok(width) || !page_size_ok(height)) {
     msg_printf("G_OPEN, Width or height is not a page size w=%g, h=%g\n", width, height);
@@ -289,8 +292,7 @@ void g_set_fill(uint32_t c) {
 void g_get_fill(uint32_t& c) { c = g.fill; }
 
 uint32_t g_grey(double level) {
-  int level255 = static_cast<int>(level * 255.0);
-  auto v = static_cast<uint32_t>(level255 < 0 ? 0 : level255 > 255 ? 255 : level255);
+  auto v = static_cast<uint32_t>(held_int(level * 255.0, 0, 255));
   return color_kind_solid << 24 | v << 16 | v << 8 | v;
 }
 

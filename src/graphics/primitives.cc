@@ -6,6 +6,7 @@
 #include "graphics/geometry.h"
 #include "graphics/gstate.h"
 #include "graphics/ps_limits.h"
+#include "graphics/ps_writer.h"
 
 namespace {
 
@@ -106,10 +107,13 @@ void g_get_path(int& onoff) { onoff = g.inpath; }
 namespace {
 
 // Coincident points, or a corner on the line through the other two, leave the
-// arc no place to go: PostScript's arcto then fails.
+// arc no place to go: PostScript's arcto then fails. Judged on the numbers as
+// written, which may be equal where the values are not.
 bool degenerate_corner(double x1, double y1, double x2, double y2) {
-  double ax = g.curx - x1, ay = g.cury - y1;
-  double bx = x2 - x1, by = y2 - y1;
+  x1 = ps_as_written(x1);
+  y1 = ps_as_written(y1);
+  double ax = ps_as_written(g.curx) - x1, ay = ps_as_written(g.cury) - y1;
+  double bx = ps_as_written(x2) - x1, by = ps_as_written(y2) - y1;
   double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
   if (!(la > 0) || !(lb > 0)) return true;
   return std::fabs(ax * by - ay * bx) <= corner_tolerance * la * lb;

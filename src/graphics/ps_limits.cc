@@ -32,11 +32,7 @@ double counter_clockwise_span(double a1, double a2) {
 
 void number_guard_reset() { number_guard = number_guard_state{}; }
 
-bool number_report_due() {
-  if (number_guard.reported_line == msg_current_line()) return false;
-  number_guard.reported_line = msg_current_line();
-  return true;
-}
+bool number_report_due() { return number_guard.report.due(); }
 
 bool ps_number_ok(double v) { return std::fabs(v) <= ps_max_number; }
 

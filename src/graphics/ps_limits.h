@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "base/messages.h"
 #include "graphics/gstate.h"
 
 // PostScript reals are single precision (largest about 3.4e38) and the matrix
@@ -20,7 +21,7 @@ constexpr double ps_max_arc_extent = 1e5;
 constexpr double ps_max_angle = 1e6;
 
 struct number_guard_state {
-  int reported_line = -1;  // the line of the last report, so that a line reports once
+  once_per_line report;  // a line reports once however often it runs
 };
 
 extern number_guard_state number_guard;

@@ -132,6 +132,15 @@ size_t ps_format_g(char* out, double v) {
   return static_cast<size_t>(result.ptr - out);
 }
 
+double ps_as_written(double v) {
+  if (!std::isfinite(v)) return v;
+  char text[ps_number_room];
+  size_t n = ps_format_g(text, ps_written(v));
+  double read = 0;
+  std::from_chars(text, text + n, read);
+  return read;
+}
+
 size_t ps_format_f(char* out, double v) {
   auto result = std::to_chars(out, out + ps_number_room, v, std::chars_format::fixed, 6);
   return static_cast<size_t>(result.ptr - out);
@@ -204,13 +213,13 @@ void ps_writer::put(char c) {
 void ps_writer::put_g(double v) {
   if (!file_) return;
   reserve(ps_number_room);
-  used_ += ps_format_g(buffer_.get() + used_, v);
+  used_ += ps_format_g(buffer_.get() + used_, ps_written(v));
 }
 
 void ps_writer::put_f(double v) {
   if (!file_) return;
   reserve(ps_number_room);
-  used_ += ps_format_f(buffer_.get() + used_, v);
+  used_ += ps_format_f(buffer_.get() + used_, ps_written(v));
 }
 
 void ps_writer::put_d(long v) {

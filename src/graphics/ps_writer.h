@@ -1,13 +1,28 @@
 // The one buffered stream of the PostScript output, with number formatting
 // that prints exactly what C's "%g", "%f" and "%d" print, without printf.
+// Numbers too small for PostScript's reals are written as 0.
 #ifndef VUX_GRAPHICS_PS_WRITER_H
 #define VUX_GRAPHICS_PS_WRITER_H
 
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+
+// PostScript's reals are single precision, whose smallest normal number is
+// about 1.1755e-38: one below it is not a real every interpreter takes (and
+// Ghostscript makes most of them 0). The limit lies a little above, so that
+// rounding to six digits never writes a kept number below it.
+constexpr double ps_min_number = 1.2e-38;
+
+// The number PostScript is given for v: 0 for a nonzero v too small for its reals.
+inline double ps_written(double v) { return v != 0 && std::fabs(v) < ps_min_number ? 0.0 : v; }
+
+// The number PostScript reads where put_g writes v: ps_written(v) rounded to
+// its six digits. Geometry that PostScript must be able to draw is judged on it.
+double ps_as_written(double v);
 
 // Room for any double in "%g" (six digits) or "%f" form.
 constexpr size_t ps_number_room = 352;
@@ -33,8 +48,8 @@ class ps_writer {
   // Text is dropped while no file is open.
   void put(std::string_view text);
   void put(char c);
-  void put_g(double v);  // "%g"
-  void put_f(double v);  // "%f"
+  void put_g(double v);  // "%g" of ps_written(v)
+  void put_f(double v);  // "%f" of ps_written(v)
   void put_d(long v);    // "%d"
   // "%g " for each value, a blank after every number.
   void put_gs(std::initializer_list<double> values);

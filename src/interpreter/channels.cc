@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "interpreter/write_line.h"
@@ -231,7 +232,7 @@ void write_items(const int32_t* p, int& cp, int plen, bool end_line) {
 }  // namespace
 
 int channel_number(double value) {
-  int32_t n = truncate_to_int(value);
+  int n = checked_int(value, "Channel number");
   if (n < 0 || n >= channel_count) {
     msg_printf("Error in channel number %d\n", n);
     return 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "curve/curve.h"
@@ -183,7 +184,7 @@ void do_set(const int32_t* p, int& cp, int plen) {
         break;
       case set_dashlen: g_set_dash_len(operand_number(p, cp)); break;
       case set_lstyle:
-        g_set_line_style(std::to_string(truncate_to_int(operand_number(p, cp))));
+        g_set_line_style(std::to_string(checked_int(operand_number(p, cp), "Line style")));
         break;
       case set_lwidth: g_set_line_width(operand_number(p, cp)); break;
       case set_join: g_set_line_join(operand_code(p, cp)); break;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/carried.h"
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "language/eval.h"
 #include "language/hooks.h"
@@ -64,14 +65,12 @@ class hook_text {
   std::string* text_;
 };
 
-int32_t to_int_floor(double x) { return truncate_to_int(std::floor(x)); }
-
 // A colour component: the floor of fraction x 255, the fraction held to 0 to 1
 // so that a value just outside the range is the nearest end, not wrapped round.
 uint32_t component(double fraction) {
   if (!(fraction > 0)) return 0;
   if (fraction >= 1) return 255;
-  return static_cast<uint32_t>(to_int_floor(fraction * 255));
+  return static_cast<uint32_t>(std::floor(fraction * 255));
 }
 
 int32_t solid_colour(double r, double g, double b) {
@@ -134,20 +133,20 @@ void number_text(eval_stack& st, bool blank) {
 }
 
 void chr(eval_stack& st) {
-  char c = static_cast<char>(truncate_to_int(top_number(st)));
+  char c = static_cast<char>(checked_int(top_number(st), "CHR$ code", 0, 255));
   top_text(st).assign(c ? 1 : 0, c);
 }
 
 void left(eval_stack& st) {
   --st.sp;
-  int count = std::max(truncate_to_int(number_at(st, 1)), 0);
+  int count = std::max(checked_int(number_at(st, 1), "LEFT$ count"), 0);
   std::string& s = top_text(st);
   if (static_cast<size_t>(count) < s.size()) s.resize(static_cast<size_t>(count));
 }
 
 void right(eval_stack& st) {
   --st.sp;
-  int from = std::max(truncate_to_int(number_at(st, 1)), 1);
+  int from = std::max(checked_int(number_at(st, 1), "RIGHT$ position"), 1);
   std::string& s = top_text(st);
   if (static_cast<size_t>(from) - 1 >= s.size())
     s.clear();
@@ -157,8 +156,8 @@ void right(eval_stack& st) {
 
 void seg(eval_stack& st) {
   st.sp -= 2;
-  int a = std::max(truncate_to_int(number_at(st, 1)), 1);
-  int b = truncate_to_int(number_at(st, 2));
+  int a = std::max(checked_int(number_at(st, 1), "SEG$ position"), 1);
+  int b = checked_int(number_at(st, 2), "SEG$ position");
   std::string& s = top_text(st);
   if (b > static_cast<int>(s.size())) b = static_cast<int>(s.size());
   if (b < a) {
@@ -172,7 +171,7 @@ void seg(eval_stack& st) {
 
 void pos(eval_stack& st) {
   st.sp -= 2;
-  int from = std::max(truncate_to_int(number_at(st, 2)), 1);
+  int from = std::max(checked_int(number_at(st, 2), "POS position"), 1);
   const std::string& s = top_text(st);
   const std::string& wanted = st.strings[static_cast<size_t>(st.sp + 1)];
   size_t start = static_cast<size_t>(from) - 1;
@@ -294,7 +293,7 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       top_number(st) = carried(solid_colour(top_number(st), number_at(st, 1), number_at(st, 2)));
       break;
     case fn_word(fn_cvtint):
-      top_number(st) = carried(to_int_floor(top_number(st)));
+      top_number(st) = carried(checked_int(std::floor(top_number(st)), "CVTINT"));
       type = 1;
       break;
     case fn_word(fn_cvtcolor):
@@ -310,7 +309,7 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       type = 1;
       break;
     case fn_word(fn_eof): {
-      int flag = eval_hooks.channel_eof(truncate_to_int(top_number(st)));
+      int flag = eval_hooks.channel_eof(checked_int(top_number(st), "Channel number"));
       top_number(st) = flag;
       break;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/carried.h"
+#include "base/int_conversion.h"
 #include "language/eval.h"
 #include "language/pcode.h"
 
@@ -31,7 +32,7 @@ inline double operand_number(const int32_t* p, int& cp) {
 inline int operand_font(const int32_t* p, int& cp) {
   bool constant = p[cp] == pcode_constant;
   double value = operand_number(p, cp);
-  return constant ? carried_code16(value) : truncate_to_int(value);
+  return constant ? carried_code16(value) : held_int(value);
 }
 
 // The expression at p[cp] as a string; cp moves past it.

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "language/eval.h"
@@ -437,9 +438,14 @@ void compile_text_rest(line_state& l, std::string_view verb) {
   pcode_put_text(l.words, rest);
 }
 
+// A marker's character is a code of its font.
+constexpr int max_marker_char = 255;
+
 void compile_defmarker(line_state& l) {
-  g_defmarker(l.at(2), l.at(3), std::atoi(l.at(4).c_str()), std::atof(l.at(6).c_str()),
-              std::atof(l.at(7).c_str()), std::atof(l.at(5).c_str()), true);
+  double ch = static_cast<double>(std::strtol(l.at(4).c_str(), nullptr, 10));
+  g_defmarker(l.at(2), l.at(3), checked_int(ch, "DEFMARKER character", 0, max_marker_char),
+              std::atof(l.at(6).c_str()), std::atof(l.at(7).c_str()), std::atof(l.at(5).c_str()),
+              true);
 }
 
 void compile_define(line_state& l) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "language/eval.h"
@@ -248,7 +249,7 @@ bool is_expression(const std::string& name) {
 // The evaluator's answer as a font number; what no font number can be gives 1.
 int font_number_of(double value) {
   if (!std::isfinite(value) || value < 0 || value >= font_table_size) return 1;
-  return static_cast<int>(value);
+  return held_int(value);
 }
 
 const lig_kern_entry* lig_kern_of(int n, int c) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/gstate.h"
@@ -151,12 +152,15 @@ double number_of(std::string_view arg) {
   return std::strtod(text.c_str(), nullptr);
 }
 
+// Character and math codes are 16-bit.
+constexpr int max_code = 0xffff;
+
 // A character or math code: decimal, or hexadecimal after "$".
 int code_of(std::string_view arg) {
   std::string text(arg);
-  if (!text.empty() && text[0] == '$')
-    return static_cast<int>(std::strtol(text.c_str() + 1, nullptr, 16));
-  return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+  bool hex = !text.empty() && text[0] == '$';
+  long code = std::strtol(text.c_str() + (hex ? 1 : 0), nullptr, hex ? 16 : 10);
+  return checked_int(static_cast<double>(code), "Character code", 0, max_code);
 }
 
 double space_of(int font) {
@@ -481,7 +485,7 @@ struct compiler {
   void family(int style) {
     double number = number_of(argument());
     // Any family outside 0 to 15 is family 1.
-    int f = number >= 0 && number < text_families ? static_cast<int>(number) : 1;
+    int f = number >= 0 && number < text_families ? held_int(number) : 1;
     int font = cvtfont(std::string(argument()));
     double size = number_of(argument());
     text_set_family(f, style, font, size);

@@ -130,6 +130,64 @@ const number_case number_cases[] = {
      GRAPH("  let d1 = x from 0 to 10 step 1\n  d1 line\n  xaxis min log(-1) max 1e308*10\n"),
      "6: Expression {LOG(-1)} gives no finite number, ignored "},
     {"graph_scale", GRAPH("  hscale 1e300\n  let d1 = x from 0 to 10 step 1\n  d1 line\n"), ""},
+    // Numbers too small for PostScript's reals are written as 0.
+    {"dash_length_too_small", PAGE "set dashlen 1e-300\nset lstyle 9\naline 3 3\n", ""},
+    {"arcto_corner_too_close", "size 10 10\namove 0 0\narcto 1e-320 0 5 1 1\n", ""},
+    {"arcto_radius_too_small", PAGE "arcto 1 0 1 1 1e-300\n", ""},
+    {"tiny_everywhere",
+     PAGE "aline 1e-300 -1e-300\nrline 1e-39 1e-39\ncircle 1e-300 fill red\nbox 1e-300 1e-300\n"
+          "rbezier 1e-300 0 0 1e-300 1e-300 1e-300\narc 1e-300 1e-300 90\nset lwidth 1e-300\n"
+          "begin translate 1e-300 -1e-300\naline 3 3\nend translate\n"
+          "begin rotate 1e-300\naline 2 3\ntext abc\nend rotate\n",
+     ""},
+    {"scale_too_small",
+     PAGE "begin scale 1e-40 1\naline 3 3\ntext abc\narcto 1 0 1 1 0.5\nend scale\n", ""},
+    // Numbers that become whole numbers: each is held to what its use takes.
+    {"log_place_not_positive",
+     GRAPH("  xaxis log min 1 max 100\n  xplaces -3 1 10\n  let d1 = x from 1 to 100 step 1\n"
+           "  d1 line\n"),
+     "8: Place {-3} of a LOG axis is not positive, not drawn "},
+    {"log_names_on_a_place_not_positive",
+     GRAPH("  yaxis log min 1 max 100\n  yplaces 0 1 10\n  ynames a b c\n"
+           "  let d1 = x from 1 to 100 step 1\n  d1 line\n"),
+     "9: Place {0} of a LOG axis is not positive, not drawn "},
+    {"nsubticks_beyond_int", GRAPH("  yaxis nsubticks 1e15\n  let d1 = x from 1 to 9\n  d1 line\n"),
+     "4: NSUBTICKS {1e+15} not finite or out of range, using 2147483647 "},
+    {"nsubticks_at_the_end_of_int",
+     GRAPH("  yaxis nsubticks 2147483647\n  let d1 = x from 1 to 9\n  d1 line\n"),
+     "7: too many subticks "},
+    {"nticks_beyond_int", GRAPH("  xaxis nticks 1e300\n  let d1 = x from 1 to 9\n  d1 line\n"),
+     "4: NTICKS {1e+300} not finite or out of range, using 2147483647 "},
+    {"dpoints_beyond_int", GRAPH("  xaxis dpoints -1e300\n  let d1 = x from 1 to 9\n  d1 line\n"),
+     "4: DPOINTS {-1e+300} not finite or out of range, using -2147483648 "},
+    {"error_bar_dataset_beyond_int", GRAPH("  let d1 = x from 1 to 9\n  d1 line err d1e300\n"),
+     "6: Error bar dataset {1e+300} not finite or out of range, using 2147483647 "},
+    {"horizontal_error_bar_dataset_beyond_int",
+     GRAPH("  let d1 = x from 1 to 9\n  d1 line herr d-1e300\n"),
+     "6: Dataset -2147483648 doesn't exist at all"},
+    {"chr_code", PAGE "a$ = chr$(300)\n",
+     "3: CHR$ code {300} not finite or out of range, using 255 "},
+    {"string_positions",
+     PAGE "a$ = left$(\"abc\",1e300)+right$(\"abc\",-1e300)+seg$(\"abc\",log(-1),1e300)\n"
+          "x = pos(\"abc\",\"b\",-1e300)\n",
+     "4: POS position {-1e+300} not finite or out of range, using -2147483648 "},
+    {"cvtint_beyond_int", PAGE "x = cvtint(-1e300)\n",
+     "3: CVTINT {-1e+300} not finite or out of range, using -2147483648 "},
+    {"marker_beyond_16_bits", PAGE "marker 65537\n", "3: Invalid marker number 32767 "},
+    {"line_style_beyond_int", PAGE "set lstyle 1e300\naline 3 3\n",
+     "3: Line style {1e+300} not finite or out of range, using 2147483647 "},
+    {"grey_beyond_one", PAGE "box 1 1 fill 2\n",
+     "3: Colour component {510} not finite or out of range, using 255 "},
+    {"rgb_below_zero", PAGE "set color cvtrgb(-1,0.5,1e300)\naline 3 3\n",
+     "3: Colour component {-255} not finite or out of range, using 0 "},
+    {"channel_not_a_number", PAGE "x = eof(log(-1))\n",
+     "3: Channel number {-nan} not finite or out of range, using 0 "},
+    {"channel_beyond_int", PAGE "fclose 1e300\n",
+     "3: Channel number {1e+300} not finite or out of range, using 2147483647 "},
+    {"character_code_beyond_16_bits", PAGE "text a\\char{99999999999}b\n",
+     "3: Character code {1e+11} not finite or out of range, using 65535 "},
+    {"defmarker_character_beyond_a_byte", PAGE "defmarker mm psmi 99999999999 0 0 1\nmarker mm\n",
+     "3: DEFMARKER character {1e+11} not finite or out of range, using 255 "},
 };
 
 #undef PAGE
@@ -143,6 +201,24 @@ TEST(NumbersReported, AnArcOfManyTurnsKeepsOneTurnAndItsEnd) {
                           .files = {{"fig.vux", "size 10 10\namove 5 5\narc 1 -2147483649 -272\n"}},
                           .stdin_text = "n\n"});
   EXPECT_NE(r.file("fig.ps").find("5 5 1 -129 448 arc \n"), std::string::npos) << r.file("fig.ps");
+}
+
+TEST(NumbersReported, NumbersTooSmallForPostScriptAreWrittenAsZero) {
+  e2e_result r =
+      run_vux({.args = {"fig.vux"},
+               .files = {{"fig.vux",
+                          "size 10 10\nset dashlen 1e-300\nset lstyle 9\namove 0 0\n"
+                          "arcto 1e-320 0 5 1 1\nset dashlen 0.1\nset lstyle 9\naline 1 1\n"}},
+               .stdin_text = "n\n"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("\n3: "), std::string::npos) << r.out;
+  std::string figure = r.file("fig.ps");
+  EXPECT_EQ(figure.find("e-3"), std::string::npos) << figure;
+  // The dashes too short to write draw solid; the corner on the current point is two lines.
+  EXPECT_NE(
+      figure.find("[] 0 setdash \n0 0 m \n0 0 m \n0 0 l \n5 1 l \nstroke \n[0.5 0.4 ] 0 setdash "),
+      std::string::npos)
+      << figure;
 }
 
 TEST(NumbersReported, ALoopOverABadLineReportsItOnce) {

@@ -296,6 +296,23 @@ const op_case op_cases[] = {
        g_set_line_style("31");
      },
      "[0.3 0.1 ] 0 setdash \n"},
+    {"dashes_too_small_for_postscript_draw_solid",
+     [] {
+       g_set_dash_len(1e-300);
+       g_set_line_style("9");
+       g_set_dash_len(1e-39);
+       g_set_line_style("2");
+       g_set_dash_len(2e-39);
+       g_set_line_style("91");  // 9 x 2e-39 = 1.8e-38 is a real; 2e-39 is not
+     },
+     "[] 0 setdash \n[] 0 setdash \n[1.8e-38 0 ] 0 setdash \n"},
+    {"numbers_too_small_for_postscript_are_zero",
+     [] {
+       g_move(1e-300, -1e-300);
+       g_line(2e-39, 1);
+       g_circle_stroke(1e-320);
+     },
+     "0 0 m \n0 0 m \n0 1 l \nstroke \n newpath  0 1 0 0 360 arc \nstroke \n"},
     {"set_lstyle_12_7", [] { g_set_line_style(std::to_string(static_cast<int>(12.7))); },
      "[0.04 0.08 ] 0 setdash \n"},
     {"hatch_shade",

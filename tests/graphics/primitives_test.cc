@@ -174,6 +174,19 @@ TEST_F(Primitives, ArctoRoundsTheCornerAndEndsAtTheSecondPoint) {
   EXPECT_EQ(y, 1);
 }
 
+// Points that differ only where PostScript cannot see it (below its smallest
+// real, or past the six digits written) are one point to arcto: the corner
+// is degenerate and drawn as its two lines.
+TEST_F(Primitives, ArctoOnPointsEqualAsWrittenDrawsItsLines) {
+  open_page();
+  g_arcto(1e-320, 0, 5, 1, 1);
+  g_move(1, 1);
+  g_arcto(1.0000001, 1, 4, 4, 0.5);
+  g_flush();
+  EXPECT_EQ(since_mark(),
+            "0 0 m \n0 0 l \n5 1 l \nstroke \n1 1 m \n1 1 m \n1 1 l \n4 4 l \nstroke \n");
+}
+
 TEST_F(Primitives, StrokeFillAndClipKeepThePath) {
   open_page();
   g_set_fill(0x0100FF00);

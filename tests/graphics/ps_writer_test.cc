@@ -173,6 +173,19 @@ TEST_F(PsWriter, WritesNumbersAndTextThroughOneBuffer) {
   EXPECT_FALSE(out.take_failure());
 }
 
+TEST_F(PsWriter, NumbersTooSmallForPostScriptRealsAreWrittenAsZero) {
+  ps_writer out;
+  ASSERT_TRUE(out.open(path));
+  // Below the smallest normal single-precision real, both signs, every form.
+  out.put_gs({1e-300, -4e-300, 9.99989e-321, DBL_TRUE_MIN, -1.1e-38, 1.17549e-38});
+  out.put_f(-1e-300);
+  out.put(' ');
+  // At the limit and above it, and zero itself, as "%g" writes them.
+  out.put_gs({1.2e-38, -1.5e-38, 1e-30, 0.0, -0.0});
+  EXPECT_TRUE(out.close());
+  EXPECT_EQ(read_file(path), "0 0 0 0 0 0 0.000000 1.2e-38 -1.5e-38 1e-30 0 -0 ");
+}
+
 TEST_F(PsWriter, TextsLongerThanTheBufferAndNumbersAtItsEdgeArriveWhole) {
   // Texts of many sizes around the buffer's (64 KiB), numbers between them.
   ps_writer out;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
@@ -237,13 +238,16 @@ TEST_F(Channels, ChannelNumbersAreTruncatedAndChecked) {
       {4, 4, ""},
       {4.9, 4, ""},
       {-0.5, 0, ""},
-      {nan, 0, ""},
+      {nan, 0, "0: Channel number {nan} not finite or out of range, using 0 \n"},
       {5, 0, "0: Error in channel number 5\n"},
       {7, 0, "0: Error in channel number 7\n"},
       {-1, 0, "0: Error in channel number -1\n"},
-      {1e12, 0, "0: Error in channel number 2147483647\n"},
+      {1e12, 0,
+       "0: Channel number {1e+12} not finite or out of range, using 2147483647 \n"
+       "0: Error in channel number 2147483647\n"},
   };
   for (const number_case& c : cases) {
+    int_conversion_reset();  // each case reports as a line of its own would
     EXPECT_EQ(channel_number(c.value), c.channel) << c.value;
     EXPECT_EQ(output(), c.messages) << c.value;
   }
