@@ -621,6 +621,12 @@ int pass(int slot, const std::string& source, token_list& tokens, std::vector<in
 }
 
 void pass_end() {
+  // A subroutine whose END SUB never came keeps no range; what is compiled
+  // after (the lines of a big file) is outside it.
+  if (compiler.in_subroutine) {
+    var_local_clear();
+    compiler.in_subroutine = false;
+  }
   if (compiler.text_block == 0) return;
   msg_printf("END OF FILE while in block type %d \n", compiler.text_block);
   compiler.text_block = 0;

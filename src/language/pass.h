@@ -36,7 +36,8 @@ int pass(int slot, const std::string& source, token_list& tokens, std::vector<in
 void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok,
                      std::vector<int32_t>& words);
 
-// After the last line: reports a text block still open, and closes it.
+// After the last line: reports a text block still open, and closes it; a
+// subroutine still open is closed without a range.
 void pass_end();
 
 // The command code of a verb name (upper case), 0 when it is none.

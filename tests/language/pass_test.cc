@@ -552,6 +552,17 @@ TEST_F(Compiler, EndOfFileInsideAGraphBlock) {
   EXPECT_EQ(compile("amove 1 1")[0], cmd_amove);
 }
 
+TEST_F(Compiler, EndOfFileInsideASubroutineClosesItSilently) {
+  compile("sub f x");
+  pass_end();
+  EXPECT_EQ(output(), "");
+  EXPECT_FALSE(compiler.in_subroutine);
+  // X is no parameter any more: the name is a global.
+  EXPECT_EQ(compile("x = 1"), cat({{51, 0}, num(1)}));
+  EXPECT_EQ(compile("sub g")[0], cmd_sub);
+  EXPECT_EQ(output(), "");
+}
+
 TEST_F(Compiler, EndOfFileOutsideABlockSaysNothing) {
   compile("begin graph");
   compile("end graph");
