@@ -101,6 +101,40 @@ void keep_known_finding(const std::string& figure, const std::string& said) {
   std::ofstream(stem + ".log", std::ios::binary) << said;
 }
 
+constexpr std::string_view file_marker = "!FILE ";
+constexpr size_t max_file_name = 24;
+
+bool own_file(std::string_view name) {
+  for (std::string_view own : {"in.vux", "out.ps", "out.eps", "gs.log", "answer.txt"})
+    if (name == own) return true;
+  return false;
+}
+
+bool usable_file_name(std::string_view name) {
+  if (name.empty() || name.size() > max_file_name || name[0] == '.' || own_file(name)) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-'))
+      return false;
+  return true;
+}
+
+// Where the next "!FILE " line starts in input, from at on; npos when none.
+size_t next_marker(std::string_view input, size_t at) {
+  while (at < input.size()) {
+    if (input.substr(at, file_marker.size()) == file_marker) return at;
+    size_t end = input.find('\n', at);
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The files the last input wrote beside its script.
+std::vector<std::string>& extra_files() {
+  static std::vector<std::string> names;
+  return names;
+}
+
 }  // namespace
 
 void fuzz_setup() {
@@ -128,6 +162,26 @@ void fuzz_write(const std::string& name, std::string_view bytes) {
 std::string fuzz_read(const std::string& name) {
   std::ifstream in(name[0] == '/' ? name : fuzz_path(name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string_view fuzz_split_files(std::string_view input) {
+  fuzz_setup();
+  std::error_code ignored;
+  for (const std::string& name : extra_files()) fs::remove(fuzz_path(name), ignored);
+  extra_files().clear();
+  size_t marker = next_marker(input, 0);
+  std::string_view script = input.substr(0, marker);
+  while (marker != std::string_view::npos) {
+    size_t name_at = marker + file_marker.size();
+    size_t line_end = input.find('\n', name_at);
+    std::string_view name = input.substr(name_at, line_end - name_at);
+    size_t body_at = line_end == std::string_view::npos ? input.size() : line_end + 1;
+    marker = next_marker(input, body_at);
+    if (!usable_file_name(name)) continue;
+    fuzz_write(std::string(name), input.substr(body_at, marker - body_at));
+    extra_files().emplace_back(name);
+  }
+  return script;
 }
 
 std::string fuzz_run_script(std::string_view script, bool eps_mode) {

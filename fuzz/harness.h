@@ -32,6 +32,14 @@ void fuzz_write(const std::string& name, std::string_view bytes);
 // The whole file name inside the working folder.
 std::string fuzz_read(const std::string& name);
 
+// Inputs of more than one file: a line "!FILE name" (a comment to VUX) ends
+// the script and starts the file name, up to the next such line; name is 1
+// to 24 of a-z, 0-9, "_", "." and "-", not starting with "." and none of the
+// harness's own files. Removes the files the previous input wrote, writes
+// these into the working folder (a part with any other name is dropped) and
+// returns the script.
+std::string_view fuzz_split_files(std::string_view input);
+
 // Runs script as "in.vux" from a reset program, answering "n" (run anyway)
 // to the question after compile messages, with the line budget; the figure
 // goes to "out.ps" (or "out.eps" in EPS mode). Returns the figure's path when

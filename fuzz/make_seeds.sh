@@ -22,6 +22,10 @@ for test in sorted(root.glob("tests/**/*_test.cc")):
         n += 1
 PY
 
+# Blocks, loops and subroutines reached through the script, INCLUDE, BIGFILE,
+# subroutine bodies and loop bodies.
+sh "$root/fuzz/block_seeds.sh" "$corpus/script"
+
 # Data files: the examples' data.
 cp "$root"/examples/*.dat "$corpus/data/"
 

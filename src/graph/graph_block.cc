@@ -91,7 +91,7 @@ void graph_parse(int& line, const int32_t* p, int cp) {
   graph_begin();
   graph_data_begin();
   int plen = 0;
-  // Outside the stored program (a big file's line) only the empty text is ours to read.
+  // A line outside the stored program is given alone: only its empty text is ours to read.
   if (program_line(line, plen) != p) plen = cp + 1;
   // Kept from block to block: a graph in a loop allocates its token table once.
   static token_list tokens(token_driver_capacity, " ");

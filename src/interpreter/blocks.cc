@@ -213,7 +213,11 @@ void do_begin(int& line, const int32_t* p, int& cp) {
     case block_xaxis:
     case block_yaxis:
     case block_x2axis:
-    case block_y2axis: break;
+    case block_y2axis:
+      // Its lines are text; its END, run as a command, would be a BEGIN of type 0.
+      msg_printf("An axis block draws nothing, its lines are ignored \n");
+      skip_block_lines(line);
+      break;
     case block_origin: begin_origin(); break;
     case block_clip: g_beginclip(); break;
     default: msg_printf("Error, illegal begin option %d \n", type); break;

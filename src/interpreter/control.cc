@@ -122,6 +122,13 @@ void skip_to_next_line(int code) {
 
 void loop_stack_reset() { loop_stack = loop_stack_state{}; }
 
+int loop_levels() { return loop_stack.depth; }
+
+void loop_levels_end_above(int depth) {
+  while (loop_stack.depth > depth && loop_stack.depth > 0)
+    loop_stack.entries[static_cast<size_t>(loop_stack.depth--)] = loop_entry{};
+}
+
 void flow_reset() { flow = flow_state{}; }
 
 void do_if(const int32_t* p, int& cp) {

@@ -48,6 +48,12 @@ inline bool flow_skipping() { return flow.to_else || flow.to_endif || flow.to_ne
 // No loop active (start of the program; tests).
 void loop_stack_reset();
 
+// Loops active at once.
+int loop_levels();
+// Ends the loop levels above depth: their head lines are gone (the lines of
+// a big file, which are kept only while they run).
+void loop_levels_end_above(int depth);
+
 // The executed commands. line is the line being run; NEXT moves it to one
 // before the loop head so that the caller's + 1 lands on the head.
 void do_if(const int32_t* p, int& cp);

@@ -696,6 +696,12 @@ void pass_end() {
   for (const open_construct& o : compiler.open) report_open(o);
   compiler.open.clear();
   msg_line(last);
+  // A subroutine whose END SUB never came keeps no range; what is compiled
+  // after it (the lines of a big file) is outside it.
+  if (compiler.in_subroutine) {
+    var_local_clear();
+    compiler.in_subroutine = false;
+  }
   compiler.text_block = 0;
 }
 

@@ -45,7 +45,8 @@ void pass_qualifiers(keyword_table table, const token_list& tokens, int& tok,
                      std::vector<int32_t>& words);
 
 // After the last line: reports every IF, loop, SUB and BEGIN block still
-// open, each on the line that opened it, and closes a text block.
+// open, each on the line that opened it, and closes them; a subroutine still
+// open keeps no range.
 void pass_end();
 
 // The command code of a verb name (upper case), 0 when it is none.

@@ -81,12 +81,14 @@ const sub_record* sub_get(int slot) { return record(slot); }
 
 int sub_count() { return sub_table.count; }
 
-void sub_clear() {
-  for (int i = 1; i <= sub_table.count; ++i) {
+void sub_truncate(int count) {
+  for (int i = sub_table.count; i > count && i >= 1; --i) {
     sub_record* r = sub_table.slots[i];
     for (int j = 1; j <= r->np; ++j) mem_free(r->names[j], "UNKNOWN");
     mem_free(r, "UNKNOWN");
     sub_table.slots[i] = nullptr;
   }
-  sub_table.count = 0;
+  if (count < sub_table.count) sub_table.count = count < 0 ? 0 : count;
 }
+
+void sub_clear() { sub_truncate(0); }

@@ -43,5 +43,8 @@ const sub_record* sub_get(int slot);
 int sub_count();
 // Releases every record and its parameter names; count 0.
 void sub_clear();
+// Releases the records of the slots above count, whose lines are gone (the
+// subroutines of a big file, at its end); the count becomes count.
+void sub_truncate(int count);
 
 #endif

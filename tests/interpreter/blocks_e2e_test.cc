@@ -210,6 +210,12 @@ const skipped_case skipped_cases[] = {
     // A key whose first line names an entry sub-command before any row draws
     // nothing, and its other lines are passed over too.
     {"key", "begin key\nhei 0.3 text A\namove 5 9\nend box\nend key\n"},
+    // An axis block has nothing to draw outside a graph; its END line is not
+    // run as a command of its own.
+    {"axis", "begin xaxis\namove 5 9\nend xaxis\n",
+     "=== begin xaxis\n3: An axis block draws nothing, its lines are ignored \n"},
+    {"y2axis", "begin y2axis\nend y2axis\n",
+     "=== begin y2axis\n3: An axis block draws nothing, its lines are ignored \n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlockLines, testing::ValuesIn(skipped_cases));

@@ -152,6 +152,17 @@ TEST_F(interpreter_run, NestedLoopsLeaveTheLoopStackAsItWas) {
   EXPECT_FALSE(flow.loop_reentry);
 }
 
+TEST_F(interpreter_run, LoopLevelsAboveADepthCanBeEnded) {
+  run_script("for i = 1 to 2\nuntil 0\nfor j = 1 to 3\n");
+  EXPECT_EQ(loop_levels(), 3);
+  loop_levels_end_above(1);
+  EXPECT_EQ(loop_levels(), 1);
+  EXPECT_EQ(loop_stack.entries[1].head, 1);
+  EXPECT_EQ(loop_stack.entries[2].head, 0);
+  loop_levels_end_above(5);
+  EXPECT_EQ(loop_levels(), 1);
+}
+
 TEST_F(interpreter_run, ACallWithoutArgumentsNeverReadsBelowTheStack) {
   run_script("sub f a b$\nreturn a+len(b$)+1\nend sub\n");
   int slot = sub_find("F");

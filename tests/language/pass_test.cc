@@ -574,6 +574,17 @@ TEST_F(Compiler, EndOfFileReportsWhatIsOpenOnTheLinesThatOpenedIt) {
   EXPECT_EQ(output(), "");
 }
 
+TEST_F(Compiler, EndOfFileInsideASubroutineReportsAndClosesIt) {
+  compile("sub f x");
+  pass_end();
+  EXPECT_EQ(output(), "=== sub f x\n1: END OF FILE while in SUB {F}, END SUB missing \n");
+  EXPECT_FALSE(compiler.in_subroutine);
+  // X is no parameter any more: the name is a global.
+  EXPECT_EQ(compile("x = 1"), cat({{51, 0}, num(1)}));
+  EXPECT_EQ(compile("sub g")[0], cmd_sub);
+  EXPECT_EQ(output(), "");
+}
+
 TEST_F(Compiler, EndOfFileOutsideABlockSaysNothing) {
   compile("begin graph");
   compile("end graph");

@@ -76,6 +76,22 @@ TEST_F(Subroutines, ClearReleasesEverything) {
   EXPECT_EQ(sub_define("G"), 1);
 }
 
+TEST_F(Subroutines, TruncateReleasesTheLaterSlotsOnly) {
+  int kept = sub_define("KEPT");
+  int gone = sub_define("GONE");
+  var_local_begin();
+  sub_add_parameter(gone, "X");
+  var_local_end();
+  sub_truncate(kept);
+  EXPECT_EQ(sub_count(), kept);
+  EXPECT_EQ(sub_find("GONE"), 0);
+  EXPECT_EQ(sub_get(gone), nullptr);
+  EXPECT_EQ(sub_find("KEPT"), kept);
+  EXPECT_EQ(sub_define("NEXT"), gone);
+  sub_truncate(5);  // above the count: nothing changes
+  EXPECT_EQ(sub_count(), gone);
+}
+
 TEST_F(Subroutines, LongNamesAreCut) {
   std::string name(50, 'N');
   int slot = sub_define(name);
