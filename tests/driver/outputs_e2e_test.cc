@@ -1,0 +1,231 @@
+// What a run writes and what it leaves alone, through the real binary: a run
+// that writes nothing keeps the earlier figure and says so in its status;
+// links, FIFOs, devices and the standard output get the figure the way the
+// user means; a name someone else planted is never written through; \presave
+// replaces inittex.ini whole or not at all.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness/e2e.h"
+#include "harness/render.h"
+#include "harness/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string earlier_figure = "%!PS-Adobe-1.0 \n% the figure of an earlier run\n";
+// A red box from (1, 1) to (3, 3) on a 4 x 4 cm page.
+const std::string script = "size 4 4\namove 1 1\nbox 2 2 fill red\n";
+const std::string bad_script = "size 4 4\nfoo\namove 1 1\n";
+
+std::string writing(const std::string& name) {
+  return "\n Writing output to file (" + name + ") \n";
+}
+
+// The figure a plain run of text as fig.vux writes.
+std::string figure_of(const std::string& text) {
+  e2e_result r = run_vux({.args = {"fig"}, .files = {{"fig.vux", text}}, .stdin_closed = true});
+  EXPECT_EQ(r.status, 0) << r.out;
+  return r.file("fig.ps");
+}
+
+// The names in a folder, links and FIFOs among them.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---- Where /OUT leads
+
+TEST(OutputTarget, ALinkWritesItsTargetAndStaysALink) {
+  e2e_result r = run_vux(
+      {.args = {"/OUT=l.ps", "fig"},
+       .files = {{"fig.vux", script}, {"figs/target.ps", earlier_figure}},
+       .stdin_closed = true,
+       .prepare = [](const fs::path& dir) { fs::create_symlink("figs/target.ps", dir / "l.ps"); }});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, writing("l.ps"));
+  ASSERT_TRUE(fs::is_symlink(r.dir / "l.ps"));
+  EXPECT_EQ(fs::read_symlink(r.dir / "l.ps"), "figs/target.ps");
+  EXPECT_EQ(r.file("figs/target.ps"), figure_of(script));
+  // The temporary file lay beside the target and is gone.
+  EXPECT_EQ(names_in(r.dir / "figs"), std::vector<std::string>{"target.ps"});
+  EXPECT_TRUE(r.written.empty()) << r.written.front();
+}
+
+TEST(OutputTarget, ADanglingLinkGetsItsTargetMade) {
+  e2e_result r = run_vux(
+      {.args = {"/OUT=l.ps", "fig"},
+       .files = {{"fig.vux", script}, {"figs/keep", ""}},
+       .stdin_closed = true,
+       .prepare = [](const fs::path& dir) { fs::create_symlink("figs/new.ps", dir / "l.ps"); }});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(fs::is_symlink(r.dir / "l.ps"));
+  EXPECT_EQ(r.file("figs/new.ps"), figure_of(script));
+  EXPECT_EQ(names_in(r.dir / "figs"), (std::vector<std::string>{"keep", "new.ps"}));
+}
+
+// Reads a FIFO made in a run's folder from another thread, as another
+// process would, until its writer closes it.
+class fifo_reader {
+ public:
+  void start(const fs::path& fifo) {
+    path_ = fifo;
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    thread_ = std::thread([this] {
+      int fd = open(path_.c_str(), O_RDONLY);
+      if (fd < 0) return;
+      char buffer[4096];
+      ssize_t n;
+      while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text_.append(buffer, static_cast<size_t>(n));
+      close(fd);
+    });
+  }
+  // What was read; a reader still waiting for a writer is let go first.
+  std::string finish() {
+    if (!thread_.joinable()) return text_;
+    int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    thread_.join();
+    return text_;
+  }
+  ~fifo_reader() { finish(); }
+
+ private:
+  fs::path path_;
+  std::thread thread_;
+  std::string text_;
+};
+
+TEST(OutputTarget, AFifoIsWrittenForTheProcessReadingIt) {
+  std::string expected = figure_of(script);
+  fifo_reader reader;
+  e2e_result r = run_vux({.args = {"/OUT=pipe.ps", "fig"},
+                          .files = {{"fig.vux", script}},
+                          .stdin_closed = true,
+                          .prepare = [&](const fs::path& dir) { reader.start(dir / "pipe.ps"); }});
+  EXPECT_EQ(reader.finish(), expected);
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat info {};
+  ASSERT_EQ(lstat((r.dir / "pipe.ps").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_TRUE(r.written.empty()) << r.written.front();
+}
+
+// A copy reads the figure back, which a FIFO, a device or the standard
+// output cannot give: it is refused at once, before Ghostscript is looked for.
+TEST(OutputTarget, ACopyOfAFigureThatIsNoFileIsRefused) {
+  fifo_reader reader;
+  e2e_result r = run_vux({.args = {"/OUT=pipe.ps", "/PDF", "fig"},
+                          .files = {{"fig.vux", script}},
+                          .stdin_closed = true,
+                          .prepare = [&](const fs::path& dir) { reader.start(dir / "pipe.ps"); }});
+  EXPECT_EQ(reader.finish(), figure_of(script));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out,
+            writing("pipe.ps") + "Copy {pipe.pdf} needs the figure in a file, not written \n");
+
+  e2e_result null =
+      run_vux({.args = {"/OUT=/dev/null", "/PNG", "fig"}, .files = {{"fig.vux", script}}});
+  EXPECT_EQ(null.status, 2);
+  EXPECT_EQ(null.out, writing("/dev/null") +
+                          "Copy {/dev/null.png} needs the figure in a file, not written \n");
+  EXPECT_TRUE(null.written.empty());
+}
+
+// A folder the run cannot write to: the system's reason, not that of the
+// clean-up after it.
+TEST(OutputTarget, AFolderThatCannotBeWrittenGivesTheRealReason) {
+  e2e_result r =
+      run_vux({.args = {"/OUT=ro/fig.ps", "fig"},
+               .files = {{"fig.vux", script}, {"ro/fig.ps", earlier_figure}},
+               .stdin_closed = true,
+               .prepare = [](const fs::path& dir) { fs::permissions(dir / "ro", fs::perms(0555)); },
+               .unprivileged = true});
+  if (r.status == 0) GTEST_SKIP() << "this user writes into a read-only folder";
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("PS open file VUX_OUTPUT: Permission denied {ro/fig.ps}\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.file("ro/fig.ps"), earlier_figure);
+  EXPECT_EQ(names_in(r.dir / "ro"), std::vector<std::string>{"fig.ps"});
+}
+
+// ---- Links someone else planted
+
+const std::string precious = "the precious file\n";
+
+// The names the temporary figure had before its names became unpredictable:
+// "." + name + "." + process number + ".tmp", planted for the next numbers.
+void plant_at_process_names(const fs::path& dir, const fs::path& victim) {
+  std::string last = read_file("/proc/sys/kernel/ns_last_pid");
+  if (last.empty()) return;
+  long next = std::stol(last) + 1;
+  for (long pid = next; pid < next + 2000; ++pid)
+    fs::create_symlink(victim, dir / (".fig.ps." + std::to_string(pid) + ".tmp"));
+}
+
+TEST(PlantedLinks, AtTheTemporaryNamesAreNeverWrittenThrough) {
+  fs::path victim;
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", script}, {"victim/precious.txt", precious}},
+                          .stdin_closed = true,
+                          .prepare = [&](const fs::path& dir) {
+                            victim = dir / "victim/precious.txt";
+                            fs::permissions(dir, fs::perms(01777));
+                            plant_at_process_names(dir, victim);
+                          }});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(victim), precious);
+  EXPECT_FALSE(fs::is_symlink(r.dir / "fig.ps"));
+  EXPECT_EQ(r.file("fig.ps"), figure_of(script));
+  int links = 0;
+  for (const auto& entry : fs::directory_iterator(r.dir)) {
+    if (!entry.is_symlink()) continue;
+    ++links;
+    EXPECT_EQ(fs::read_symlink(entry.path()), victim);
+  }
+  EXPECT_EQ(links, fs::exists("/proc/sys/kernel/ns_last_pid") ? 2000 : 0);
+  EXPECT_EQ(r.written, std::vector<std::string>{"fig.ps"});
+}
+
+// The figure's own name as a link of another user in a shared folder (sticky
+// and writable by all, as /tmp): followed only when its owner is the running
+// user or the folder's owner, as the system follows links.
+TEST(PlantedLinks, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  fs::path victim;
+  bool planted = false;
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", script}, {"victim/precious.txt", precious}},
+                          .stdin_closed = true,
+                          .prepare = [&](const fs::path& dir) {
+                            victim = dir / "victim/precious.txt";
+                            fs::permissions(dir, fs::perms(01777));
+                            fs::create_symlink(victim, dir / "fig.ps");
+                            planted = lchown((dir / "fig.ps").c_str(), 65534, 65534) == 0;
+                          }});
+  if (!planted) GTEST_SKIP() << "no other user can own a link here";
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("PS open file VUX_OUTPUT: Permission denied {fig.ps}\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_file(victim), precious);
+  EXPECT_TRUE(fs::is_symlink(r.dir / "fig.ps"));
+  EXPECT_TRUE(r.written.empty()) << r.written.front();
+}
+
+}  // namespace
