@@ -291,15 +291,16 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// 0 when the script ran, 1 when nothing was written: the script could not be
+// read, or the run was declined or stopped before it began.
 int run_batch(argument_outcome& outcome) {
   std::string name = settings.file_given ? outcome.file_name : ask_file_name();
   name = with_default_extension(name);
   settings.script_name = name;
   textexpand(source_initial_capacity);
-  load_script(name);
+  if (!load_script(name)) return 1;
   if (outcome.debug_prompt) debug_prompts();
-  compile_and_run();
-  return 0;
+  return compile_and_run() ? 0 : 1;
 }
 
 int run_menu(argument_outcome& outcome) {
@@ -314,8 +315,8 @@ int run_menu(argument_outcome& outcome) {
     settings.simple_fonts = true;
     if (!settings.draw_now) read_key();
   }
-  if (settings.file_given) load_script(name);
-  if (settings.draw_now) compile_and_run();
+  if (settings.file_given && !load_script(name)) return 1;
+  if (settings.draw_now && !compile_and_run()) return 1;
   return 0;
 }
 
@@ -357,7 +358,9 @@ std::vector<std::string> known_qualifiers() {
 }
 
 std::string with_default_extension(const std::string& name) {
-  return name.find('.') == std::string::npos ? name + ".vux" : name;
+  size_t slash = name.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return name.find('.', base) == std::string::npos ? name + ".vux" : name;
 }
 
 std::string data_root_for(const std::string& binary_dir) {

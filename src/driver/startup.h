@@ -20,7 +20,8 @@ void read_arguments(const std::vector<std::string>& args, argument_outcome& outc
 // The qualifiers the command line knows, spelt as in its table ("/EPS" ...).
 std::vector<std::string> known_qualifiers();
 
-// The name with ".vux" appended when it holds no "." at all.
+// The name with ".vux" appended when its last part (after the last "/")
+// holds no ".".
 std::string with_default_extension(const std::string& name);
 
 // The folder that holds font/ and exe/: the binary's own, or the

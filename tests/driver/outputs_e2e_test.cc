@@ -49,6 +49,154 @@ std::vector<std::string> names_in(const fs::path& folder) {
   return names;
 }
 
+// ---- An earlier figure survives every run that writes nothing
+
+struct earlier_figure_case {
+  const char* name;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> files;
+  std::string figure;  // where the earlier figure lies
+  int status;
+  bool replaced;           // the run draws the script there
+  std::string stdin_text;  // the answer to the question
+  std::string subfolder;   // where vux starts
+  std::string reported;    // part of what the console shows
+  std::function<void(const fs::path&)> prepare;
+};
+
+void PrintTo(const earlier_figure_case& c, std::ostream* os) { *os << c.name; }
+
+class EarlierFigure : public testing::TestWithParam<earlier_figure_case> {};
+
+TEST_P(EarlierFigure, StaysUnlessTheScriptRan) {
+  const earlier_figure_case& c = GetParam();
+  std::map<std::string, std::string> files = c.files;
+  files[c.figure] = earlier_figure;
+  e2e_result r = run_vux({.args = c.args,
+                          .files = files,
+                          .stdin_text = c.stdin_text,
+                          .subfolder = c.subfolder,
+                          .prepare = c.prepare});
+  EXPECT_EQ(r.status, c.status) << r.out << r.err;
+  if (c.replaced)
+    EXPECT_EQ(r.file(c.figure), figure_of(script));
+  else
+    EXPECT_EQ(r.file(c.figure), earlier_figure);
+  EXPECT_NE((r.out + r.err).find(c.reported), std::string::npos) << r.out << r.err;
+  EXPECT_TRUE(r.written.empty()) << r.written.front();
+}
+
+void fifo_as_script(const fs::path& dir) { ASSERT_EQ(mkfifo((dir / "fig.vux").c_str(), 0644), 0); }
+void device_as_script(const fs::path& dir) { fs::create_symlink("/dev/null", dir / "fig.vux"); }
+
+const earlier_figure_case earlier_figure_cases[] = {
+    {"missing_script",
+     {"fig"},
+     {},
+     "fig.ps",
+     1,
+     false,
+     "",
+     "",
+     "Input file does not exist (fig.vux) "},
+    {"script_is_a_folder",
+     {"fig"},
+     {{"fig.vux/keep", ""}},
+     "fig.ps",
+     1,
+     false,
+     "",
+     "",
+     "Reason: Is a directory\n"},
+    {"script_is_a_fifo",
+     {"fig"},
+     {},
+     "fig.ps",
+     1,
+     false,
+     "",
+     "",
+     "Reason: Invalid argument\n",
+     fifo_as_script},
+    {"script_is_a_device",
+     {"fig"},
+     {},
+     "fig.ps",
+     1,
+     false,
+     "",
+     "",
+     "Reason: Invalid argument\n",
+     device_as_script},
+    {"dot_slash", {"./fig"}, {{"fig.vux", script}}, "fig.ps", 0, true, "", "", writing("./fig.ps")},
+    {"dot_slash_without_script",
+     {"./fig"},
+     {{"fig", script}},
+     "fig.ps",
+     1,
+     false,
+     "",
+     "",
+     "Input file does not exist (./fig.vux) "},
+    {"dot_dot",
+     {"../fig"},
+     {{"fig.vux", script}, {"sub/keep", ""}},
+     "fig.ps",
+     0,
+     true,
+     "",
+     "sub",
+     writing("../fig.ps")},
+    {"dotted_folder",
+     {"d.x/fig"},
+     {{"d.x/fig.vux", script}},
+     "d.x/fig.ps",
+     0,
+     true,
+     "",
+     "",
+     writing("d.x/fig.ps")},
+    {"dotted_folder_without_script",
+     {"d.x/fig"},
+     {{"d.x/fig", script}},
+     "d.x/fig.ps",
+     1,
+     false,
+     "",
+     "",
+     "Input file does not exist (d.x/fig.vux) "},
+    {"aborted_at_end_of_input",
+     {"fig"},
+     {{"fig.vux", bad_script}},
+     "fig.ps",
+     1,
+     false,
+     "",
+     "",
+     "3: Abort (Y/N)  [Y] \n"},
+    {"aborted_by_y",
+     {"fig"},
+     {{"fig.vux", bad_script}},
+     "fig.ps",
+     1,
+     false,
+     "y\n",
+     "",
+     "3: Abort (Y/N)  [Y] \n"},
+    {"aborted_by_enter",
+     {"fig"},
+     {{"fig.vux", bad_script}},
+     "fig.ps",
+     1,
+     false,
+     "\n",
+     "",
+     "3: Abort (Y/N)  [Y] \n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, EarlierFigure, testing::ValuesIn(earlier_figure_cases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
 // ---- Where /OUT leads
 
 TEST(OutputTarget, ALinkWritesItsTargetAndStaysALink) {

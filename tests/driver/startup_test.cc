@@ -172,11 +172,21 @@ const arguments_case argument_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadArguments, testing::ValuesIn(argument_cases));
 
-TEST(DefaultExtension, AddsVuxOnlyWhenTheNameHoldsNoDot) {
-  EXPECT_EQ(with_default_extension("plot"), "plot.vux");
-  EXPECT_EQ(with_default_extension("plot.dat"), "plot.dat");
-  EXPECT_EQ(with_default_extension("dir.x/plot"), "dir.x/plot");
-  EXPECT_EQ(with_default_extension("figs/plot"), "figs/plot.vux");
+// Only a dot in the last part of the path counts: folders such as ".", ".."
+// or "d.x" hold no extension of the file.
+TEST(DefaultExtension, AddsVuxWhenTheLastPartHoldsNoDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plot", "plot.vux"},
+      {"plot.dat", "plot.dat"},
+      {"dir.x/plot", "dir.x/plot.vux"},
+      {"figs/plot", "figs/plot.vux"},
+      {"./plot", "./plot.vux"},
+      {"../plot", "../plot.vux"},
+      {"./plot.vux", "./plot.vux"},
+      {"/a.b/c.d/plot", "/a.b/c.d/plot.vux"},
+      {".plot", ".plot"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(with_default_extension(name), expected);
 }
 
 }  // namespace
