@@ -17,6 +17,7 @@
 #include "driver/source.h"
 #include "driver/wiring.h"
 #include "graphics/device.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -393,6 +394,8 @@ int vux_main(int argc, char** argv) {
   install_hooks();
   int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
   if (status == 0) status = write_copies(d_file_name());
+  // \presave could not write its tables: the figure stands, the run failed.
+  if (status == 0 && output_failures() > 0) status = 2;
   platform_status_finish();
   std::fflush(stdout);
   return status;

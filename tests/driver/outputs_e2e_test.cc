@@ -376,4 +376,64 @@ TEST(PlantedLinks, AnotherUsersLinkInASharedFolderIsNotFollowed) {
   EXPECT_TRUE(r.written.empty()) << r.written.front();
 }
 
+// ---- \presave
+
+// A vux of its own with the build's fonts and a copy of its inittex.ini, so
+// that \presave cannot touch the build tree's.
+class private_tree {
+ public:
+  private_tree() {
+    fs::path build = fs::path(VUX_BINARY).parent_path();
+    fs::copy_file(VUX_BINARY, binary());
+    fs::create_directory_symlink(build / "font", tree_.path("font"));
+    fs::create_directories(tree_.path("exe"));
+    fs::copy_file(build / "exe/inittex.ini", ini());
+    original_ = read_file(ini());
+  }
+  fs::path binary() const { return tree_.path("vux"); }
+  fs::path ini() const { return tree_.path("exe/inittex.ini"); }
+  const std::string& original() const { return original_; }
+
+ private:
+  temp_dir tree_;
+  std::string original_;
+};
+
+const std::string presaving = "size 4 4\ntextdef \\def\\mine{x}\ntextdef \\presave\n";
+
+TEST(Presave, ReplacesInittexWhole) {
+  private_tree tree;
+  ASSERT_FALSE(tree.original().empty());
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", presaving}},
+                          .stdin_closed = true,
+                          .binary = tree.binary().string()});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  std::string saved = read_file(tree.ini());
+  EXPECT_NE(saved, tree.original());
+  EXPECT_NE(saved.find("mine"), std::string::npos);
+  EXPECT_EQ(names_in(tree.ini().parent_path()), std::vector<std::string>{"inittex.ini"});
+}
+
+// Files may not grow past 2048 bytes: the figure fits, the tables do not.
+TEST(Presave, AFailedWriteKeepsTheOldInittexAndEndsWithStatusTwo) {
+  private_tree tree;
+  ASSERT_GT(tree.original().size(), 2048u);
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", presaving}},
+                          .stdin_closed = true,
+                          .binary = tree.binary().string(),
+                          .file_size_limit = 2048});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, writing("fig.ps") +
+                       "=== textdef \\presave\n3: Saving definitions\n3: Could not write "
+                       "inittex.ini file \n");
+  EXPECT_NE(r.err.find("Reason: File too large {" + tree.ini().string() + "}\n"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_file(tree.ini()), tree.original());
+  EXPECT_EQ(names_in(tree.ini().parent_path()), std::vector<std::string>{"inittex.ini"});
+  // The figure does not depend on the tables: it is written.
+  EXPECT_NE(r.file("fig.ps").find("%%Trailer"), std::string::npos);
+}
+
 }  // namespace
