@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "base/memory.h"
@@ -126,7 +128,7 @@ const qualifier* find_qualifier(const std::string& spelt) {
 
 // The resolution after "=" of /PNG=dpi; the default when none is given, or
 // with a message when the value is no whole number in range.
-int png_resolution(const std::string& typed) {
+int png_resolution(const std::string& typed, argument_outcome& outcome) {
   size_t equals = typed.find('=');
   if (equals == std::string::npos) return default_png_dpi;
   std::string value = typed.substr(equals + 1);
@@ -137,8 +139,9 @@ int png_resolution(const std::string& typed) {
     if (digits) dpi = dpi * 10 + (c - '0');
   }
   if (digits && dpi >= 1 && dpi <= max_png_dpi) return dpi;
-  std::printf("PNG resolution {%s} is not a whole number from 1 to %d, %d used \n", value.c_str(),
-              max_png_dpi, default_png_dpi);
+  outcome.reports += "PNG resolution {" + value + "} is not a whole number from 1 to " +
+                     std::to_string(max_png_dpi) + ", " + std::to_string(default_png_dpi) +
+                     " used \n";
   return default_png_dpi;
 }
 
@@ -184,7 +187,7 @@ void apply(qualifier_effect effect, const std::string& typed, argument_outcome& 
     }
     case qualifier_effect::draw: settings.draw_now = true; break;
     case qualifier_effect::pdf: settings.pdf_copy = true; break;
-    case qualifier_effect::png: settings.png_dpi = png_resolution(typed); break;
+    case qualifier_effect::png: settings.png_dpi = png_resolution(typed, outcome); break;
   }
 }
 
@@ -193,8 +196,8 @@ void take_file_name(const std::string& typed, argument_outcome& outcome) {
   settings.file_given = true;
 }
 
-void report_unrecognised(const std::string& upper) {
-  std::printf("Unrecognised qualifier {%s} \n", upper.c_str());
+void report_unrecognised(const std::string& upper, argument_outcome& outcome) {
+  outcome.reports += "Unrecognised qualifier {" + upper + "} \n";
 }
 
 bool read_stdin_line(std::string& line) {
@@ -321,6 +324,16 @@ int run_menu(argument_outcome& outcome) {
   return 0;
 }
 
+// The figure goes to the standard output: everything printed there from now
+// on goes to standard error. 2 when that cannot be arranged.
+int claim_stdout_for_figure() {
+  if (settings.out_name.empty() || !output_names_stdout(settings.out_name)) return 0;
+  if (output_claim_stdout(settings.out_name)) return 0;
+  std::fprintf(stderr, "PS open file VUX_OUTPUT: %s {%s}\n", std::strerror(errno),
+               settings.out_name.c_str());
+  return 2;
+}
+
 }  // namespace
 
 void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome) {
@@ -338,7 +351,7 @@ void read_arguments(const std::vector<std::string>& args, argument_outcome& outc
       if (!settings.file_given)
         take_file_name(typed, outcome);
       else
-        report_unrecognised(upper);
+        report_unrecognised(upper, outcome);
       continue;
     }
     if (const qualifier* q = find_qualifier(as_qualifier(upper))) {
@@ -348,7 +361,7 @@ void read_arguments(const std::vector<std::string>& args, argument_outcome& outc
     if (!settings.file_given && can_start_file_name(typed.empty() ? '\0' : typed[0]))
       take_file_name(typed, outcome);
     else
-      report_unrecognised(upper);
+      report_unrecognised(upper, outcome);
   }
 }
 
@@ -383,6 +396,8 @@ int vux_main(int argc, char** argv) {
 
   argument_outcome outcome;
   read_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), outcome);
+  if (int refused = claim_stdout_for_figure(); refused != 0) return refused;
+  std::fputs(outcome.reports.c_str(), stdout);
   if (outcome.help) {
     print_usage();
     return 0;

@@ -11,10 +11,12 @@ struct argument_outcome {
   bool debug_prompt = false;
   bool help = false;
   bool version = false;
+  // The complaints about arguments, printed once the console's stream is settled.
+  std::string reports;
 };
 
 // Reads the arguments after the program's own path into settings and the
-// outcome, reporting each unrecognised one on standard output.
+// outcome, adding a report of each unrecognised one to outcome.reports.
 void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome);
 
 // The qualifiers the command line knows, spelt as in its table ("/EPS" ...).

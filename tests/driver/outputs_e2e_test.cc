@@ -296,6 +296,45 @@ TEST(OutputTarget, ACopyOfAFigureThatIsNoFileIsRefused) {
   EXPECT_TRUE(null.written.empty());
 }
 
+TEST(OutputTarget, DevStdoutGetsTheFigureAndIsNotReplaced) {
+  struct stat before {};
+  ASSERT_EQ(lstat("/dev/stdout", &before), 0);
+  e2e_result r = run_vux(
+      {.args = {"/OUT=/dev/stdout", "fig"}, .files = {{"fig.vux", script}}, .stdin_closed = true});
+  EXPECT_EQ(r.status, 0) << r.err;
+  // The standard output is a file here: the messages go to standard error.
+  EXPECT_EQ(r.out, figure_of(script));
+  EXPECT_NE(r.err.find(writing("/dev/stdout")), std::string::npos) << r.err;
+  struct stat after {};
+  ASSERT_EQ(lstat("/dev/stdout", &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_TRUE(r.written.empty()) << r.written.front();
+}
+
+TEST(OutputTarget, DashWritesOnlyTheFigureOnStandardOutput) {
+  // The line style gives a message while the script runs.
+  const std::string talking = "size 4 4\nset lstyle -5\namove 1 1\nbox 2 2 fill red\n";
+  e2e_result r = run_vux({.args = {"/OUT=-", "-x", "/PNG=0", "fig"},
+                          .files = {{"fig.vux", talking}},
+                          .stdin_closed = true});
+  EXPECT_EQ(r.status, 2);  // the PNG copy asked for cannot be made
+  EXPECT_EQ(r.out, figure_of(talking));
+  for (const char* said :
+       {"Unrecognised qualifier {-X} \n", "PNG resolution {0} is not a whole number",
+        "Invalid line style {-5}", "KVUX V3.3b,  Running...", "Writing output to file (-)",
+        "Copy {-.png} needs the figure in a file, not written \n"})
+    EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+  EXPECT_TRUE(r.written.empty()) << r.written.front();
+
+  if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+  temp_dir folder;
+  rendered_page page = render_postscript(folder.write("out.ps", r.out));
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  EXPECT_EQ(user_colour(page, 2, 2), rgb::red);
+  EXPECT_EQ(user_colour(page, 3.5, 3.5), rgb::white);
+}
+
 // A folder the run cannot write to: the system's reason, not that of the
 // clean-up after it.
 TEST(OutputTarget, AFolderThatCannotBeWrittenGivesTheRealReason) {

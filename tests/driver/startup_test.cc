@@ -10,7 +10,7 @@ namespace {
 struct arguments_case {
   std::vector<std::string> args;
   std::string file_name;  // "test.vux" when none was taken
-  std::string reported;   // what standard output shows
+  std::string reported;   // what the console shows
   void (*check)(const argument_outcome&);
 };
 
@@ -24,7 +24,9 @@ TEST_P(ReadArguments, SetsTheSettingsAndReportsTheRest) {
   const arguments_case& c = GetParam();
   settings_reset();
   argument_outcome outcome;
-  EXPECT_EQ(capture_stdout([&] { read_arguments(c.args, outcome); }), c.reported);
+  // The reports wait until the console's stream is settled (the figure may take standard output).
+  EXPECT_EQ(capture_stdout([&] { read_arguments(c.args, outcome); }), "");
+  EXPECT_EQ(outcome.reports, c.reported);
   EXPECT_EQ(outcome.file_name, c.file_name);
   if (c.check) c.check(outcome);
 }
