@@ -252,7 +252,7 @@ void print_usage() {
       "Compiles and runs a VUX script and writes the figure as file.ps (or file.eps).\n"
       "Qualifiers (case does not matter; -x and --x may stand for /x):\n"
       "  /EPS          write Encapsulated PostScript (file.eps) instead of a page\n"
-      "  /OUT=name     write the figure to name instead\n"
+      "  /OUT=name     write the figure to name instead (- for standard output)\n"
       "  /PDF          also write file.pdf beside it (needs Ghostscript, gs)\n"
       "  /PNG[=dpi]    also write file.png beside it, at dpi (default %d, up to %d)\n"
       "  /TRACE        echo every compiled and executed line\n"
@@ -273,7 +273,10 @@ void print_usage() {
       "  --version     the version\n"
       "With /EPS, the PDF and PNG copies are cropped to the figure.\n"
       "Environment:\n"
-      "  VUX_NOCONTROLD   when set (to anything), no Ctrl-D lines, as /NOD\n",
+      "  VUX_NOCONTROLD   when set (to anything), no Ctrl-D lines, as /NOD\n"
+      "Exit status: 0 the figure was written; 1 nothing was written (the run was\n"
+      "aborted, a fatal error, a missing script); 2 the output, a copy asked for\n"
+      "or inittex.ini (\\presave) could not be written.\n",
       default_png_dpi, max_png_dpi);
 }
 
