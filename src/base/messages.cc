@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
+#include "platform/run_program.h"
 
 message_state msg;
 
@@ -94,8 +95,10 @@ void msg_reset() { msg = message_state{}; }
 void msg_set_fatal_end(msg_fatal_end end) { fatal_end = end ? end : fatal_end_default; }
 
 void fatal_exit(std::string_view text) {
-  // An unfinished figure must not replace the one an earlier run wrote.
-  output_discard();
+  // A copy being made ends with the program, and an unfinished output must
+  // not replace the one an earlier run wrote.
+  platform_end_running_program();
+  output_discard_all();
   if (platform_stdout_is_terminal()) platform_sleep_ms(1000);
   msg.aborting = true;
   platform_status_finish();

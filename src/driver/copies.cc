@@ -1,6 +1,7 @@
 #include "driver/copies.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include "platform/text_file.h"
 
 namespace {
+
+// Where Ghostscript writes: the descriptor it is given, the temporary copy.
+constexpr const char* ghostscript_output = "/dev/fd/3";
 
 // Ghostscript reads a leading "-" or "@" as an option or an argument file and
 // a leading "%" or "|" as a device or a pipe; "./" makes every relative name
@@ -51,29 +55,35 @@ bool copy_name_is_free(const std::string& copy, const std::string& ps_name) {
   return true;
 }
 
-// Ghostscript writes a temporary file that replaces the copy only when it
-// succeeded, so a failed run leaves an earlier copy as it was.
+// Ghostscript writes through its descriptor 3 into a temporary file that
+// replaces the copy only when it succeeded, so a failed run leaves an earlier
+// copy as it was, and it never opens a name of its own in the folder.
 bool run_ghostscript(const std::string& gs, copy_format format, const std::string& ps_name,
                      const std::string& copy) {
-  std::string temp = output_begin(copy);
+  int fd = output_begin(output_slot::copy, copy);
+  if (fd < 0) {
+    std::printf("Unable to write {%s}: %s \n", copy.c_str(), std::strerror(errno));
+    return false;
+  }
   std::vector<std::string> args{std::string(ghostscript_program)};
-  for (std::string& arg :
-       ghostscript_arguments(format, ps_name, temp, settings.eps_mode, settings.png_dpi))
+  for (std::string& arg : ghostscript_arguments(format, ps_name, ghostscript_output,
+                                                settings.eps_mode, settings.png_dpi))
     args.push_back(std::move(arg));
-  program_outcome outcome = platform_run_program(gs, args);
+  program_outcome outcome = platform_run_program(gs, args, fd);
+  close(fd);
   if (!outcome.started) {
-    output_discard();
+    output_abandon(output_slot::copy);
     std::printf("Ghostscript could not be started (%s), {%s} not written \n",
                 std::strerror(outcome.error), copy.c_str());
     return false;
   }
   if (outcome.status != 0) {
-    output_discard();
+    output_abandon(output_slot::copy);
     std::printf("Ghostscript ended with status %d, {%s} not written \n", outcome.status,
                 copy.c_str());
     return false;
   }
-  if (!output_commit()) {
+  if (!output_commit(output_slot::copy)) {
     std::printf("Unable to write {%s}: %s \n", copy.c_str(), std::strerror(errno));
     return false;
   }
@@ -84,6 +94,11 @@ bool run_ghostscript(const std::string& gs, copy_format format, const std::strin
 // Ghostscript's absence.
 bool write_copy(copy_format format, const std::string& ps_name) {
   std::string copy = copy_name(ps_name, format == copy_format::pdf ? ".pdf" : ".png");
+  // A device, a FIFO or the standard output cannot be read back.
+  if (output_way_of(output_slot::figure) != output_way::replace) {
+    std::printf("Copy {%s} needs the figure in a file, not written \n", copy.c_str());
+    return false;
+  }
   std::string gs = platform_find_program(ghostscript_program);
   if (gs.empty()) {
     std::printf("Ghostscript (gs) is not installed, {%s} not written; the figure is in {%s} \n",

@@ -269,7 +269,7 @@ void free_pcode() {
 
 }  // namespace
 
-void compile_and_run() {
+bool compile_and_run() {
   drv.ncompiled = 0;
   drv.capacity = 0;
   gpcode_grow(src.count);
@@ -285,11 +285,12 @@ void compile_and_run() {
   if (complete) {
     pass_end();
     status_line("KVUX V3.3b,  Running...");
-    if (!user_wants_run()) return;
+    if (!user_wants_run()) return false;
     run_slots(1, drv.ncompiled);
   }
   g_close();
   free_pcode();
+  return complete;
 }
 
 void include_open(const std::string& name) {

@@ -12,8 +12,10 @@ constexpr int include_max_depth = 9;
 // names itself would otherwise recurse until the stack runs out).
 constexpr int bigfile_max_depth = 9;
 
-// Compiles, asks, runs and closes; called once by start-up.
-void compile_and_run();
+// Compiles, asks, runs and closes; called once by start-up. False when
+// nothing ran: the answer to the question was not n, or Escape stopped the
+// compilation.
+bool compile_and_run();
 
 // Opens name as the next include file: its lines are compiled next.
 void include_open(const std::string& name);

@@ -8,7 +8,6 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/console.h"
-#include "platform/platform.h"
 #include "platform/text_file.h"
 
 source_buffer src;
@@ -21,18 +20,15 @@ void store_line(const std::string& text) {
   src.lines[src.count] = mem_strdup(text.c_str());
 }
 
+// Nothing runs after these reports, so there is no pause before a run.
 void report_missing(const std::string& name) {
   status_line("Input file does not exist (" + name + ") ");
-  // The pause lets a person read the status line; nobody reads it in a pipe.
-  if (platform_stderr_is_terminal()) platform_sleep_ms(1000);
 }
 
 void report_open_failure(const std::string& name, int error) {
   msg_printf("Unable to open input file {%s} \n", name.c_str());
   std::fflush(stdout);
   std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
-  status_line("Press return to continue");
-  read_key();
 }
 
 }  // namespace
@@ -47,9 +43,10 @@ void textexpand(int n) {
   src.capacity = n;
 }
 
-void load_script(const std::string& name) {
+bool load_script(const std::string& name) {
   settings.script_name = name;
   text_reader file;
+  bool read = false;
   if (!file.open(name)) {
     if (file.error() == ENOENT)
       report_missing(name);
@@ -61,12 +58,14 @@ void load_script(const std::string& name) {
       strip_line_end(line);
       store_line(line);
     }
-    if (file.failed()) report_open_failure(name, file.error());
+    read = !file.failed();
+    if (!read) report_open_failure(name, file.error());
   }
   if (src.count == 0) {
     store_line("size 24 18");
     store_line("");
   }
+  return read;
 }
 
 std::string_view line_text(int n) {

@@ -22,8 +22,10 @@ void textexpand(int n);
 
 // Reads the file into the buffer, a whole line per entry whatever its
 // length, without its line end; a missing, unreadable or empty file leaves
-// the default script "size 24 18" and an empty line. Failures are reported.
-void load_script(const std::string& name);
+// the default script "size 24 18" and an empty line. False, reported, when
+// the file is missing, no regular file or cannot be read whole: the caller
+// then runs nothing.
+bool load_script(const std::string& name);
 
 // Line n; "[EOB]" just past the last line, empty beyond it.
 std::string_view line_text(int n);

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "base/memory.h"
@@ -17,6 +19,7 @@
 #include "driver/source.h"
 #include "driver/wiring.h"
 #include "graphics/device.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -125,7 +128,7 @@ const qualifier* find_qualifier(const std::string& spelt) {
 
 // The resolution after "=" of /PNG=dpi; the default when none is given, or
 // with a message when the value is no whole number in range.
-int png_resolution(const std::string& typed) {
+int png_resolution(const std::string& typed, argument_outcome& outcome) {
   size_t equals = typed.find('=');
   if (equals == std::string::npos) return default_png_dpi;
   std::string value = typed.substr(equals + 1);
@@ -136,8 +139,9 @@ int png_resolution(const std::string& typed) {
     if (digits) dpi = dpi * 10 + (c - '0');
   }
   if (digits && dpi >= 1 && dpi <= max_png_dpi) return dpi;
-  std::printf("PNG resolution {%s} is not a whole number from 1 to %d, %d used \n", value.c_str(),
-              max_png_dpi, default_png_dpi);
+  outcome.reports += "PNG resolution {" + value + "} is not a whole number from 1 to " +
+                     std::to_string(max_png_dpi) + ", " + std::to_string(default_png_dpi) +
+                     " used \n";
   return default_png_dpi;
 }
 
@@ -183,7 +187,7 @@ void apply(qualifier_effect effect, const std::string& typed, argument_outcome& 
     }
     case qualifier_effect::draw: settings.draw_now = true; break;
     case qualifier_effect::pdf: settings.pdf_copy = true; break;
-    case qualifier_effect::png: settings.png_dpi = png_resolution(typed); break;
+    case qualifier_effect::png: settings.png_dpi = png_resolution(typed, outcome); break;
   }
 }
 
@@ -192,8 +196,8 @@ void take_file_name(const std::string& typed, argument_outcome& outcome) {
   settings.file_given = true;
 }
 
-void report_unrecognised(const std::string& upper) {
-  std::printf("Unrecognised qualifier {%s} \n", upper.c_str());
+void report_unrecognised(const std::string& upper, argument_outcome& outcome) {
+  outcome.reports += "Unrecognised qualifier {" + upper + "} \n";
 }
 
 bool read_stdin_line(std::string& line) {
@@ -248,7 +252,7 @@ void print_usage() {
       "Compiles and runs a VUX script and writes the figure as file.ps (or file.eps).\n"
       "Qualifiers (case does not matter; -x and --x may stand for /x):\n"
       "  /EPS          write Encapsulated PostScript (file.eps) instead of a page\n"
-      "  /OUT=name     write the figure to name instead\n"
+      "  /OUT=name     write the figure to name instead (- for standard output)\n"
       "  /PDF          also write file.pdf beside it (needs Ghostscript, gs)\n"
       "  /PNG[=dpi]    also write file.png beside it, at dpi (default %d, up to %d)\n"
       "  /TRACE        echo every compiled and executed line\n"
@@ -269,7 +273,10 @@ void print_usage() {
       "  --version     the version\n"
       "With /EPS, the PDF and PNG copies are cropped to the figure.\n"
       "Environment:\n"
-      "  VUX_NOCONTROLD   when set (to anything), no Ctrl-D lines, as /NOD\n",
+      "  VUX_NOCONTROLD   when set (to anything), no Ctrl-D lines, as /NOD\n"
+      "Exit status: 0 the figure was written; 1 nothing was written (the run was\n"
+      "aborted, a fatal error, a missing script); 2 the output, a copy asked for\n"
+      "or inittex.ini (\\presave) could not be written.\n",
       default_png_dpi, max_png_dpi);
 }
 
@@ -291,15 +298,16 @@ bool is_directory(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// 0 when the script ran, 1 when nothing was written: the script could not be
+// read, or the run was declined or stopped before it began.
 int run_batch(argument_outcome& outcome) {
   std::string name = settings.file_given ? outcome.file_name : ask_file_name();
   name = with_default_extension(name);
   settings.script_name = name;
   textexpand(source_initial_capacity);
-  load_script(name);
+  if (!load_script(name)) return 1;
   if (outcome.debug_prompt) debug_prompts();
-  compile_and_run();
-  return 0;
+  return compile_and_run() ? 0 : 1;
 }
 
 int run_menu(argument_outcome& outcome) {
@@ -314,9 +322,19 @@ int run_menu(argument_outcome& outcome) {
     settings.simple_fonts = true;
     if (!settings.draw_now) read_key();
   }
-  if (settings.file_given) load_script(name);
-  if (settings.draw_now) compile_and_run();
+  if (settings.file_given && !load_script(name)) return 1;
+  if (settings.draw_now && !compile_and_run()) return 1;
   return 0;
+}
+
+// The figure goes to the standard output: everything printed there from now
+// on goes to standard error. 2 when that cannot be arranged.
+int claim_stdout_for_figure() {
+  if (settings.out_name.empty() || !output_names_stdout(settings.out_name)) return 0;
+  if (output_claim_stdout(settings.out_name)) return 0;
+  std::fprintf(stderr, "PS open file VUX_OUTPUT: %s {%s}\n", std::strerror(errno),
+               settings.out_name.c_str());
+  return 2;
 }
 
 }  // namespace
@@ -336,7 +354,7 @@ void read_arguments(const std::vector<std::string>& args, argument_outcome& outc
       if (!settings.file_given)
         take_file_name(typed, outcome);
       else
-        report_unrecognised(upper);
+        report_unrecognised(upper, outcome);
       continue;
     }
     if (const qualifier* q = find_qualifier(as_qualifier(upper))) {
@@ -346,7 +364,7 @@ void read_arguments(const std::vector<std::string>& args, argument_outcome& outc
     if (!settings.file_given && can_start_file_name(typed.empty() ? '\0' : typed[0]))
       take_file_name(typed, outcome);
     else
-      report_unrecognised(upper);
+      report_unrecognised(upper, outcome);
   }
 }
 
@@ -357,7 +375,9 @@ std::vector<std::string> known_qualifiers() {
 }
 
 std::string with_default_extension(const std::string& name) {
-  return name.find('.') == std::string::npos ? name + ".vux" : name;
+  size_t slash = name.rfind('/');
+  size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return name.find('.', base) == std::string::npos ? name + ".vux" : name;
 }
 
 std::string data_root_for(const std::string& binary_dir) {
@@ -379,6 +399,8 @@ int vux_main(int argc, char** argv) {
 
   argument_outcome outcome;
   read_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), outcome);
+  if (int refused = claim_stdout_for_figure(); refused != 0) return refused;
+  std::fputs(outcome.reports.c_str(), stdout);
   if (outcome.help) {
     print_usage();
     return 0;
@@ -390,6 +412,8 @@ int vux_main(int argc, char** argv) {
   install_hooks();
   int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
   if (status == 0) status = write_copies(d_file_name());
+  // \presave could not write its tables: the figure stands, the run failed.
+  if (status == 0 && output_failures() > 0) status = 2;
   platform_status_finish();
   std::fflush(stdout);
   return status;

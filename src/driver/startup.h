@@ -11,16 +11,19 @@ struct argument_outcome {
   bool debug_prompt = false;
   bool help = false;
   bool version = false;
+  // The complaints about arguments, printed once the console's stream is settled.
+  std::string reports;
 };
 
 // Reads the arguments after the program's own path into settings and the
-// outcome, reporting each unrecognised one on standard output.
+// outcome, adding a report of each unrecognised one to outcome.reports.
 void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome);
 
 // The qualifiers the command line knows, spelt as in its table ("/EPS" ...).
 std::vector<std::string> known_qualifiers();
 
-// The name with ".vux" appended when it holds no "." at all.
+// The name with ".vux" appended when its last part (after the last "/")
+// holds no ".".
 std::string with_default_extension(const std::string& name);
 
 // The folder that holds font/ and exe/: the binary's own, or the

@@ -108,20 +108,20 @@ bool eps() { return settings.eps_mode; }
 bool in_path() { return g.inpath; }
 bool device_debug() { return (settings.debug_flags & debug_device) != 0; }
 
-void end_with_output_failure() {
+// A figure that cannot be written whole is no figure: the failure is reported
+// once, with the system's reason and the file, the unfinished file removed and
+// the run ended with status 2.
+[[noreturn]] void end_with_write_failure(int error) {
   dev.out.close();
-  output_discard();
+  output_abandon(output_slot::figure);
   std::fflush(stdout);
+  std::fprintf(stderr, "=========Unable to write to output file %s {%s}\n", std::strerror(error),
+               output_target(output_slot::figure).c_str());
   std::exit(2);
 }
 
-// A figure that cannot be written whole is no figure: the failure is reported
-// once, the unfinished file removed and the run ended with status 2.
 void report_write_failure() {
-  if (!dev.out.take_failure()) return;
-  std::fprintf(stderr, "=========Unable to write to output file %s\n",
-               std::strerror(dev.out.error()));
-  end_with_output_failure();
+  if (dev.out.take_failure()) end_with_write_failure(dev.out.error());
 }
 
 // Whether name is the file of the script being run (also through another
@@ -243,7 +243,7 @@ void put_char(int ch, std::string_view op) {
 
 void device_reset() {
   dev.out.close();
-  output_discard();
+  output_discard_all();
   output_file_reset();
   dev.file_name.clear();
   dev.segments = 0;
@@ -279,10 +279,13 @@ void d_open(double width, double height) {
     std::fflush(stdout);
     std::exit(2);
   }
-  if (!dev.out.open(output_begin(dev.file_name))) {
-    output_discard();
-    std::fprintf(stderr, "PS open file VUX_OUTPUT: %s\n", std::strerror(errno));
+  int fd = output_begin(output_slot::figure, dev.file_name);
+  if (fd < 0 || !dev.out.open(fd)) {
+    int error = errno;
+    if (fd >= 0) output_abandon(output_slot::figure);
     std::fflush(stdout);
+    std::fprintf(stderr, "PS open file VUX_OUTPUT: %s {%s}\n", std::strerror(error),
+                 output_target(output_slot::figure).c_str());
     std::exit(2);
   }
   // A notice on the console, not a message: it carries no line number.
@@ -323,10 +326,7 @@ void d_close() {
   if (!eps() && settings.add_ctrl_d) dev.out.put(ctrl_d_line);
   dev.out.close();
   report_write_failure();
-  if (!output_commit()) {
-    std::fprintf(stderr, "=========Unable to write to output file %s\n", std::strerror(errno));
-    end_with_output_failure();
-  }
+  if (!output_commit(output_slot::figure)) end_with_write_failure(errno);
 }
 
 void d_newpath() {

@@ -118,7 +118,8 @@ bool same_file(const std::string& a, const std::string& b) {
 
 bool is_the_output_file(const std::string& name) {
   if (same_file(name, dev.file_name)) return true;
-  return output_file.pending && same_file(name, output_file.temp_name);
+  std::string temp = output_temp_name(output_slot::figure);
+  return !temp.empty() && same_file(name, temp);
 }
 
 // Whether scaling the current matrix by s in both directions, as the inclusion

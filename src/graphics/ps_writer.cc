@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 // The fast path scales by an exact power of ten in one multiplication or
@@ -148,11 +150,26 @@ size_t ps_format_f(char* out, double v) {
 
 ps_writer::~ps_writer() { close(); }
 
-bool ps_writer::open(const std::string& path) {
+bool ps_writer::open(const std::string& path) { return start(std::fopen(path.c_str(), "w")); }
+
+bool ps_writer::open(int fd) {
+  if (fd < 0) return start(nullptr);
+  std::FILE* file = fdopen(fd, "w");
+  if (!file) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return start(file);
+}
+
+bool ps_writer::start(std::FILE* file) {
+  int error = errno;
   close();
   failed_ = false;
   unreported_ = false;
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = file;
+  errno = error;
   if (!file_) return false;
   if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
   used_ = 0;

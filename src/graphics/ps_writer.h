@@ -41,6 +41,9 @@ class ps_writer {
 
   // Opens path for writing as text; false with errno set when it cannot.
   bool open(const std::string& path);
+  // Writes to the open descriptor fd, which it now owns (closed also when
+  // this fails); false with errno set when it cannot.
+  bool open(int fd);
   // Writes what is buffered and closes; false when any write failed.
   bool close();
   bool is_open() const { return file_ != nullptr; }
@@ -66,6 +69,8 @@ class ps_writer {
   int error() const { return error_; }
 
  private:
+  // Takes file (null when it could not be opened) as the stream written to.
+  bool start(std::FILE* file);
   // Room for n more bytes at buffer_ + used_.
   void reserve(size_t n) {
     if (used_ + n > flush_at) flush();

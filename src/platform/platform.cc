@@ -37,12 +37,6 @@ bool is_terminal(int fd) {
   return *answer;
 }
 
-void restore_on_signal(int signo) {
-  platform_restore_terminal();
-  signal(signo, SIG_DFL);
-  raise(signo);
-}
-
 // Raw mode lasts from the first key read to the program's end; atexit and the
 // default-action signals put the terminal back on every way out.
 void enter_raw_mode() {
@@ -51,11 +45,7 @@ void enter_raw_mode() {
     if (tcgetattr(STDIN_FILENO, &term.original) != 0) return;
     term.saved = true;
     std::atexit(platform_restore_terminal);
-    for (int signo : {SIGINT, SIGTERM, SIGQUIT, SIGHUP}) {
-      struct sigaction old {};
-      sigaction(signo, nullptr, &old);
-      if (old.sa_handler == SIG_DFL) signal(signo, restore_on_signal);
-    }
+    platform_on_ending_signals(platform_restore_terminal);
   }
   termios raw = term.original;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -231,6 +221,40 @@ void platform_restore_terminal() {
 }
 
 namespace {
+
+constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+constexpr int max_cleanups = 4;
+
+struct ending_state {
+  platform_cleanup cleanups[max_cleanups] = {};
+  volatile sig_atomic_t count = 0;
+  bool installed = false;
+};
+
+ending_state ending;
+
+void on_ending_signal(int signo) {
+  for (int i = ending.count - 1; i >= 0; --i) ending.cleanups[i]();
+  // Blocked until the handler returns, the signal then ends the program with
+  // its usual status.
+  signal(signo, SIG_DFL);
+  raise(signo);
+}
+
+void install_ending_handler() {
+  if (ending.installed) return;
+  ending.installed = true;
+  for (int signo : ending_signals) {
+    struct sigaction current {};
+    if (sigaction(signo, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    for (int other : ending_signals) sigaddset(&action.sa_mask, other);
+    sigaction(signo, &action, nullptr);
+  }
+}
+
 platform_signal_handler signal_handlers[NSIG] = {};
 
 void dispatch_signal(int signo, siginfo_t* info, void*) {
@@ -239,6 +263,16 @@ void dispatch_signal(int signo, siginfo_t* info, void*) {
     signal_handlers[signo](signo, info ? info->si_code : 0);
 }
 }  // namespace
+
+void platform_on_ending_signals(platform_cleanup cleanup) {
+  for (int i = 0; i < ending.count; ++i)
+    if (ending.cleanups[i] == cleanup) return;
+  if (ending.count < max_cleanups) {
+    ending.cleanups[ending.count] = cleanup;
+    ending.count = ending.count + 1;
+  }
+  install_ending_handler();
+}
 
 void platform_on_signal(int signo, platform_signal_handler handler) {
   if (signo <= 0 || signo >= NSIG) return;

@@ -54,6 +54,13 @@ void platform_clear_screen();
 // Puts the terminal back as it was found; safe to call at any time.
 void platform_restore_terminal();
 
+// Runs cleanup (async-signal-safe, at most four are kept) when SIGTERM,
+// SIGINT, SIGHUP or SIGQUIT, left at their default action, end the program:
+// the latest registered first, then the signal ends the program as it would
+// have. A signal given a handler of its own (menu mode) is left to it.
+using platform_cleanup = void (*)();
+void platform_on_ending_signals(platform_cleanup cleanup);
+
 // Installs handler for signal signo; the handler receives the signal number
 // and the sub-code the system reports (si_code).
 using platform_signal_handler = void (*)(int signo, int code);

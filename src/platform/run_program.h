@@ -21,7 +21,15 @@ std::string platform_find_program(std::string_view name);
 
 // Runs the program at path with args as its argument list (args[0] is the
 // name it sees), standard input from /dev/null and the other streams shared,
-// and waits for it to end.
-program_outcome platform_run_program(const std::string& path, const std::vector<std::string>& args);
+// and waits for it to end. A given_fd of 0 or more is the program's
+// descriptor 3 (it may write there through /dev/fd/3).
+program_outcome platform_run_program(const std::string& path, const std::vector<std::string>& args,
+                                     int given_fd = -1);
+
+// Ends the program platform_run_program is waiting for, if any, and waits
+// until it is gone: SIGTERM, and SIGKILL when it is still there after two
+// seconds. Safe inside a signal handler; a signal that ends this program
+// calls it first, so no program it started outlives it.
+void platform_end_running_program();
 
 #endif

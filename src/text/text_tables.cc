@@ -1,11 +1,15 @@
 #include "text/text_tables.h"
 
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "platform/output_file.h"
 #include "text/binary_file.h"
 
 namespace {
@@ -21,6 +25,12 @@ text_tables_state initial_tables() {
   for (double& size : t.family_size) size = 1.0;
   clear_active(t);
   return t;
+}
+
+// The system's reason for a failed write of "inittex.ini", with its name.
+void report_reason(int error, const std::string& path) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "Reason: %s {%s}\n", std::strerror(error), path.c_str());
 }
 
 // ---- Little-endian fields of "inittex.ini" ----
@@ -197,9 +207,11 @@ void text_set_family(int family, int style, int font, double size) {
 std::string text_ini_path() { return settings.exe_dir + "exe/inittex.ini"; }
 
 bool text_ini_write(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
+  int fd = output_begin(output_slot::tables, path);
+  if (fd < 0) {
+    int error = errno;
     msg_printf("Could not open inittex.ini file \n");
+    report_reason(error, path);
     return false;
   }
   ini_writer out;
@@ -208,9 +220,23 @@ bool text_ini_write(const std::string& path) {
   for (int i = 0; i < text_ini_mathcode_bytes / 2; ++i) out.int16(text_tables.mathcode[i]);
   write_records(out);
   for (const std::string& text : text_tables.active) out.string(text);
-  bool ok = std::fwrite(out.bytes.data(), 1, out.bytes.size(), file) == out.bytes.size();
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) msg_printf("Could not write inittex.ini file \n");
+  std::string_view bytes(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size());
+  bool ok = output_write_all(fd, bytes);
+  int error = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  // The old file stays whole until the new one is complete.
+  if (!ok) output_abandon(output_slot::tables);
+  if (ok && !output_commit(output_slot::tables)) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    msg_printf("Could not write inittex.ini file \n");
+    report_reason(error, output_target(output_slot::tables));
+  }
   return ok;
 }
 

@@ -104,8 +104,10 @@ void text_add_mathchar(std::string_view name, int code);
 // Math family f (above 15 or negative: family 1) gets font and size factor for style.
 void text_set_family(int family, int style, int font, double size);
 
-// Writes the tables as "inittex.ini" at path; false (with the message) when it
-// cannot be opened for writing.
+// Writes the tables as "inittex.ini" at path, through a temporary file renamed
+// over it when complete; false (with the message and the system's reason,
+// counted as an output that failed) when it cannot be written, the old file
+// then left as it was.
 bool text_ini_write(const std::string& path);
 // Reads "inittex.ini" at path into the tables; false (with the message) when it
 // cannot be opened. A damaged file is reported and read as far as it is sound.

@@ -1,9 +1,15 @@
 // /PDF and /PNG through the real binary: the copies Ghostscript writes beside
 // the PostScript show the figure's pixels where the PostScript has them.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -172,14 +178,73 @@ TEST(CopiesWithoutGhostscript, AFailedConversionKeepsTheEarlierCopy) {
   EXPECT_EQ(r.out, writing("my fig.eps") + writing("my fig.pdf") +
                        "Ghostscript ended with status 3, {my fig.pdf} not written \n");
   EXPECT_EQ(r.file("my fig.pdf"), "earlier copy");
-  std::string arguments = r.file("arguments");
-  std::string temp = ".my fig.pdf.";
-  size_t at = arguments.find("-sOutputFile=./" + temp);
-  ASSERT_NE(at, std::string::npos) << arguments;
-  EXPECT_EQ(arguments.substr(0, at),
-            "-q\n-dSAFER\n-dBATCH\n-dNOPAUSE\n-dEPSCrop\n-sDEVICE=pdfwrite\n");
-  EXPECT_EQ(arguments.substr(arguments.find(".tmp\n", at)), ".tmp\n./my fig.eps\n");
+  // Ghostscript writes through the descriptor it is given, never a name of its own.
+  EXPECT_EQ(r.file("arguments"),
+            "-q\n-dSAFER\n-dBATCH\n-dNOPAUSE\n-dEPSCrop\n-sDEVICE=pdfwrite\n"
+            "-sOutputFile=/dev/fd/3\n./my fig.eps\n");
   EXPECT_EQ(r.written, (std::vector<std::string>{"arguments", "my fig.eps"}));
 }
+
+// A Ghostscript that starts its copy, tells its process number and then
+// takes its time (exec keeps that number for the sleep).
+const std::string slow_gs =
+    "#!/bin/sh\n"
+    "printf '%%PDF-1.4 unfinished' > /dev/fd/3\n"
+    "echo $$ > gs.pid.part && mv gs.pid.part gs.pid\n"
+    "exec sleep 60\n";
+
+class SignalDuringCopy : public testing::TestWithParam<int> {};
+
+// The signal ends vux, the Ghostscript it runs and its unfinished copy; the
+// figure and the earlier copy stay.
+TEST_P(SignalDuringCopy, EndsGhostscriptAndLeavesTheEarlierCopy) {
+  temp_dir programs;
+  fs::path gs = programs.write("gs", slow_gs);
+  chmod(gs.c_str(), 0755);
+  temp_dir folder;
+  const fs::path& dir = folder.dir();
+  folder.write("fig.vux", figure);
+  folder.write("fig.pdf", "earlier copy");
+  pid_t vux = fork();
+  ASSERT_GE(vux, 0);
+  if (vux == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    if (!freopen("/dev/null", "r", stdin) || !freopen("/dev/null", "w", stdout) ||
+        !freopen("/dev/null", "w", stderr))
+      _exit(127);
+    // Inherited as ignored (a job started in the background), the signal would not end vux.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    // The fake gs comes first; its mv and sleep are found after it.
+    const char* path = std::getenv("PATH");
+    setenv("PATH", (programs.dir().string() + ":" + (path ? path : "/bin:/usr/bin")).c_str(), 1);
+    execl(VUX_BINARY, VUX_BINARY, "/EPS", "/PDF", "fig.vux", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Waits until Ghostscript has begun the copy.
+  std::string gs_pid;
+  for (int tries = 0; tries < 20000 && gs_pid.empty(); ++tries) {
+    gs_pid = read_file(dir / "gs.pid");
+    if (gs_pid.empty()) usleep(500);
+  }
+  kill(vux, GetParam());
+  int status = 0;
+  waitpid(vux, &status, 0);
+  ASSERT_FALSE(gs_pid.empty());
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+  pid_t gs_process = static_cast<pid_t>(std::stol(gs_pid));
+  bool gs_gone = kill(gs_process, 0) != 0 && errno == ESRCH;
+  if (!gs_gone) kill(gs_process, SIGKILL);
+  EXPECT_TRUE(gs_gone);
+  EXPECT_EQ(read_file(dir / "fig.pdf"), "earlier copy");
+  EXPECT_NE(read_file(dir / "fig.eps").find("%%Trailer"), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"fig.eps", "fig.pdf", "fig.vux", "gs.pid"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCopy, testing::Values(SIGTERM, SIGINT),
+                         [](const auto& c) { return std::string(strsignal(c.param)); });
 
 }  // namespace

@@ -23,7 +23,8 @@ class AbortQuestion : public testing::TestWithParam<answer_case> {};
 TEST_P(AbortQuestion, OnlyNRunsTheScript) {
   e2e_result r = run_vux(
       {.args = {"fig"}, .files = {{"fig.vux", bad_script}}, .stdin_text = GetParam().answer});
-  EXPECT_EQ(r.status, 0);
+  // A run declined writes nothing, and says so in its status.
+  EXPECT_EQ(r.status, GetParam().runs ? 0 : 1);
   EXPECT_EQ(r.has_file("fig.ps"), GetParam().runs);
   std::string expected = compile_report;
   if (GetParam().runs) expected += "\n Writing output to file (fig.ps) \n";

@@ -62,23 +62,27 @@ TEST_F(SourceBuffer, ALongLineStaysOneLine) {
   }
 }
 
+// An empty script is read (and draws a blank page); a missing one is not.
 TEST_F(SourceBuffer, EmptyAndMissingFilesGiveTheDefaultScript) {
-  load_script(write("empty.vux", ""));
+  EXPECT_TRUE(load_script(write("empty.vux", "")));
   EXPECT_EQ(lines(), (lines_t{"size 24 18", ""}));
   source_reset();
   textexpand(source_initial_capacity);
-  std::string err = capture_stderr([&] { load_script((dir_ / "missing.vux").string()); });
+  bool read = true;
+  std::string err = capture_stderr([&] { read = load_script((dir_ / "missing.vux").string()); });
+  EXPECT_FALSE(read);
   EXPECT_EQ(lines(), (lines_t{"size 24 18", ""}));
   EXPECT_EQ(err, "Input file does not exist (" + (dir_ / "missing.vux").string() + ") \n");
 }
 
 TEST_F(SourceBuffer, ADirectoryIsReportedAsAnOpenFailure) {
   std::string out;
+  bool read = true;
   std::string err =
-      capture_stderr([&] { out = capture_stdout([&] { load_script(dir_.string()); }); });
-  EXPECT_NE(out.find("0: Unable to open input file {" + dir_.string() + "} \n"), std::string::npos);
-  EXPECT_NE(err.find("Reason: Is a directory\n"), std::string::npos);
-  EXPECT_NE(err.find("Press return to continue\n"), std::string::npos);
+      capture_stderr([&] { out = capture_stdout([&] { read = load_script(dir_.string()); }); });
+  EXPECT_FALSE(read);
+  EXPECT_EQ(out, "0: Unable to open input file {" + dir_.string() + "} \n");
+  EXPECT_EQ(err, "Reason: Is a directory\n");
   EXPECT_EQ(lines(), (lines_t{"size 24 18", ""}));
   msg_reset();
 }

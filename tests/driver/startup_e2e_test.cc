@@ -13,6 +13,7 @@ struct command_line_case {
   std::string out;     // standard output, whole
   std::string loaded;  // what loading put on the status line ("" when nothing)
   std::string output;  // the figure written ("" when none)
+  int status = 0;
 };
 
 void PrintTo(const command_line_case& c, std::ostream* os) {
@@ -30,7 +31,7 @@ std::string writing(const std::string& name) {
 TEST_P(CommandLine, LoadsRunsAndReports) {
   const command_line_case& c = GetParam();
   e2e_result r = run_vux({.args = c.args, .files = c.files, .stdin_closed = true});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.out, c.out + (c.output.empty() ? "" : writing(c.output)));
   EXPECT_EQ(r.err.substr(0, c.loaded.size()), c.loaded);
   if (!c.output.empty()) {
@@ -45,11 +46,11 @@ const std::string script = "size 10 8\n";
 const std::string missing = "Input file does not exist (";
 
 const command_line_case command_line_cases[] = {
-    {{"plot"}, {}, "", missing + "plot.vux) \n", "plot.ps"},
+    {{"plot"}, {}, "", missing + "plot.vux) \n", "", 1},
     {{"plot"}, {{"plot.vux", script}}, "", run_status, "plot.ps"},
     {{"PLOT.VUX"}, {{"PLOT.VUX", script}}, "", run_status, "PLOT.ps"},
-    {{"plot.dat"}, {}, "", missing + "plot.dat) \n", "plot.ps"},
-    {{"dir.x/plot"}, {{"dir.x/keep", ""}}, "", missing + "dir.x/plot) \n", "dir.x/plot.ps"},
+    {{"plot.dat"}, {}, "", missing + "plot.dat) \n", "", 1},
+    {{"dir.x/plot"}, {{"dir.x/plot.vux", script}}, "", run_status, "dir.x/plot.ps"},
     {{"sub/plot"}, {{"sub/plot.vux", script}}, "", run_status, "sub/plot.ps"},
     {{"plot", "other"},
      {{"plot.vux", script}},
@@ -70,7 +71,7 @@ const command_line_case command_line_cases[] = {
     {{"/eps", "plot"}, {{"plot.vux", script}}, "", run_status, "plot.eps"},
     {{"./plot.vux"}, {{"plot.vux", script}}, "", run_status, "./plot.ps"},
     {{"/MENU"}, {}, "", "", ""},
-    {{"/MENU", "plot"}, {}, "", missing + "plot.vux) \n", ""},
+    {{"/MENU", "plot"}, {}, "", missing + "plot.vux) \n", "", 1},
     {{"/menu", "/dra"}, {}, "", run_status, ""},
 };
 
@@ -78,26 +79,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(command_line_case
 
 TEST(CommandLine, AnAbsolutePathIsAFileName) {
   e2e_result r = run_vux({.args = {"/nonexistent-dir/plot.vux"}, .stdin_closed = true});
-  EXPECT_EQ(r.err.substr(0, 55), "Input file does not exist (/nonexistent-dir/plot.vux) \n");
-  // The page of the default script cannot be written there.
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("PS open file VUX_OUTPUT: No such file or directory"), std::string::npos);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Input file does not exist (/nonexistent-dir/plot.vux) \n");
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(CommandLine, ADirectoryGivenAsScriptIsReportedWithTheSystemReason) {
   e2e_result r =
       run_vux({.args = {"figs.vux"}, .files = {{"figs.vux/keep", ""}}, .stdin_closed = true});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "0: Unable to open input file {figs.vux} \n" + writing("figs.ps"));
-  EXPECT_EQ(r.err, "Reason: Is a directory\nPress return to continue\n" + run_status);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "0: Unable to open input file {figs.vux} \n");
+  EXPECT_EQ(r.err, "Reason: Is a directory\n");
+  EXPECT_TRUE(r.written.empty());
 }
 
 TEST(CommandLine, PromptsForTheFileNameUntilOneIsGiven) {
-  e2e_result r = run_vux({.stdin_text = "\n\nplot\n"});
+  e2e_result r = run_vux({.files = {{"plot.vux", script}}, .stdin_text = "\n\nplot\n"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Enter name of VUX file ? Enter name of VUX file ? Enter name of VUX file ? " +
                        writing("plot.ps"));
-  EXPECT_EQ(r.err, "Input file does not exist (plot.vux) \n" + run_status);
+  EXPECT_EQ(r.err, run_status);
 }
 
 TEST(CommandLine, EndOfInputAtThePromptEndsWithStatusOne) {

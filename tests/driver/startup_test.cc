@@ -10,7 +10,7 @@ namespace {
 struct arguments_case {
   std::vector<std::string> args;
   std::string file_name;  // "test.vux" when none was taken
-  std::string reported;   // what standard output shows
+  std::string reported;   // what the console shows
   void (*check)(const argument_outcome&);
 };
 
@@ -24,7 +24,9 @@ TEST_P(ReadArguments, SetsTheSettingsAndReportsTheRest) {
   const arguments_case& c = GetParam();
   settings_reset();
   argument_outcome outcome;
-  EXPECT_EQ(capture_stdout([&] { read_arguments(c.args, outcome); }), c.reported);
+  // The reports wait until the console's stream is settled (the figure may take standard output).
+  EXPECT_EQ(capture_stdout([&] { read_arguments(c.args, outcome); }), "");
+  EXPECT_EQ(outcome.reports, c.reported);
   EXPECT_EQ(outcome.file_name, c.file_name);
   if (c.check) c.check(outcome);
 }
@@ -172,11 +174,21 @@ const arguments_case argument_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadArguments, testing::ValuesIn(argument_cases));
 
-TEST(DefaultExtension, AddsVuxOnlyWhenTheNameHoldsNoDot) {
-  EXPECT_EQ(with_default_extension("plot"), "plot.vux");
-  EXPECT_EQ(with_default_extension("plot.dat"), "plot.dat");
-  EXPECT_EQ(with_default_extension("dir.x/plot"), "dir.x/plot");
-  EXPECT_EQ(with_default_extension("figs/plot"), "figs/plot.vux");
+// Only a dot in the last part of the path counts: folders such as ".", ".."
+// or "d.x" hold no extension of the file.
+TEST(DefaultExtension, AddsVuxWhenTheLastPartHoldsNoDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"plot", "plot.vux"},
+      {"plot.dat", "plot.dat"},
+      {"dir.x/plot", "dir.x/plot.vux"},
+      {"figs/plot", "figs/plot.vux"},
+      {"./plot", "./plot.vux"},
+      {"../plot", "../plot.vux"},
+      {"./plot.vux", "./plot.vux"},
+      {"/a.b/c.d/plot", "/a.b/c.d/plot.vux"},
+      {".plot", ".plot"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(with_default_extension(name), expected);
 }
 
 }  // namespace

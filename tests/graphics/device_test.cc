@@ -101,8 +101,9 @@ TEST_F(Device, LandscapePageIsTurned) {
 
 TEST_F(Device, UnwritableOutputEndsWithStatusTwo) {
   settings.out_name = (dir / "no-such-folder" / "x.ps").string();
-  EXPECT_EXIT(g_open(10, 10), testing::ExitedWithCode(2),
-              "^PS open file VUX_OUTPUT: No such file or directory\n$");
+  EXPECT_EXIT(
+      g_open(10, 10), testing::ExitedWithCode(2),
+      "^PS open file VUX_OUTPUT: No such file or directory \\{/.*/no-such-folder/x\\.ps\\}\n$");
 }
 
 TEST_F(Device, AFailedWriteIsReportedOnceAndEndsWithStatusTwo) {
@@ -116,19 +117,20 @@ TEST_F(Device, AFailedWriteIsReportedOnceAndEndsWithStatusTwo) {
     for (int i = 0; i < 50000; ++i) g_line(i % 7, i % 5);
     g_close();
   };
-  EXPECT_EXIT(run(), testing::ExitedWithCode(2),
-              "^=========Unable to write to output file No space left on device\n$");
+  EXPECT_EXIT(
+      run(), testing::ExitedWithCode(2),
+      "^=========Unable to write to output file No space left on device \\{/dev/full\\}\n$");
 }
 
 TEST_F(Device, APageIsWrittenBesideItsNameAndRenamedWhenClosed) {
   settings.out_name = (dir / "fig.ps").string();
   write_file(dir / "fig.ps", "earlier figure\n");
   capture_stdout([] { g_open(10, 10); });
-  ASSERT_TRUE(output_file.pending);
-  EXPECT_EQ(fs::path(output_file.temp_name).parent_path(), dir);
+  ASSERT_FALSE(output_temp_name(output_slot::figure).empty());
+  EXPECT_EQ(fs::path(output_temp_name(output_slot::figure)).parent_path(), dir);
   EXPECT_EQ(read_file(dir / "fig.ps"), "earlier figure\n");
   capture_stdout([] { g_close(); });
-  EXPECT_FALSE(output_file.pending);
+  EXPECT_TRUE(output_temp_name(output_slot::figure).empty());
   EXPECT_NE(read_file(dir / "fig.ps").find("%%Trailer"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

@@ -32,7 +32,8 @@ namespace {
 
 // An open page is written under a temporary name until it is closed.
 fs::path being_written(const fs::path& output) {
-  return output_file.pending ? fs::path(output_file.temp_name) : output;
+  std::string temp = output_temp_name(output_slot::figure);
+  return temp.empty() ? output : fs::path(temp);
 }
 
 }  // namespace

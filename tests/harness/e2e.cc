@@ -1,16 +1,23 @@
 #include "harness/e2e.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <set>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The user and group nobody.
+constexpr unsigned nobody_id = 65534;
 
 std::vector<std::string> environment_for(const e2e_run& run) {
   std::vector<std::string> env;
@@ -58,6 +65,10 @@ e2e_result run_vux(const e2e_run& run) {
   fs::create_directories(io);
   for (const auto& [name, text] : run.files) write_file(result.dir / name, text);
   write_file(io / "stdin", run.stdin_text);
+  if (run.prepare) run.prepare(result.dir);
+  bool drop_privileges = run.unprivileged && geteuid() == 0;
+  if (drop_privileges) chmod(result.dir.c_str(), 0755);
+  const fs::path start = run.subfolder.empty() ? result.dir : result.dir / run.subfolder;
 
   std::string binary = run.binary.empty() ? VUX_BINARY : run.binary;
   std::vector<std::string> args{binary};
@@ -66,7 +77,7 @@ e2e_result run_vux(const e2e_run& run) {
 
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(result.dir.c_str()) != 0) _exit(127);
+    if (chdir(start.c_str()) != 0) _exit(127);
     std::string in_path = run.stdin_closed ? "/dev/null" : (io / "stdin").string();
     int in = open(in_path.c_str(), O_RDONLY);
     int out = open((io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -74,6 +85,16 @@ e2e_result run_vux(const e2e_run& run) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (run.file_size_limit > 0) {
+      // A write past the limit then fails with EFBIG instead of ending the program.
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(run.file_size_limit),
+                   static_cast<rlim_t>(run.file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    if (drop_privileges &&
+        (setgroups(0, nullptr) != 0 || setgid(nobody_id) != 0 || setuid(nobody_id) != 0))
+      _exit(127);
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -92,7 +113,7 @@ e2e_result run_vux(const e2e_run& run) {
   std::set<std::string> given;
   for (const auto& [name, text] : run.files) given.insert(name);
   for (const auto& entry : fs::recursive_directory_iterator(result.dir)) {
-    if (!entry.is_regular_file()) continue;
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
     std::string name = fs::relative(entry.path(), result.dir).string();
     if (!given.count(name)) result.written.push_back(name);
   }

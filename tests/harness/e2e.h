@@ -4,6 +4,7 @@
 #define VUX_TESTS_HARNESS_E2E_H
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ struct e2e_run {
   std::string stdin_text;
   bool stdin_closed = false;  // no standard input at all (/dev/null) when true
   std::string binary;         // defaults to the built vux
+  std::string subfolder;      // the folder of the run's folder the program starts in
+  // Makes what files cannot hold (links, FIFOs, modes) once they are written.
+  std::function<void(const std::filesystem::path& dir)> prepare;
+  long long file_size_limit = 0;  // the most bytes a file may grow to (RLIMIT_FSIZE); 0 none
+  // Started by root, the program runs as the user nobody, so that folder
+  // modes bind it; the run's folder is then open to all.
+  bool unprivileged = false;
 };
 
 struct e2e_result {
@@ -28,7 +36,7 @@ struct e2e_result {
 
   bool has_file(const std::string& name) const;
   std::string file(const std::string& name) const;
-  // Files in the folder after the run, minus those the test wrote.
+  // Regular files (not links) in the folder after the run, minus those the test wrote.
   std::vector<std::string> written;
 };
 

@@ -71,8 +71,8 @@ temp_dir script_dir(const std::string& script) {
 TEST(Terminal, EscapeStopsCompilingAndTheTerminalIsRestored) {
   temp_dir folder = script_dir("size 10 12\namove 1 1\naline 2 2\n");
   terminal_run r = run_on_terminal(folder.dir(), "\x1b");
-  EXPECT_EQ(r.status, 0) << r.screen;
   // Stopped after the first compiled line: nothing ran, no page was written.
+  EXPECT_EQ(r.status, 1) << r.screen;
   EXPECT_FALSE(fs::exists(folder.path("fig.ps"))) << r.screen;
   EXPECT_TRUE(r.lflag_after & ICANON);
   EXPECT_TRUE(r.lflag_after & ECHO);
@@ -98,7 +98,7 @@ TEST(Terminal, AKeyOtherThanEscapeLetsTheRunGoOn) {
 TEST(Terminal, MessagesTakeTheStatusLineOffAndItComesBackBelowThem) {
   temp_dir folder = script_dir("size 10 12\nfoo\n");
   terminal_run r = run_on_terminal(folder.dir(), "y", "Abort (Y/N)");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(
       r.screen.find(
           "\rKVUX V3.3b,  Compiling...\x1b[K\r\x1b[K=== foo\r\n\rKVUX V3.3b,  Compiling...\x1b[K"),
