@@ -234,7 +234,8 @@ TEST(BigFileBlocks, AFileEndingInsideATextBlockReportsItAndDrawsWhatItHolds) {
   e2e_result r = run_with_big_files("size 10 12\nbigfile open.big\namove 5 9\n",
                                     {{"open.big", "amove 2 2\nbegin text\nrline 1 1\nfoo\n"}});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(messages(r), "=== foo\n6: END OF FILE while in block type 9 \n");
+  // Reported on the line that opened the block.
+  EXPECT_EQ(messages(r), "=== begin text\n4: END OF FILE while in block type 9 \n");
   std::string ps = r.file("fig.ps");
   EXPECT_NE(ps.find("(r) s"), std::string::npos);
   EXPECT_NE(ps.find("(f) s"), std::string::npos);
@@ -258,7 +259,9 @@ TEST(BigFileLoops, ALoopLeftOpenEndsWithItsFile) {
       {{"open.big", "sub h\nend sub\nfor i = 1 to 2\n"},
        {"next.big", "sub f\nbegin text\nA\nB\nend text\nnext i\nend sub\n@f\n"}});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(messages(r), "=== next i\n10: Next without for\n");
+  EXPECT_EQ(messages(r),
+            "=== for i = 1 to 2\n7: END OF FILE while in FOR loop, NEXT missing \n"
+            "=== next i\n10: Next without for\n");
   EXPECT_EQ(probes(r), (std::vector<std::string>{"9"}));
   expect_renders(r);
 }
@@ -280,7 +283,7 @@ TEST(BigFileSubroutines, OneLeftOpenDoesNotHoldTheNextFile) {
       "size 10 12\nbigfile open.big\nbigfile next.big\n",
       {{"open.big", "sub g x\n"}, {"next.big", "x = 4\namove x 9\nsub h\nend sub\n@h\n"}});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(messages(r), "");
+  EXPECT_EQ(messages(r), "=== sub g x\n4: END OF FILE while in SUB {G}, END SUB missing \n");
   EXPECT_EQ(probes(r), (std::vector<std::string>{"4"}));
 }
 
