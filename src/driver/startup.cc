@@ -275,8 +275,8 @@ void print_usage() {
       "Environment:\n"
       "  VUX_NOCONTROLD   when set (to anything), no Ctrl-D lines, as /NOD\n"
       "Exit status: 0 the figure was written; 1 nothing was written (the run was\n"
-      "aborted, a fatal error, a missing script); 2 the output, a copy asked for\n"
-      "or inittex.ini (\\presave) could not be written.\n",
+      "aborted, a fatal error, a missing script, nothing drawn); 2 the output, a\n"
+      "copy asked for or inittex.ini (\\presave) could not be written.\n",
       default_png_dpi, max_png_dpi);
 }
 
@@ -411,6 +411,8 @@ int vux_main(int argc, char** argv) {
   }
   install_hooks();
   int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
+  // A run that drew nothing opened no page: no figure was written.
+  if (status == 0 && d_file_name().empty()) status = 1;
   if (status == 0) status = write_copies(d_file_name());
   // \presave could not write its tables: the figure stands, the run failed.
   if (status == 0 && output_failures() > 0) status = 2;

@@ -92,7 +92,7 @@ TEST(Driver, ATenthNestedIncludeIsRefused) {
 
 TEST(Driver, AnEmptyBufferCompilesNothingAndWritesNothing) {
   e2e_result r = run_vux({.args = {"/MENU", "/DRA"}, .stdin_closed = true});
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(r.written.empty());
 }

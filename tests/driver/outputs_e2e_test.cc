@@ -192,6 +192,15 @@ const earlier_figure_case earlier_figure_cases[] = {
      "\n",
      "",
      "3: Abort (Y/N)  [Y] \n"},
+    {"script_draws_nothing",
+     {"fig"},
+     {{"fig.vux", "! only comments\n\n! and a blank line\n"}},
+     "fig.ps",
+     1,
+     false,
+     "",
+     "",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, EarlierFigure, testing::ValuesIn(earlier_figure_cases),

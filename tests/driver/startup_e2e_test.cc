@@ -70,9 +70,10 @@ const command_line_case command_line_cases[] = {
     {{"/OUTPUT=a.ps", "-eps", "--nod", "plot"}, {{"plot.vux", script}}, "", run_status, "a.ps"},
     {{"/eps", "plot"}, {{"plot.vux", script}}, "", run_status, "plot.eps"},
     {{"./plot.vux"}, {{"plot.vux", script}}, "", run_status, "./plot.ps"},
-    {{"/MENU"}, {}, "", "", ""},
+    // Nothing drawn, no figure written: status 1.
+    {{"/MENU"}, {}, "", "", "", 1},
     {{"/MENU", "plot"}, {}, "", missing + "plot.vux) \n", "", 1},
-    {{"/menu", "/dra"}, {}, "", run_status, ""},
+    {{"/menu", "/dra"}, {}, "", run_status, "", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(command_line_cases));
