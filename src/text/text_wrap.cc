@@ -313,7 +313,8 @@ void text_wrap(int32_t* pcode, int length, double width) {
         break;
       case titem_line_end: i = wrap_line_end(w, i, false); continue;
       case titem_paragraph: i = wrap_line_end(w, i, true); continue;
-      case titem_rule: w.at_line_start = false; break;
+      case titem_rule:
+      case titem_bar: w.at_line_start = false; break;
       case titem_size:
         w.size = word_value(pcode, i + 1);
         g_set_hei(w.size);
