@@ -553,15 +553,15 @@ struct compiler {
     emit_size(saved);
   }
 
-  // A part of a fraction or radical compiled at scale of the size, math
-  // characters with it, into scratch; like a group, it leaves the font and
-  // size as they were.
+  // A part of a fraction or radical compiled at scale of the size into
+  // scratch, its math characters at its own size too; like a group, it
+  // leaves the font and size as they were.
   static std::vector<int32_t>& compile_part(std::string_view arg, double scale) {
     text_engine_state& e = text_engine;
     double size = e.p_hei, math_size = e.math_hei;
     int font = e.p_fnt;
     e.p_hei *= scale;
-    e.math_hei *= scale;
+    e.math_hei = e.p_hei;
     std::vector<int32_t>& items = take_scratch();
     text_subcompile(arg, items);
     e.p_hei = size;

@@ -267,8 +267,8 @@ TEST_F(TextMath, ARadicalSignCoversItsBodyAndTheBarContinuesIt) {
   EXPECT_EQ(output(), "");
 }
 
-// The parts of a fraction are groups: a font changed in one is back after
-// it. Math characters in them are set at the parts' size too.
+// The parts of a fraction or radical are groups: a font changed in one is
+// back after it. Math characters in them are set at the parts' size too.
 TEST_F(TextMath, PartsAreGroupsAndSetTheirMathCharactersSmaller) {
   define_families();
   placement f = place(compile("\\frac{\\alpha\\setfont{ss}a}{2}b"));
@@ -277,6 +277,11 @@ TEST_F(TextMath, PartsAreGroupsAndSetTheirMathCharactersSmaller) {
   EXPECT_EQ(f.find('b').font, rm);
   EXPECT_EQ(text_engine.p_fnt, rm);
   EXPECT_NEAR(text_engine.math_hei, 1, eps);
+  // In a superscript the parts are smaller again, and their Greek with them.
+  placement raised = place(compile("x^{\\frac{\\alpha}{2}}"));
+  EXPECT_NEAR(raised.chars[1].size, 0.49, eps);
+  placement root = place(compile("x^{\\sqrt{\\alpha}}"));
+  EXPECT_NEAR(root.chars[2].size, 0.7, eps);
   EXPECT_EQ(output(), "");
 }
 
