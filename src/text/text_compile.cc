@@ -577,9 +577,9 @@ struct compiler {
     x = to_x;
     y = to_y;
   }
-  // Emits a compiled part whose walk starts at (x, y); the pen goes on from its end.
-  void append_part(const std::vector<int32_t>& items, double& x, double& y) {
-    text_extent e = text_pcode_extent(items);
+  // Emits a compiled part of extent e whose walk starts at (x, y); the pen
+  // goes on from its end.
+  void append_part(const std::vector<int32_t>& items, const text_extent& e, double& x, double& y) {
     append(items);
     x += e.advance;
     y += e.rise;
@@ -593,15 +593,15 @@ struct compiler {
     double size = text_engine.p_hei;
     const std::vector<int32_t>& num = compile_part(num_text, math_fraction_scale);
     const std::vector<int32_t>& den = compile_part(den_text, math_fraction_scale);
-    fraction_layout f =
-        layout_fraction(text_pcode_extent(num), text_pcode_extent(den), text_engine.p_fnt, size);
+    text_extent num_extent = text_pcode_extent(num), den_extent = text_pcode_extent(den);
+    fraction_layout f = layout_fraction(num_extent, den_extent, text_engine.p_fnt, size);
     double x = 0, y = 0;
     move_within(x, y, f.num_x, f.num_y);
-    append_part(num, x, y);
+    append_part(num, num_extent, x, y);
     move_within(x, y, f.bar_x, f.bar_y);
     emit(titem_bar, {f.bar_width, f.bar_height});
     move_within(x, y, f.den_x, f.den_y);
-    append_part(den, x, y);
+    append_part(den, den_extent, x, y);
     move_within(x, y, f.advance, 0);
     release_scratch(2);
     emit_size(size);
@@ -623,7 +623,7 @@ struct compiler {
     x += r.sign_advance;
     emit(titem_bar, {e.advance, r.bar_height});
     move_within(x, y, r.sign_advance, 0);
-    append_part(body, x, y);
+    append_part(body, e, x, y);
     move_within(x, y, r.sign_advance + e.advance, 0);
     release_scratch(1);
     emit_size(size);
