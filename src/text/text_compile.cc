@@ -14,6 +14,7 @@
 #include "graphics/gstate.h"
 #include "text/font_table.h"
 #include "text/text_engine.h"
+#include "text/text_math.h"
 #include "text/text_pcode.h"
 #include "text/text_tables.h"
 #include "text/text_wrap.h"
@@ -213,6 +214,7 @@ enum primitive : int {
   prim_linegap,
   prim_rule,
   prim_accent,
+  prim_sqrt,
 };
 
 struct primitive_entry {
@@ -250,6 +252,7 @@ constexpr primitive_entry primitives[] = {
     {"sethei", prim_sethei},
     {"setstretch", prim_setstretch},
     {"sfont", prim_sfont},
+    {"sqrt", prim_sqrt},
     {"ssfont", prim_ssfont},
     {"sub", prim_sub},
     {"sup", prim_sup},
@@ -257,7 +260,7 @@ constexpr primitive_entry primitives[] = {
     {"underbrace", prim_underbrace},
     {"underline", prim_underline},
 };
-static_assert(std::size(primitives) == 34);
+static_assert(std::size(primitives) == 35);
 static_assert(std::is_sorted(std::begin(primitives), std::end(primitives),
                              [](const primitive_entry& a, const primitive_entry& b) {
                                return a.name < b.name;
@@ -428,6 +431,8 @@ struct compiler {
       case prim_hfill: emit(titem_glue, {0, 10 * text_engine.p_hei, 10 * text_engine.p_hei}); break;
       case prim_sup: script(0.8, -0.8); break;
       case prim_sub: script(-0.3, 0.3); break;
+      case prim_frac: fraction(); break;
+      case prim_sqrt: radical(); break;
       case prim_mathchar: math_char(code_of(argument())); break;
       case prim_accent: accent(); break;
       case prim_def: define_macro(); break;
@@ -517,26 +522,122 @@ struct compiler {
     emit_size(old);
   }
 
-  // \sup and \sub: the argument at 0.7 of the size, raised by r0 and back by r1.
-  void script(double r0, double r1) {
+  // The argument of a script, fraction or radical; a control word is taken
+  // as itself (x^\alpha raises the alpha), escape and all.
+  std::string_view math_argument() {
     size_t start = pos;
     bool control_word = start + 1 < text.size() && category_of(text[start]) == tcat_escape &&
                         is_ascii_letter(text[start + 1]) && is_letter(text[start + 1]);
     std::string_view arg = argument();
-    // A control word is raised as itself (x^\alpha raises the alpha), escape and all.
     if (control_word) arg = text.substr(start, 1 + arg.size());
-    double saved = text_engine.p_hei;
-    text_engine.p_hei *= 0.7;
+    return arg;
+  }
+
+  // The scratch p-code of the next nesting depth, kept from text to text;
+  // each use gives its depth back with release_scratch.
+  static std::vector<int32_t>& take_scratch() {
     size_t depth = text_engine.script_items_depth++;
     if (text_engine.script_items.size() <= depth) text_engine.script_items.emplace_back();
-    std::vector<int32_t>& items = text_engine.script_items[depth];
+    return text_engine.script_items[depth];
+  }
+  static void release_scratch(size_t count) { text_engine.script_items_depth -= count; }
+
+  // \sup and \sub: the argument at 0.7 of the size, raised by r0 and back by r1.
+  void script(double r0, double r1) {
+    std::string_view arg = math_argument();
+    double saved = text_engine.p_hei;
+    text_engine.p_hei *= 0.7;
+    std::vector<int32_t>& items = take_scratch();
     text_subcompile(arg, items);
     emit_move(0, r0 * text_engine.p_hei);
     append(items);
     emit_move(0, r1 * text_engine.p_hei);
-    --text_engine.script_items_depth;
+    release_scratch(1);
     text_engine.p_hei = saved;
     emit_size(saved);
+  }
+
+  // A part of a fraction or radical compiled at scale of the size into
+  // scratch, its math characters at its own size too; like a group, it
+  // leaves the font and size as they were.
+  static std::vector<int32_t>& compile_part(std::string_view arg, double scale) {
+    text_engine_state& e = text_engine;
+    double size = e.p_hei, math_size = e.math_hei;
+    int font = e.p_fnt;
+    e.p_hei *= scale;
+    e.math_hei = e.p_hei;
+    std::vector<int32_t>& items = take_scratch();
+    text_subcompile(arg, items);
+    e.p_hei = size;
+    e.math_hei = math_size;
+    e.p_fnt = font;
+    font_load(font);
+    return items;
+  }
+
+  // Moves the pen from (x, y) to (to_x, to_y) of the same formula.
+  void move_within(double& x, double& y, double to_x, double to_y) {
+    emit_move(to_x - x, to_y - y);
+    x = to_x;
+    y = to_y;
+  }
+  // Emits a compiled part of extent e whose walk starts at (x, y); the pen
+  // goes on from its end.
+  void append_part(const std::vector<int32_t>& items, const text_extent& e, double& x, double& y) {
+    append(items);
+    x += e.advance;
+    y += e.rise;
+  }
+
+  // \frac{a}{b}: a over b at 0.7 of the size, a bar between them on the
+  // math axis.
+  void fraction() {
+    std::string_view num_text = math_argument();
+    std::string_view den_text = math_argument();
+    double size = text_engine.p_hei;
+    const std::vector<int32_t>& num = compile_part(num_text, math_fraction_scale);
+    const std::vector<int32_t>& den = compile_part(den_text, math_fraction_scale);
+    text_extent num_extent = text_pcode_extent(num), den_extent = text_pcode_extent(den);
+    fraction_layout f = layout_fraction(num_extent, den_extent, text_engine.p_fnt, size);
+    double x = 0, y = 0;
+    move_within(x, y, f.num_x, f.num_y);
+    append_part(num, num_extent, x, y);
+    move_within(x, y, f.bar_x, f.bar_y);
+    emit(titem_bar, {f.bar_width, f.bar_height});
+    move_within(x, y, f.den_x, f.den_y);
+    append_part(den, den_extent, x, y);
+    move_within(x, y, f.advance, 0);
+    release_scratch(2);
+    emit_size(size);
+  }
+
+  // \sqrt{x}: x under a radical sign of the math families 2 (symbols) and
+  // 3 (extension), or of the fonts TEXSY and TEXEX when they have none.
+  void radical() {
+    std::string_view body_text = math_argument();
+    double size = text_engine.p_hei;
+    const std::vector<int32_t>& body = compile_part(body_text, 1);
+    text_extent e = text_pcode_extent(body);
+    radical_layout r =
+        layout_radical(e, family_font_or(2, "TEXSY"), family_font_or(3, "TEXEX"), size);
+    double x = 0, y = 0;
+    emit_size(r.sign_size);
+    move_within(x, y, 0, r.raise);
+    emit_char(r.font, r.code, r.sign_advance);
+    x += r.sign_advance;
+    emit(titem_bar, {e.advance, r.bar_height});
+    move_within(x, y, r.sign_advance, 0);
+    append_part(body, e, x, y);
+    move_within(x, y, r.sign_advance + e.advance, 0);
+    release_scratch(1);
+    emit_size(size);
+  }
+
+  // The style-0 font of a math family, or the font called name when the
+  // family has none (no "inittex.ini").
+  static int family_font_or(int family, const char* name) {
+    int font = text_tables.family_font[static_cast<size_t>(family * text_styles)];
+    return font != 0 ? font : cvtfont(name);
   }
 
   // \accent{font}{n}{c}: accent n of font over the first character of c,
@@ -735,6 +836,9 @@ void text_pcode_print(const int32_t* pcode, int length) {
       case titem_line_end: std::snprintf(piece, sizeof piece, "5 \n# "); break;
       case titem_rule:
         std::snprintf(piece, sizeof piece, "(rule %3.3f %3.3f) \n# ", f(i + 1), f(i + 2));
+        break;
+      case titem_bar:
+        std::snprintf(piece, sizeof piece, "(bar %3.3f %3.3f) \n# ", f(i + 1), f(i + 2));
         break;
       case titem_color:
         std::snprintf(piece, sizeof piece, "(color %x) \n# ", static_cast<unsigned>(pcode[i + 1]));

@@ -81,6 +81,21 @@ void draw_rule(double x, double y, double w, double h) {
   if (!text_engine.measuring && w > 0) g_box_fill(x, y, x + w, y + h);
 }
 
+// A bar of a fraction or radical is filled in the colour of the characters
+// around it, not in the fill colour a rule takes.
+void draw_bar(double x, double y, double w, double h) {
+  if (text_engine.measuring || w <= 0) {
+    draw_rule(x, y, w, h);
+    return;
+  }
+  uint32_t fill = 0, color = 0;
+  g_get_fill(fill);
+  g_get_color(color);
+  g_set_fill(color);
+  draw_rule(x, y, w, h);
+  g_set_fill(fill);
+}
+
 }  // namespace
 
 void text_draw(const int32_t* pcode, int length) {
@@ -119,6 +134,7 @@ void text_draw(const int32_t* pcode, int length) {
         y += word_value(pcode, i + 2);
         break;
       case titem_rule: draw_rule(x, y, word_value(pcode, i + 1), word_value(pcode, i + 2)); break;
+      case titem_bar: draw_bar(x, y, word_value(pcode, i + 1), word_value(pcode, i + 2)); break;
       case titem_size:
         size = word_value(pcode, i + 1);
         g_set_hei(size);

@@ -11,8 +11,6 @@
 // Each blank line ("\n\n") of a text has its second line end made this
 // character, a paragraph end.
 constexpr char text_paragraph_char = '\xff';
-// Width of a text without one: only forced breaks occur.
-constexpr double text_unbounded_width = 400;
 
 // Compiles text in the graphics state's font and height, breaks it at width
 // (0: at its line ends only) and walks it with text_draw, measuring while the

@@ -19,6 +19,7 @@ enum text_item : int32_t {
   titem_size = 8,        // new size
   titem_font = 9,        // one word; understood, never produced
   titem_paragraph = 10,  // two zero words
+  titem_bar = 11,        // width, height: a rule in the text's colour (\frac, \sqrt)
   titem_nop = 20,        // left by the line breaker
 };
 
@@ -35,6 +36,7 @@ constexpr int text_item_words(int32_t code) {
     case titem_size: return 2;
     case titem_font: return 2;
     case titem_paragraph: return 3;
+    case titem_bar: return 3;
     case titem_nop: return 1;
     default: return 0;
   }

@@ -17,7 +17,7 @@ TEST(TextdefRun, BadMarkupIsReportedAndTheRunGoesOn) {
       "textdef \\foo{x}\n"
       "textdef {{{{{{{{{{\n"
       "textdef }}}}}}}}}}}\n"
-      "textdef \\frac\n"
+      "textdef \\overline\n"
       "amove 1 1\n"
       "box 1 1\n");
   EXPECT_EQ(r.status, 0);
@@ -30,8 +30,8 @@ TEST(TextdefRun, BadMarkupIsReportedAndTheRunGoesOn) {
             "=== textdef }}}}}}}}}}}\n"
             "4: }\n"
             "4: Too many end group brackets \n"
-            "=== textdef \\frac\n"
-            "5: A valid VUX-TEX primitive which isn't implemented yet 7 \n");
+            "=== textdef \\overline\n"
+            "5: A valid VUX-TEX primitive which isn't implemented yet 16 \n");
   EXPECT_NE(r.file("fig.ps").find("1 1 moveto 2 1 l 2 2 l 1 2 l closepath"), std::string::npos);
 }
 

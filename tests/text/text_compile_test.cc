@@ -287,7 +287,7 @@ TEST_F(TextCompile, BadMarkupIsReportedAndSkipped) {
   } cases[] = {
       {"\\foo x", "Unrecognised control sequence {foo} \n"},
       {"a@x", "error, not valid character \n"},
-      {"\\frac x", "A valid VUX-TEX primitive which isn't implemented yet 7 \n"},
+      {"\\left x", "A valid VUX-TEX primitive which isn't implemented yet 8 \n"},
       {"\\underline x", "A valid VUX-TEX primitive which isn't implemented yet 26 \n"},
       {"\\abcdefghijklmnopqrstux", "Unrecognised control sequence {abcdefghijklmnopqrst} \n"},
       {"x\\", "Unrecognised control sequence {} \n"},
@@ -462,7 +462,7 @@ TEST_F(TextCompile, ListingUsesTheDebugTexts) {
   pcode_builder b;
   b.size(1).ch(rm, 'a', 0.5).glue(0.25, 1, 0.125).code(titem_set_glue).num(1).num(2).num(3);
   b.move(1, -1).line_end().rule(2, 3).code(titem_color).raw(0x1ff).code(titem_font).raw(7);
-  b.paragraph().code(titem_nop).code(99);
+  b.paragraph().code(titem_bar).num(4).num(0.5).code(titem_nop).code(99);
   text_pcode_print(b.words.data(), b.length());
   EXPECT_EQ(output(), first_message("(p_hei 1.000) \n") +
                           "1: # a[0.5][sp 0.250 1.000 0.125] \n"
@@ -474,7 +474,8 @@ TEST_F(TextCompile, ListingUsesTheDebugTexts) {
                           "1: # (font 7) \n"
                           "1: \n"
                           "1: 10(paragraph)\n"
-                          "1: # NOP (err=  63 pos=30)\n"
+                          "1: # (bar 4.000 0.500) \n"
+                          "1: # NOP (err=  63 pos=33)\n"
                           "1:  \n");
 }
 

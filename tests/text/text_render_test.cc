@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "harness/e2e.h"
 #include "harness/render.h"
@@ -83,6 +84,67 @@ TEST_F(TextRender, AParagraphOfWidthFiveStaysInsideFiveCentimetres) {
   EXPECT_LE(text.xmax, 6 + pixel_slack);
   EXPECT_GT(text.xmax, 5);             // the lines fill most of the width
   EXPECT_LT(text.ymin, 10 - 4 * 0.5);  // at least five lines
+}
+
+// The rows of ink of the given columns, top first: one per line of a text
+// whose characters of those columns have no descenders.
+std::vector<ink_box> ink_rows(const rendered_page& page, double x_from, double x_to) {
+  std::vector<ink_box> rows;
+  bool in_row = false;
+  for (int py = page.height - 1; py >= 0; --py) {
+    double y = py * cm_per_pixel - portrait_origin_y_cm;
+    ink_box line = ink_of(page, black, x_from, x_to, y, y + cm_per_pixel / 2);
+    if (line.any && !in_row) rows.push_back(line);
+    if (line.any) {
+      rows.back().ymin = std::min(rows.back().ymin, line.ymin);
+      rows.back().xmax = std::max(rows.back().xmax, line.xmax);
+    }
+    in_row = line.any;
+  }
+  return rows;
+}
+
+// A paragraph's last line and a one-line paragraph keep their natural blanks
+// (the old layout stretched both to the margin), while the lines before the
+// last and a line with \hfill reach the margin at x = 9.
+TEST_F(TextRender, ALastLineEndsShortOfTheMarginAndFillReachesIt) {
+  rendered_page page = run_and_render(
+      "size 12 12\nset hei 0.5\namove 1 7\nset just left\nbegin text width 8\n"
+      "A short line of text that the breaker will set on more than one line as we\n"
+      "need three of them here: the last one.\n\nLeft \\hfill Right\n\na b c d e f h i k l m n\n"
+      "end text\n");
+  // Baselines: one skip of 0.5 between lines, 1.25 between paragraphs.
+  auto line_ink = [&](double base) { return ink_of(page, black, 0, 12, base + 0.05, base + 0.2); };
+  ink_box first = line_ink(7), third = line_ink(6), fill = line_ink(4.75), one = line_ink(3.5);
+  ASSERT_TRUE(first.any && third.any && fill.any && one.any);
+  EXPECT_NEAR(first.xmax, 9, 0.1);
+  EXPECT_LT(third.xmax, 8);
+  EXPECT_NEAR(fill.xmax, 9, 0.1);
+  EXPECT_NEAR(fill.xmin, 1, pixel_slack);
+  // Twelve letters and eleven blanks at their natural width.
+  double natural = 11 * font_char_width(1, ' ') * 0.5 + font_ink("abcdefhiklmn", 0.5).xmax;
+  EXPECT_NEAR(one.xmax, 1 + natural, 0.15);
+}
+
+// One line raised by a superscript comes down to keep its gap; the lines
+// after it, and those of the next paragraph, keep one skip (1 cm) between
+// them. The columns of the first word hold only x's, whose ink starts at
+// their baseline.
+TEST_F(TextRender, ASuperscriptedLineSpacesOnlyItself) {
+  rendered_page page = run_and_render(
+      "size 12 16\nset hei 1\namove 1 14\nset just left\nbegin text width 7\n"
+      "xxxxx xxxxx xxxxx x^{x^{x}} xxxxx xxxxx xxxxx xxxxx xxxxx\n\nxxxxx xxxxx xxxxx xxxxx\n"
+      "end text\n");
+  std::vector<ink_box> rows = ink_rows(page, 0.9, 3.4);
+  ASSERT_EQ(rows.size(), 6u);
+  std::vector<double> skips;
+  for (size_t i = 1; i < rows.size(); ++i) skips.push_back(rows[i - 1].ymin - rows[i].ymin);
+  EXPECT_NEAR(rows[0].ymin, 14, pixel_slack);
+  EXPECT_GT(skips[0], 1.15);
+  EXPECT_NEAR(skips[1], 1, pixel_slack);
+  EXPECT_NEAR(skips[2], 1, pixel_slack);
+  EXPECT_NEAR(skips[3], 2.5, pixel_slack);
+  EXPECT_NEAR(skips[4], 1, pixel_slack);
 }
 
 TEST_F(TextRender, ATablesSecondColumnStartsEightOWidthsIn) {

@@ -76,7 +76,7 @@ TEST_F(TextWrap, SetGlueReportsAnUnknownCodeAndStepsOneWord) {
 TEST_F(TextWrap, AShortTextKeepsItsGlueAtNaturalWidth) {
   pcode_builder b;
   b.size(1).word(rm, "xx", 1).glue(0.5, 1, 0.2).word(rm, "xx", 1);
-  EXPECT_EQ(wrap(b, 400), "8 1\nchar x 1 1\nchar x 1 1\n2 0.5 1 0.2\nchar x 1 1\nchar x 1 1\n");
+  EXPECT_EQ(wrap(b, 400), "8 1\nchar x 1 1\nchar x 1 1\n3 0.5 1 0.2\nchar x 1 1\nchar x 1 1\n");
   EXPECT_EQ(output(), "");
 }
 
@@ -93,13 +93,14 @@ TEST_F(TextWrap, AWordLongerThanTheWidthOverflowsItsLine) {
 
 TEST_F(TextWrap, AnOverflowBreaksAtTheLastGlueAndJustifiesTheLine) {
   // Four words of 1 cm in 3 cm: the third word overflows, so the first
-  // line's one glue grows from 0.5 by its whole stretch (ratio 1) to 1 cm.
+  // line's one glue grows from 0.5 by its whole stretch (ratio 1) to 1 cm;
+  // the last line keeps its natural glue.
   pcode_builder b;
   b.size(1).word(rm, "x", 1).glue(0.5, 0.5, 0.2).word(rm, "x", 1).glue(0.5, 0.5, 0.2);
   b.word(rm, "x", 1).glue(0.5, 0.5, 0.2).word(rm, "x", 1);
   EXPECT_EQ(wrap(b, 3),
             "8 1\nchar x 1 1\n3 1 0.5 0.2\nchar x 1 1\n4 -3 -1\n20\n"
-            "char x 1 1\n2 0.5 0.5 0.2\nchar x 1 1\n");
+            "char x 1 1\n3 0.5 0.5 0.2\nchar x 1 1\n");
   // With less stretch the line stays ragged at its natural 2.5 cm.
   pcode_builder r;
   r.size(1).word(rm, "x", 1).glue(0.5, 0.2, 0.2).word(rm, "x", 1).glue(0.5, 0.2, 0.2);
@@ -114,6 +115,54 @@ TEST_F(TextWrap, ALineThatCanStretchEndsExactlyAtTheWidth) {
   b.word(rm, "xx", 1);
   EXPECT_EQ(wrap(b, 3),
             "8 1\nchar x 1 1\n3 1 1 0.2\nchar x 1 1\n4 -3 -1\n20\nchar x 1 1\nchar x 1 1\n");
+}
+
+// With a margin, a line that ends its paragraph keeps its natural glue
+// however much stretch it has: at a paragraph end, a forced line end and the
+// end of the text; a line broken by an overflow is still justified.
+TEST_F(TextWrap, TheLastLineOfAParagraphKeepsItsNaturalGlue) {
+  const char* justified = "8 1\nchar x 1 1\n3 1 1 0.2\nchar x 1 1\n4 -3 -1\n20\n";
+  const char* natural = "char x 1 1\n3 0.5 1 0.2\nchar x 1 1\n";
+  auto ending = [](pcode_builder& b) -> pcode_builder& {
+    b.size(1).word(rm, "x", 1).glue(0.5, 1, 0.2).word(rm, "x", 1).glue(0.5, 1, 0.2);
+    return b.word(rm, "x", 1).glue(0.5, 1, 0.2).word(rm, "x", 1);
+  };
+  pcode_builder at_end;
+  EXPECT_EQ(wrap(ending(at_end), 3), std::string(justified) + natural);
+  pcode_builder at_paragraph;
+  ending(at_paragraph).paragraph().word(rm, "x", 1);
+  EXPECT_EQ(wrap(at_paragraph, 3), std::string(justified) + natural + "4 -2.5 -2.5\nchar x 1 1\n");
+  pcode_builder at_line_end;
+  ending(at_line_end).line_end().word(rm, "x", 1);
+  EXPECT_EQ(wrap(at_line_end, 3), std::string(justified) + natural + "4 -2.5 -1\nchar x 1 1\n");
+  // A paragraph of one line.
+  pcode_builder one;
+  one.size(1).word(rm, "x", 1).glue(0.5, 1, 0.2).word(rm, "x", 1);
+  EXPECT_EQ(wrap(one, 3), "8 1\n" + std::string(natural));
+  EXPECT_EQ(output(), "");
+}
+
+// Fill glue (no natural width, only stretch) takes all the room a line has
+// left, however small its stretch, and the blanks stay natural; on the last
+// line of a paragraph too. Without a margin nothing is stretched.
+TEST_F(TextWrap, FillGlueReachesTheMargin) {
+  pcode_builder last;
+  last.size(1).word(rm, "x", 1).glue(0.5, 1, 0.2).word(rm, "x", 1).glue(0, 0.1, 0.1);
+  last.word(rm, "x", 1);
+  EXPECT_EQ(wrap(last, 10),
+            "8 1\nchar x 1 1\n3 0.5 1 0.2\nchar x 1 1\n3 6.5 0.1 0.1\nchar x 1 1\n");
+  // Two fills share the room by their stretch, on a line broken by an overflow.
+  pcode_builder two;
+  two.size(1).word(rm, "x", 1).glue(0, 1, 1).word(rm, "x", 1).glue(0, 3, 3).word(rm, "x", 1);
+  two.glue(0.5, 1, 0.2).word(rm, "xxxxxxxxx", 1);
+  std::string nine;
+  for (int i = 0; i < 9; ++i) nine += "char x 1 1\n";
+  EXPECT_EQ(wrap(two, 7),
+            "8 1\nchar x 1 1\n3 1 1 1\nchar x 1 1\n3 3 3 3\nchar x 1 1\n4 -7 -1\n20\n" + nine);
+  pcode_builder unbounded;
+  unbounded.size(1).word(rm, "x", 1).glue(0, 0.1, 0.1).word(rm, "x", 1);
+  EXPECT_EQ(wrap(unbounded, 400), "8 1\nchar x 1 1\n3 0 0.1 0.1\nchar x 1 1\n");
+  EXPECT_EQ(output(), "");
 }
 
 TEST_F(TextWrap, TwoForcedLineEndsGiveAnEmptyLine) {
@@ -177,6 +226,33 @@ TEST_F(TextWrap, DeepInkPushesTheNextLineDownToKeepTheGap) {
   EXPECT_EQ(b.words[11], titem_move);
   EXPECT_NEAR(dy, (y1 - 0.5) - y2 - 0.1, 1e-6);
   EXPECT_LT(dy, -1.0);
+}
+
+// Each line is spaced by its own ink: a raised x makes its line come down
+// to keep the gap to the line above, a lowered x pushes the line below; the
+// lines after them are one skip apart again, across a paragraph end too.
+TEST_F(TextWrap, ATallOrDeepLineSpacesOnlyItself) {
+  double x1, y1, x2, y2;
+  font_char_bbox(rm, 'x', x1, y1, x2, y2);
+  ASSERT_EQ(y1, 0);
+  pcode_builder b;
+  b.size(1).word(rm, "x", 1).line_end();
+  b.move(0, 0.8).word(rm, "x", 1).move(0, -0.8).line_end();
+  b.word(rm, "x", 1).line_end();
+  b.move(0, -0.5).word(rm, "x", 1).move(0, 0.5).line_end();
+  b.word(rm, "x", 1).line_end().word(rm, "x", 1).paragraph().word(rm, "x", 1);
+  wrap(b, 400);
+  std::vector<double> dys;
+  for (size_t i = 0; i + 2 < b.words.size(); i += static_cast<size_t>(text_item_words(b.words[i])))
+    if (b.words[i] == titem_move && text_float(b.words[i + 1]) < 0)
+      dys.push_back(static_cast<double>(text_float(b.words[i + 2])));
+  ASSERT_EQ(dys.size(), 6u);
+  EXPECT_NEAR(dys[0], -(0.8 + y2) - 0.1, 1e-6);  // down to the raised x
+  EXPECT_NEAR(dys[1], -1, 1e-6);
+  EXPECT_NEAR(dys[2], -1, 1e-6);
+  EXPECT_NEAR(dys[3], -0.5 - y2 - 0.1, 1e-6);  // away from the lowered x
+  EXPECT_NEAR(dys[4], -1, 1e-6);
+  EXPECT_NEAR(dys[5], -2.5, 1e-6);
 }
 
 TEST_F(TextWrap, TheLineGapAddsToTheLeastGap) {
