@@ -271,9 +271,9 @@ bool valid_plane(int plane) { return plane >= 0 && plane < glyph_plane_count; }
 }  // namespace
 
 const glyph_plane_entry* glyph_plane_find(char32_t code_point) {
-  auto it = std::lower_bound(
-      std::begin(glyph_planes), std::end(glyph_planes), code_point,
-      [](const glyph_plane_entry& e, char32_t cp) { return e.code_point < cp; });
+  auto it =
+      std::lower_bound(std::begin(glyph_planes), std::end(glyph_planes), code_point,
+                       [](const glyph_plane_entry& e, char32_t cp) { return e.code_point < cp; });
   return it != std::end(glyph_planes) && it->code_point == code_point ? &*it : nullptr;
 }
 
