@@ -776,7 +776,8 @@ bool text_expand(std::string_view source, std::string& buffer, size_t capacity) 
   if (!whole) msg_printf("Text too long, cut to %d characters \n", static_cast<int>(room));
   expander ex{buffer, room};
   std::array<std::string_view, text_macro_params_max> args{};
-  std::string replacement;
+  // Kept from text to text, so that a macro allocates nothing once met.
+  std::string& replacement = text_engine.expand_replacement;
   size_t i = 0;
   while (i < buffer.size()) {
     unsigned char c = static_cast<unsigned char>(buffer[i]);

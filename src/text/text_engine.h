@@ -41,6 +41,7 @@ struct text_engine_state {
   // script adds entries while the outer ones are in use.
   std::deque<std::vector<int32_t>> script_items;
   std::deque<std::string> script_texts;
+  std::string expand_replacement;  // a macro's replacement, built by the expander
   size_t script_items_depth = 0;
   size_t script_texts_depth = 0;
 
