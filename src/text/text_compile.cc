@@ -419,7 +419,10 @@ struct compiler {
     int tex = tex_text_font(font);
     if (tex == 0) return false;
     if (route.kind == unicode_route_kind::tex_char) {
-      emit_plain_char(tex, route.code, text_engine.p_hei);
+      if (text_is_accent_code(route.code))
+        emit_mark(tex, route.code);
+      else
+        emit_plain_char(tex, route.code, text_engine.p_hei);
       return true;
     }
     if (!has_latin_letters(font)) return false;
@@ -433,6 +436,18 @@ struct compiler {
     emit_accented(font, moved_code(font, base), tex,
                   moved_code(tex, text_accent_code(route.accent)), place);
     return true;
+  }
+
+  // An accent of the TeX layout drawn on its own (a degree sign, a spacing
+  // acute): its glyph sits in a box as wide as a letter, so it keeps only a
+  // thin space either side of its ink.
+  void emit_mark(int font, int code) {
+    constexpr double thin = 0.05;  // of the size
+    double size = text_engine.p_hei;
+    double x1, y1, x2, y2;
+    font_char_bbox(font, code, x1, y1, x2, y2);
+    emit_move((thin - x1) * size, 0);
+    emit_char(font, code, (x2 + thin) * size);
   }
 
   // Whether every control sequence of markup is a primitive or in the vocabulary.

@@ -445,3 +445,9 @@ const unicode_route* unicode_route_find(char32_t code_point) {
 }
 
 int text_accent_code(text_accent accent) { return accent_codes[static_cast<size_t>(accent)]; }
+
+bool text_is_accent_code(int code) {
+  for (size_t i = 0; i < std::size(accent_codes); ++i)
+    if (accent_codes[i] == code && static_cast<text_accent>(i) != text_accent::stroke) return true;
+  return false;
+}

@@ -51,5 +51,7 @@ const unicode_route* unicode_route_find(char32_t code_point);
 
 // The code of an accent in the TeX text layout.
 int text_accent_code(text_accent accent);
+// Whether code is that of an accent above or below a letter in the TeX text layout.
+bool text_is_accent_code(int code);
 
 #endif

@@ -134,6 +134,20 @@ TEST_F(TextUnicode, TexFontsSetTheAccentOverTheBase) {
   EXPECT_EQ(output(), "");
 }
 
+// A mark drawn on its own, such as the degree sign (the ring accent), keeps
+// a thin space of 0.05 of the size either side of its ink.
+TEST_F(TextUnicode, AMarkOnItsOwnKeepsAThinSpaceEitherSide) {
+  double x1, y1, x2, y2;
+  font_char_bbox(texcmr, 23, x1, y1, x2, y2);
+  pcode_builder b;
+  b.size(1).move(0.05 - x1, 0).ch(texcmr, 23, x2 + 0.05).ch(texcmr, 'C', width(texcmr, 'C'));
+  EXPECT_EQ(compile("\xc2\xb0"
+                    "C",
+                    texcmr),
+            pcode_listing(b.words));
+  EXPECT_EQ(output(), "");
+}
+
 // A cedilla stays at its base's height under a capital; the bar of the
 // Polish l crosses the stem, 1/24 em into a capital L.
 TEST_F(TextUnicode, CedillaAndStrokeAreNotRaised) {
@@ -246,7 +260,8 @@ TEST(UnicodeRoutes, TheTableIsFoundByCodePoint) {
   EXPECT_EQ(text_accent_code(text_accent::acute), 19);
   EXPECT_EQ(text_accent_code(text_accent::stroke), 32);
   // Every Latin-1 and Latin Extended-A letter has a glyph in the planes.
-  for (char32_t cp = 0xC0; cp < 0x180; ++cp) EXPECT_NE(glyph_plane_find(cp), nullptr) << static_cast<unsigned>(cp);
+  for (char32_t cp = 0xC0; cp < 0x180; ++cp)
+    EXPECT_NE(glyph_plane_find(cp), nullptr) << static_cast<unsigned>(cp);
 }
 
 }  // namespace
