@@ -40,7 +40,9 @@ constexpr int font_encoding_ps_specific = 2;  // Symbol, ZapfDingbats
 constexpr int font_encoding_tex_text = 3;     // the TeX text layout: accents, dotless i
 constexpr int font_encoding_math_symbols = 5;
 constexpr int font_encoding_math_extension = 6;
+constexpr int font_encoding_plotter = 7;
 constexpr int font_encoding_marker = 8;
+constexpr int font_encoding_tex_typewriter = 9;
 constexpr int font_encoding_latin1 = 10;     // glyph plane 1 of a PostScript text font
 constexpr int font_encoding_latin_ext = 11;  // glyph plane 2
 

@@ -395,7 +395,9 @@ struct compiler {
     if (text_first_undrawable(u.code_point))
       msg_printf("No glyph for U+%04X in font %s, drawn as ? \n",
                  static_cast<unsigned>(u.code_point), font_get_name(font).c_str());
-    emit_plain_char(font, '?', text_engine.p_hei);
+    // The "?" of a font without ASCII (a math font) is from the TeX text font.
+    int tex = has_ascii(font) ? 0 : tex_text_font(font);
+    emit_plain_char(tex > 0 ? tex : font, '?', text_engine.p_hei);
   }
 
   // The TeX text font the characters of a route come from: font itself when
@@ -404,6 +406,13 @@ struct compiler {
     if (font_get_encoding(font) == font_encoding_tex_text) return font;
     int roman = text_tables.family_font[0];
     return font_get_encoding(roman) == font_encoding_tex_text ? roman : 0;
+  }
+
+  // Whether font has the printable ASCII characters at their codes.
+  static bool has_ascii(int font) {
+    int encoding = font_get_encoding(font);
+    return encoding == font_encoding_standard || encoding == font_encoding_tex_text ||
+           encoding == font_encoding_plotter || encoding == font_encoding_tex_typewriter;
   }
 
   static bool has_latin_letters(int font) {

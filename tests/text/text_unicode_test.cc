@@ -22,6 +22,7 @@ namespace {
 
 constexpr int rm = 1;  // Times: glyph planes
 constexpr int texcmr = 50;
+constexpr int texmi = 51;
 constexpr int plsr = 82;  // a plotter font: ASCII only
 
 // Glyph numbers of Times's planes.
@@ -226,6 +227,12 @@ TEST_F(TextUnicode, ACharacterWithoutAGlyphIsReportedOncePerLine) {
   // Greek letters are markup of the vocabulary, which this run has not loaded.
   compile("\xce\xb1");
   EXPECT_EQ(output(), "2: No glyph for U+03B1 in font RM, drawn as ? \n");
+  // A math font has no "?" of its own: it comes from the roman family's font.
+  text_set_family(0, 0, texcmr, 1);
+  msg_line(3);
+  EXPECT_EQ(compile(snow, texmi),
+            pcode_listing(pcode_builder().size(1).ch(texcmr, '?', width(texcmr, '?')).words));
+  EXPECT_EQ(output(), "=== \n3: No glyph for U+2603 in font TEXMI, drawn as ? \n");
 }
 
 // A superscript, a control sequence name and a table cell each take a whole
