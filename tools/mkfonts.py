@@ -7,7 +7,11 @@ vector files (.fve), from Debian's free font packages.
 Inputs (Debian packages fonts-urw-base35, lmodern, hershey-fonts-data and
 python3-fonttools):
   * URW base-35 AFM files: metrics of the PostScript fonts, in each font's
-    own standard encoding (the PostScript device shows these fonts by name);
+    own standard encoding (the PostScript device shows these fonts by name),
+    and of the text fonts' two glyph planes: the same font re-encoded with
+    the Latin-1 and the Latin Extended-A glyphs ("-latin1.fmt" and
+    "-latinext.fmt" beside the font's own), laid out as the table of
+    src/graphics/glyph_planes.cc says;
   * Latin Modern Type 1 and AFM files, re-encoded by glyph name into the TeX
     layouts (OT1 text, math italic, math symbols, math extension): metrics
     and cubic outlines;
@@ -62,6 +66,9 @@ ENC_TEX_MATHSY = 5
 ENC_TEX_MATHEX = 6
 ENC_PLOTTER = 7
 ENC_MARKER = 8
+ENC_TEX_TYPEWRITER = 9
+ENC_PS_LATIN1 = 10
+ENC_PS_LATINEXT = 11
 
 tex_code_zero_moves_to = 128
 
@@ -106,7 +113,7 @@ TEX_FONTS = [
     ("texcmit", "lmri10", "lm-rep-cmit", ENC_TEX_TEXT),
     ("texcmb", "lmbx10", "lm-rep-cmrm", ENC_TEX_TEXT),
     ("texcmss", "lmss10", "lm-rep-cmrm", ENC_TEX_TEXT),
-    ("texcmtt", "lmtt10", "lm-rep-cmtt", ENC_TEX_TEXT),
+    ("texcmtt", "lmtt10", "lm-rep-cmtt", ENC_TEX_TYPEWRITER),
     ("texmi", "lmmi10", "lm-mathit", ENC_TEX_MATHIT),
     ("texsy", "lmsy10", "lm-mathsy", ENC_TEX_MATHSY),
     ("texex", "lmex10", "lm-mathex", ENC_TEX_MATHEX),
@@ -310,6 +317,58 @@ def ps_font_metrics(afm, encoding):
     return fm
 
 
+# ------------------------------------------------------------- glyph planes
+
+GLYPH_PLANES_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src",
+                                   "graphics", "glyph_planes.cc")
+# Plane number -> (metric file suffix, encoding number).
+PLANES = {1: ("-latin1", ENC_PS_LATIN1), 2: ("-latinext", ENC_PS_LATINEXT)}
+PLANE_FIRST_OWN = 128
+
+
+def glyph_plane_table():
+    """The rows of the device's plane table: (code point, plane, code, glyph name)."""
+    with open(GLYPH_PLANES_SOURCE, encoding="utf-8") as f:
+        text = f.read()
+    rows = [(int(cp, 16), int(plane), int(code, 16), name) for cp, plane, code, name in
+            re.findall(r'\{0x([0-9A-F]+), (\d), 0x([0-9A-F]+), "([A-Za-z0-9.]+)"\}', text)]
+    if len(rows) < 200:
+        sys.exit("%s: only %d glyph plane rows" % (GLYPH_PLANES_SOURCE, len(rows)))
+    return rows
+
+
+def check_plane_zero(afm, glyphs, rows):
+    """The glyphs the table takes from a font's own encoding are at those codes."""
+    for cp, plane, code, name in rows:
+        if plane == 0 and (name not in glyphs or glyphs[name]["code"] != code):
+            sys.exit("%s: %s (U+%04X) is not at code %d" % (afm, name, cp, code))
+
+
+def plane_metrics(afm, plane, rows):
+    """The metrics of a text font re-encoded as a plane: the ASCII characters
+    at their standard codes, the plane's glyphs above 127; only the kerns that
+    involve a plane glyph (the others are the font's own)."""
+    header, glyphs, kerns, _ = parse_afm(os.path.join(URW, afm + ".afm"))
+    check_plane_zero(afm, glyphs, rows)
+    code_of = {}
+    for name in sorted(glyphs):
+        if 32 <= glyphs[name]["code"] < 127:
+            code_of[name] = glyphs[name]["code"]
+    for cp, p, code, name in rows:
+        if p != plane:
+            continue
+        if name not in glyphs:
+            sys.exit("%s: no glyph %s (U+%04X) for plane %d" % (afm, name, cp, plane))
+        code_of[name] = code
+    own = [(left, right, amount) for left, right, amount in kerns
+           if left in code_of and right in code_of
+           and max(code_of[left], code_of[right]) >= PLANE_FIRST_OWN]
+    base = ps_font_metrics(afm, ENC_PS_STANDARD)
+    fm = metrics_from_afm(header, glyphs, own, code_of, PLANES[plane][1])
+    fm.space, fm.stretch, fm.shrink, fm.slant = base.space, base.stretch, base.shrink, base.slant
+    return fm
+
+
 # ---------------------------------------------------------- TeX-layout fonts
 
 def parse_enc(path):
@@ -353,7 +412,7 @@ TEX_TYPEWRITER_LIGATURES = TEX_TEXT_LIGATURES[4:]
 def tex_font_metrics(lm, enc, encoding):
     header, glyphs, kerns, dimens = parse_afm(os.path.join(LM_AFM, lm + ".afm"))
     code_of = tex_code_of(parse_enc(os.path.join(LM_ENC, enc + ".enc")), glyphs)
-    if encoding == ENC_TEX_TEXT:
+    if encoding in (ENC_TEX_TEXT, ENC_TEX_TYPEWRITER):
         table = TEX_TYPEWRITER_LIGATURES if enc == "lm-rep-cmtt" else TEX_TEXT_LIGATURES
         for first, nxt, result in table:
             # The TeX layouts carry some glyphs in their ".cm" forms.
@@ -415,6 +474,17 @@ TEX_LAYOUT_CHECKS = {
         "tau upsilon phi chi psi omega".split())] + [(63, "star"), (tex_code_zero_moves_to, "Gamma")]),
     "texcmr": {12: "fi", 65: "A", 123: "endash", tex_code_zero_moves_to: "Gamma"},
 }
+# The text engine draws Latin letters and marks without a glyph plane from
+# the TeX text layout (src/text/text_unicode.cc): these places must hold.
+TEX_TEXT_UNICODE_PLACES = {
+    12: "fi", 13: "fl", 16: "dotlessi", 17: "dotlessj", 18: "grave", 19: "acute", 20: "caron",
+    21: "breve", 22: "macron", 23: "ring", 24: "cedilla", 25: "germandbls", 26: "ae", 27: "oe",
+    28: "oslash", 29: "AE", 30: "OE", 31: "Oslash", 32: "suppress", 34: "quotedblright.cm",
+    39: "quoteright", 60: "exclamdown", 62: "questiondown", 92: "quotedblleft.cm",
+    94: "circumflex", 95: "dotaccent", 96: "quoteleft", 123: "endash", 124: "emdash",
+    125: "hungarumlaut", 126: "tilde", 127: "dieresis"}
+for _stem in ("texcmr", "texcmit", "texcmb", "texcmss"):
+    TEX_LAYOUT_CHECKS.setdefault(_stem, {}).update(TEX_TEXT_UNICODE_PLACES)
 
 
 def check_tex_layout(stem, code_of):
@@ -732,8 +802,13 @@ def main():
         sys.exit("usage: mkfonts.py OUTDIR")
     outdir = sys.argv[1]
     os.makedirs(outdir, exist_ok=True)
+    planes = glyph_plane_table()
     for stem, afm, encoding in PS_FONTS:
         write(outdir, stem + ".fmt", metric_bytes(ps_font_metrics(afm, encoding)))
+        if encoding != ENC_PS_STANDARD:
+            continue
+        for plane, (suffix, _) in sorted(PLANES.items()):
+            write(outdir, stem + suffix + ".fmt", metric_bytes(plane_metrics(afm, plane, planes)))
     for stem, lm, enc, encoding in TEX_FONTS:
         fm, code_of = tex_font_metrics(lm, enc, encoding)
         check_tex_layout(stem, code_of)

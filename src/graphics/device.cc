@@ -222,6 +222,48 @@ void read_psfont() {
   }
 }
 
+// Defines, once a page: a procedure that copies font `base` with an encoding
+// vector as font `name` (used as: /name encoding /base vuxrecode), the
+// encoding vector of the plane (the standard one with the plane's own glyphs
+// from 128 on), and the plane's re-encoding of the font called ps_name.
+constexpr std::string_view recode_procedure =
+    "/vuxrecode {findfont dup length dict begin {1 index /FID ne {def} {pop pop} ifelse} "
+    "forall /Encoding exch def currentdict end definefont pop} bind def \n";
+constexpr int encoding_names_per_line = 8;
+
+void write_plane_encoding(int plane) {
+  std::string_view encoding = glyph_plane_encoding(plane);
+  dev.out.put("/");
+  dev.out.put(encoding);
+  dev.out.put(" StandardEncoding 256 array copy def \n");
+  dev.out.put(encoding);
+  dev.out.put(" 128 [");
+  for (int code = glyph_plane_first_own; code < 256; ++code) {
+    if ((code - glyph_plane_first_own) % encoding_names_per_line == 0) dev.out.put("\n");
+    dev.out.put(" /");
+    dev.out.put(glyph_plane_name(plane, code));
+  }
+  dev.out.put(" \n] putinterval \n");
+}
+
+void define_plane_font(const std::string& ps_name, int plane) {
+  std::string name = ps_name + std::string(glyph_plane_font_suffix(plane));
+  for (const std::string& defined : dev.plane_fonts)
+    if (defined == name) return;
+  if (!dev.recode_written) dev.out.put(recode_procedure);
+  dev.recode_written = true;
+  if (!dev.plane_encoding_written[plane]) write_plane_encoding(plane);
+  dev.plane_encoding_written[plane] = true;
+  dev.out.put("/");
+  dev.out.put(name);
+  dev.out.put(" ");
+  dev.out.put(glyph_plane_encoding(plane));
+  dev.out.put(" /");
+  dev.out.put(ps_name);
+  dev.out.put(" vuxrecode \n");
+  dev.plane_fonts.push_back(std::move(name));
+}
+
 bool plain_char(int ch) {
   return ch < 127 &&
          ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'));
@@ -252,9 +294,13 @@ void device_reset() {
   dev.written = ps_written_state{};
   dev.gsaves.clear();
   dev.cache_font = 0;
+  dev.cache_plane = 0;
   dev.cache_size = 0.0;
   dev.fonts.clear();
   dev.psfont_read = false;
+  dev.recode_written = false;
+  for (bool& written : dev.plane_encoding_written) written = false;
+  dev.plane_fonts.clear();
 }
 
 std::string d_output_name() {
@@ -577,25 +623,29 @@ void d_char(int font, int ch) {
     ghooks.mychar(font, ch);
     return;
   }
-  if (font != dev.cache_font || g.hei != dev.cache_size) {
+  int plane = ch >> 8;
+  if (font != dev.cache_font || plane != dev.cache_plane || g.hei != dev.cache_size) {
     if (g.hei < min_font_size) {
       msg_printf("Font size is zero, error ********* \n");
       return;
     }
     const ps_font_pair* pair = d_find_ps_font(ghooks.font_get_name(font));
-    if (!pair) {
+    if (!pair || plane < 0 || plane >= glyph_plane_count) {
       ghooks.mychar(font, ch);
       return;
     }
+    if (plane > 0) define_plane_font(pair->ps_name, plane);
     dev.cache_font = font;
+    dev.cache_plane = plane;
     dev.cache_size = g.hei;
     dev.out.put(' ');
     dev.out.put_f(g.hei);
     dev.out.put(" /");
     dev.out.put(pair->ps_name);
+    dev.out.put(glyph_plane_font_suffix(plane));
     dev.out.put(" f ");
   }
-  put_char(ch, in_path() ? ") ps " : ") s ");
+  put_char(ch & 0xff, in_path() ? ") ps " : ") s ");
 }
 
 void d_source(const std::string& line) {

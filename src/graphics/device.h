@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/glyph_planes.h"
 #include "graphics/ps_writer.h"
 
 // Pairs of the font name table: the built-in ones and those of "psfont.dat".
@@ -40,9 +41,15 @@ struct device_state {
   ps_written_state written;
   std::vector<ps_written_state> gsaves;  // one for each d_gsave not yet restored
   int cache_font = 0;
+  int cache_plane = 0;  // the glyph plane of cache_font last selected
   double cache_size = 0.0;
   std::vector<ps_font_pair> fonts;  // empty until the first character
   bool psfont_read = false;
+  // Written on the page at their first use: the re-encoding procedure, the
+  // encoding vector of each glyph plane and each re-encoded font.
+  bool recode_written = false;
+  bool plane_encoding_written[glyph_plane_count] = {};
+  std::vector<std::string> plane_fonts;
 };
 
 extern device_state dev;
@@ -98,6 +105,8 @@ void d_match_line_ends(int cap, int join);
 void d_set_line_width(double w);
 void d_set_line_style(std::string_view s);
 // One character of a font at the PostScript current point, at the height hei.
+// A glyph of plane 1 or 2 (ch = code + 256 x plane) is shown in the font
+// re-encoded as that plane, defined on the page at its first use.
 void d_char(int font, int ch);
 void d_source(const std::string& line);
 void d_get_type(std::string& buffer);

@@ -48,6 +48,12 @@ constexpr int cvtfont_names_per_line = 4;
 
 constexpr const char* font_separators = " \t,";
 
+// The metric files of the glyph planes 1 and 2 are the font's own with these
+// ends, and hold these encoding numbers.
+constexpr const char* plane_file_ends[glyph_plane_count] = {".fmt", "-latin1.fmt", "-latinext.fmt"};
+constexpr int plane_encodings[glyph_plane_count] = {0, font_encoding_latin1,
+                                                    font_encoding_latin_ext};
+
 bool valid_number(int n) { return n > 0 && n < font_table_size; }
 
 bool debugging() { return (settings.debug_flags & debug_fonts) != 0; }
@@ -166,6 +172,21 @@ bool read_lig_kern(binary_cursor& in, mem_vector<lig_kern_entry>& table) {
   }
 }
 
+// The character metrics and the ligature and kerning records after the
+// header; false when the file is damaged.
+bool read_metric_body(binary_cursor& in, mem_vector<char_metric>& metric,
+                      mem_vector<lig_kern_entry>& ligkern) {
+  for (char_metric& m : metric) {
+    m.width = in.float32();
+    m.unused = in.float32();
+    m.x1 = in.float32();
+    m.y1 = in.float32();
+    m.x2 = in.float32();
+    m.y2 = in.float32();
+  }
+  return !in.bad && read_lig_kern(in, ligkern);
+}
+
 void read_metric_header(binary_cursor& in, font_rec& f) {
   f.encoding = in.int16();
   f.space = in.float32();
@@ -210,17 +231,49 @@ void read_metrics(int n) {
                static_cast<double>(f.slant), static_cast<double>(f.box[0]),
                static_cast<double>(f.box[1]), static_cast<double>(f.box[2]),
                static_cast<double>(f.box[3]));
-  for (char_metric& m : metric) {
-    m.width = in.float32();
-    m.unused = in.float32();
-    m.x1 = in.float32();
-    m.y1 = in.float32();
-    m.x2 = in.float32();
-    m.y2 = in.float32();
-  }
-  if (in.bad || !read_lig_kern(in, ligkern)) report_damaged(path);
+  if (!read_metric_body(in, metric, ligkern)) report_damaged(path);
   f.metric = std::move(metric);
   f.ligkern = std::move(ligkern);
+}
+
+// The metric file of glyph plane 1 or 2 beside the font's own metric file.
+std::string plane_file(const std::string& metric_file, int plane) {
+  std::string stem = metric_file;
+  std::string_view own = plane_file_ends[0];
+  if (stem.size() >= own.size() && stem.compare(stem.size() - own.size(), own.size(), own) == 0)
+    stem.resize(stem.size() - own.size());
+  return stem + plane_file_ends[plane];
+}
+
+// Reads glyph plane 1 or 2 of font n; a missing file leaves the font without it.
+void read_plane(int n, int plane) {
+  font_rec& f = font_table.fonts[n];
+  f.planes[plane - 1].looked_for = true;
+  std::string path = font_file_path(plane_file(f.file_metric, plane));
+  std::vector<unsigned char> bytes;
+  if (f.file_metric.empty() || !binary_read_all(path, bytes)) return;
+  mem_vector<char_metric> metric(metric_char_count);
+  mem_vector<lig_kern_entry> ligkern(metric_char_count);
+  binary_cursor in{bytes};
+  font_rec header;
+  read_metric_header(in, header);
+  if (header.encoding != plane_encodings[plane] || !read_metric_body(in, metric, ligkern)) {
+    report_damaged(path);
+    return;
+  }
+  font_plane& p = font_table.fonts[n].planes[plane - 1];
+  p.metric = std::move(metric);
+  p.ligkern = std::move(ligkern);
+}
+
+// The metrics of glyph c of font n (loaded if needed), or null.
+const char_metric* glyph_metric(int n, int c) {
+  if (!valid_number(n) || c < 0 || c >= font_glyph_count) return nullptr;
+  int plane = font_glyph_plane(c);
+  if (!font_has_plane(n, plane)) return nullptr;
+  const font_rec& f = font_table.fonts[n];
+  const mem_vector<char_metric>& metric = plane == 0 ? f.metric : f.planes[plane - 1].metric;
+  return &metric[static_cast<size_t>(c % metric_char_count)];
 }
 
 void print_font_list() {
@@ -253,12 +306,18 @@ int font_number_of(double value) {
 }
 
 const lig_kern_entry* lig_kern_of(int n, int c) {
-  if (!valid_number(n) || c < 0 || c >= metric_char_count) return nullptr;
+  if (!valid_number(n) || c < 0 || c >= font_glyph_count) return nullptr;
   font_load(n);
+  int plane = font_glyph_plane(c);
+  if (plane > 0 && !font_has_plane(n, plane)) return nullptr;
   const font_rec& f = font_table.fonts[n];
-  if (f.ligkern.empty()) return nullptr;
-  return &f.ligkern[static_cast<size_t>(c)];
+  const mem_vector<lig_kern_entry>& table = plane == 0 ? f.ligkern : f.planes[plane - 1].ligkern;
+  if (table.empty()) return nullptr;
+  return &table[static_cast<size_t>(c % metric_char_count)];
 }
+
+// The lower half of the standard encoding is in every plane.
+bool in_every_plane(int glyph) { return glyph >= 0 && glyph < glyph_plane_first_own; }
 
 }  // namespace
 
@@ -313,6 +372,7 @@ void font_unload(int n) {
   font_rec& f = font_table.fonts[n];
   f.metric = mem_vector<char_metric>();
   f.ligkern = mem_vector<lig_kern_entry>();
+  for (font_plane& p : f.planes) p = font_plane{};
 }
 
 void font_free_memory() {
@@ -359,27 +419,32 @@ const font_rec* font_record(int n) {
   return &font_table.fonts[n];
 }
 
+bool font_has_plane(int n, int plane) {
+  if (!valid_number(n) || plane < 0 || plane >= glyph_plane_count) return false;
+  font_load(n);
+  font_rec& f = font_table.fonts[n];
+  if (plane == 0 || !f.loaded()) return f.loaded();
+  if (!f.planes[plane - 1].looked_for) read_plane(n, plane);
+  return !font_table.fonts[n].planes[plane - 1].metric.empty();
+}
+
 void font_char_bbox(int n, int c, double& x1, double& y1, double& x2, double& y2) {
   x1 = y1 = x2 = y2 = 0;
-  if (!valid_number(n) || c < 0 || c >= metric_char_count) return;
-  font_load(n);
-  const font_rec& f = font_table.fonts[n];
-  if (!f.loaded()) return;
-  const char_metric& m = f.metric[static_cast<size_t>(c)];
-  x1 = m.x1;
-  y1 = m.y1;
-  x2 = m.x2;
-  y2 = m.y2;
+  const char_metric* m = glyph_metric(n, c);
+  if (!m) return;
+  x1 = m->x1;
+  y1 = m->y1;
+  x2 = m->x2;
+  y2 = m->y2;
 }
 
 double font_char_width(int n, int c) {
-  if (!valid_number(n) || c < 0 || c >= metric_char_count) return 0;
-  font_load(n);
-  const font_rec& f = font_table.fonts[n];
-  return f.loaded() ? static_cast<double>(f.metric[static_cast<size_t>(c)].width) : 0.0;
+  const char_metric* m = glyph_metric(n, c);
+  return m ? static_cast<double>(m->width) : 0.0;
 }
 
 bool font_lig(int n, int& c, int next) {
+  if (c >= metric_char_count) return false;
   const lig_kern_entry* entry = lig_kern_of(n, c);
   if (!entry || next <= 0 || next >= metric_char_count) return false;
   for (size_t i = 0; i < entry->lig_chars.size(); ++i) {
@@ -394,10 +459,23 @@ bool font_lig(int n, int& c, int next) {
 
 void font_kern(int n, int c, int next, double& k) {
   k = 0;
+  int plane = font_glyph_plane(c);
+  if (next > 0 && next < font_glyph_count && font_glyph_plane(next) != plane) {
+    // A pair across planes meets in the plane of its glyph that is not in every plane.
+    if (plane == 0 && in_every_plane(c)) {
+      plane = font_glyph_plane(next);
+      c += font_glyph(plane, 0);
+    } else if (in_every_plane(next)) {
+      next += font_glyph(plane, 0);
+    } else {
+      return;
+    }
+  }
   const lig_kern_entry* entry = lig_kern_of(n, c);
-  if (!entry || next <= 0 || next >= metric_char_count) return;
+  if (!entry || next <= 0 || next >= font_glyph_count) return;
+  int code = next % metric_char_count;
   for (size_t i = 0; i < entry->kern_chars.size(); ++i) {
-    if (entry->kern_chars[i] != next) continue;
+    if (entry->kern_chars[i] != code) continue;
     k = entry->kern_values[i];
     return;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/memory.h"
+#include "graphics/glyph_planes.h"
 
 // Font numbers 0 to 99; 0 is never a font.
 constexpr int font_table_size = 100;
@@ -33,6 +34,26 @@ constexpr int metric_kern_item_size = 8;
 
 // Encodings 1 and 2 are PostScript fonts; the others are drawn from vectors.
 constexpr int font_last_postscript_encoding = 2;
+// Encodings the text engine tells apart (tools/README.md lists them all).
+constexpr int font_encoding_standard = 1;     // a PostScript text font
+constexpr int font_encoding_ps_specific = 2;  // Symbol, ZapfDingbats
+constexpr int font_encoding_tex_text = 3;     // the TeX text layout: accents, dotless i
+constexpr int font_encoding_math_symbols = 5;
+constexpr int font_encoding_math_extension = 6;
+constexpr int font_encoding_plotter = 7;
+constexpr int font_encoding_marker = 8;
+constexpr int font_encoding_tex_typewriter = 9;
+constexpr int font_encoding_latin1 = 10;     // glyph plane 1 of a PostScript text font
+constexpr int font_encoding_latin_ext = 11;  // glyph plane 2
+
+// Glyph numbers: a code of the font's own encoding (0 to 255), or code +
+// 256 x plane for a glyph of plane 1 or 2 of a PostScript text font
+// (graphics/glyph_planes.h). A plane's metrics are read at its first use
+// from "<stem>-latin1.fmt" or "<stem>-latinext.fmt", beside the font's own
+// "<stem>.fmt"; a font without those files has no planes.
+constexpr int font_glyph_count = glyph_plane_count * metric_char_count;
+constexpr int font_glyph(int plane, int code) { return plane * metric_char_count + code; }
+constexpr int font_glyph_plane(int glyph) { return glyph / metric_char_count; }
 
 // One character's metrics, in units of the font size.
 struct char_metric {
@@ -50,6 +71,13 @@ struct lig_kern_entry {
   mem_vector<float> kern_values;          // the kern of each, font-size units
 };
 
+// The metrics of glyph plane 1 or 2 of a font.
+struct font_plane {
+  mem_vector<char_metric> metric;      // 256 entries once read, else empty
+  mem_vector<lig_kern_entry> ligkern;  // kerning within the plane
+  bool looked_for = false;             // its file was looked for (it may be missing)
+};
+
 struct font_rec {
   std::string name;  // upper case, empty when "font.dat" has no line for the number
   std::string file_metric;
@@ -61,6 +89,7 @@ struct font_rec {
   float space = 0, space_stretch = 0, space_shrink = 0;
   float slant = 0;
   float box[4] = {0, 0, 0, 0};
+  font_plane planes[glyph_plane_count - 1];  // planes 1 and 2; dropped with the metrics
 
   bool loaded() const { return !metric.empty(); }
 };
@@ -118,13 +147,19 @@ std::string font_get_vector_file(int n);
 // The font record (read-only), the table read first; null for a number out of range.
 const font_rec* font_record(int n);
 
-// The box of character c of font n (loaded if needed); zeros without metrics.
+// Whether font n (loaded if needed) has glyph plane 1 or 2; plane 0 is its own.
+bool font_has_plane(int n, int plane);
+
+// The box of glyph c of font n (loaded if needed); zeros without metrics.
 void font_char_bbox(int n, int c, double& x1, double& y1, double& x2, double& y2);
-// The advance width of character c of font n (loaded if needed); 0 without metrics.
+// The advance width of glyph c of font n (loaded if needed); 0 without metrics.
 double font_char_width(int n, int c);
-// When c followed by next forms a ligature in font n, c becomes the ligature: true.
+// When c followed by next forms a ligature in font n, c becomes the ligature:
+// true. Only the font's own codes form ligatures.
 bool font_lig(int n, int& c, int next);
-// k becomes the kern between c and next in font n, 0 when there is none.
+// k becomes the kern between glyphs c and next in font n, 0 when there is
+// none. The codes below 128 are in every plane, so they kern with the glyphs
+// of any plane.
 void font_kern(int n, int c, int next, double& k);
 
 // Gives font n the vector file of font 1 (its own is missing).

@@ -8,6 +8,7 @@
 #include "language/block_lines.h"
 #include "language/pcode.h"
 #include "text/text_draw.h"
+#include "text/utf8.h"
 
 text_blocks_state text_blocks;
 
@@ -71,10 +72,12 @@ void read_cell(std::string_view line, size_t& i, int& col, std::string& cell) {
   while (i < n && line[i] != '\t' && !(is_white(line[i]) && i + 1 < n && is_white(line[i + 1]))) {
     char c = line[i];
     if (needs_escape(c)) cell += '\\';
-    cell += c;
+    // A character of UTF-8 takes one column, however many bytes it has.
+    size_t length = utf8_length_at(line, i);
+    cell.append(line.substr(i, length));
     ++col;
     if (c == '\\' && !(i + 1 < n && line[i + 1] == '\\')) col -= 2;
-    ++i;
+    i += length;
   }
 }
 

@@ -11,13 +11,17 @@
 #include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "graphics/device.h"
+#include "graphics/glyph_planes.h"
 #include "graphics/gstate.h"
 #include "text/font_table.h"
 #include "text/text_engine.h"
 #include "text/text_math.h"
 #include "text/text_pcode.h"
 #include "text/text_tables.h"
+#include "text/text_unicode.h"
 #include "text/text_wrap.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -45,7 +49,7 @@ std::string_view read_name(std::string_view text, size_t& pos) {
   if (is_ascii_letter(text[pos]) && is_letter(text[pos])) {
     while (pos < text.size() && is_letter(text[pos]) && pos - start < text_name_max) ++pos;
   } else {
-    ++pos;
+    pos += utf8_length_at(text, pos);
   }
   std::string_view name = text.substr(start, pos - start);
   if (is_letter(name.back()))
@@ -74,7 +78,9 @@ std::string_view read_argument(std::string_view text, size_t& pos, size_t limit,
     ++pos;
     arg = read_name(text, pos);
   } else {
-    arg = text.substr(pos++, 1);
+    size_t length = utf8_length_at(text, pos);
+    arg = text.substr(pos, length);
+    pos += length;
   }
   if (arg.size() > limit) {
     cut = true;
@@ -279,6 +285,8 @@ struct compiler {
   size_t pos = 0;
   int32_t last_item = 0;  // the code of the last item emitted; 0 after a category 9
   bool done = false;      // out of room, or too many end group brackets
+  int planes_font = 0;    // the font shows_planes answered for last
+  bool planes_shown = false;
 
   // ---- Emitting ----
   bool room_for(size_t words) {
@@ -324,13 +332,20 @@ struct compiler {
 
   // ---- Categories ----
   void character() {
+    if (static_cast<unsigned char>(text[pos]) >= utf8_first_lead) {
+      if (utf8_char u = utf8_at(text, pos); u.length > 0) {
+        unicode_character(u);
+        return;
+      }
+    }
     char raw = text[pos++];
     int c = moved_code(text_engine.p_fnt, value_of(raw));
     int font = text_engine.p_fnt;
-    while (pos < text.size() && sets_character(text[pos]) && font_lig(font, c, value_of(text[pos])))
+    while (pos < text.size() && sets_character(text[pos]) && !starts_utf8(pos) &&
+           font_lig(font, c, value_of(text[pos])))
       ++pos;
     double kern = 0;
-    if (pos < text.size()) font_kern(font, c, value_of(text[pos]), kern);
+    if (pos < text.size()) font_kern(font, c, next_glyph(font), kern);
     double width = font_char_width(font, c);
     if (debugging()) {
       msg_printf("uchar %d, code %d  value %d \n", static_cast<unsigned char>(raw), c,
@@ -338,6 +353,145 @@ struct compiler {
       msg_printf("==char width %d %f %f \n", c, width, kern);
     }
     emit_char(font, c, (width + kern) * text_engine.p_hei);
+  }
+
+  // ---- Characters beyond ASCII ----
+  bool starts_utf8(size_t at) const { return utf8_at(text, at).length > 0; }
+
+  // Whether font shows the glyphs of its planes: a PostScript text font that
+  // the device shows by name. Remembered for the font last asked about.
+  bool shows_planes(int font) {
+    if (font != planes_font) {
+      planes_font = font;
+      planes_shown = font_get_encoding(font) == font_encoding_standard &&
+                     d_find_ps_font(font_get_name(font)) != nullptr;
+    }
+    return planes_shown;
+  }
+
+  // The glyph of font's planes that shows code_point, or -1.
+  int plane_glyph(int font, char32_t code_point) {
+    const glyph_plane_entry* e = glyph_plane_find(code_point);
+    if (!e || !shows_planes(font) || !font_has_plane(font, e->plane)) return -1;
+    return font_glyph(e->plane, e->code);
+  }
+
+  // The glyph at pos that a character before it kerns with: the character's
+  // value, a glyph of a plane, or -1 for a character drawn otherwise.
+  int next_glyph(int font) {
+    utf8_char u = utf8_at(text, pos);
+    return u.length == 0 ? value_of(text[pos]) : plane_glyph(font, u.code_point);
+  }
+
+  void unicode_character(utf8_char u) {
+    pos += u.length;
+    int font = text_engine.p_fnt;
+    if (u.code_point == unicode_soft_hyphen) return;
+    if (u.code_point == unicode_no_break_space) {
+      emit_move(space_of(font) * text_engine.p_hei, 0);
+      return;
+    }
+    if (int glyph = plane_glyph(font, u.code_point); glyph >= 0) {
+      double kern = 0;
+      if (pos < text.size()) font_kern(font, glyph, next_glyph(font), kern);
+      emit_char(font, glyph, (font_char_width(font, glyph) + kern) * text_engine.p_hei);
+      return;
+    }
+    const unicode_route* route = unicode_route_find(u.code_point);
+    if (route && take_route(font, *route)) return;
+    if (text_first_undrawable(u.code_point))
+      msg_printf("No glyph for U+%04X in font %s, drawn as ? \n",
+                 static_cast<unsigned>(u.code_point), font_get_name(font).c_str());
+    // The "?" of a font without ASCII (a math font) is from the TeX text font.
+    int tex = has_ascii(font) ? 0 : tex_text_font(font);
+    emit_plain_char(tex > 0 ? tex : font, '?', text_engine.p_hei);
+  }
+
+  // The TeX text font the characters of a route come from: font itself when
+  // it has the TeX text layout, else the roman math family's; 0 without one.
+  static int tex_text_font(int font) {
+    if (font_get_encoding(font) == font_encoding_tex_text) return font;
+    int roman = text_tables.family_font[0];
+    return font_get_encoding(roman) == font_encoding_tex_text ? roman : 0;
+  }
+
+  // Whether font has the printable ASCII characters at their codes.
+  static bool has_ascii(int font) {
+    int encoding = font_get_encoding(font);
+    return encoding == font_encoding_standard || encoding == font_encoding_tex_text ||
+           encoding == font_encoding_plotter || encoding == font_encoding_tex_typewriter;
+  }
+
+  static bool has_latin_letters(int font) {
+    int encoding = font_get_encoding(font);
+    return encoding != font_encoding_ps_specific && encoding != font_encoding_math_symbols &&
+           encoding != font_encoding_math_extension && encoding != font_encoding_marker;
+  }
+
+  // Draws a character by its route; false when the fonts or the vocabulary
+  // at hand cannot.
+  bool take_route(int font, const unicode_route& route) {
+    if (route.kind == unicode_route_kind::markup) return compile_markup(route.markup);
+    int tex = tex_text_font(font);
+    if (tex == 0) return false;
+    if (route.kind == unicode_route_kind::tex_char) {
+      if (text_is_accent_code(route.code))
+        emit_mark(tex, route.code);
+      else
+        emit_plain_char(tex, route.code, text_engine.p_hei);
+      return true;
+    }
+    if (!has_latin_letters(font)) return false;
+    int base = route.code;
+    // Only the TeX text layout has the dotless letters.
+    if (tex != font && base == tex_dotless_i) base = 'i';
+    if (tex != font && base == tex_dotless_j) base = 'j';
+    accent_place place = route.accent == text_accent::stroke    ? accent_place::stroke
+                         : route.accent == text_accent::cedilla ? accent_place::under
+                                                                : accent_place::over;
+    emit_accented(font, moved_code(font, base), tex,
+                  moved_code(tex, text_accent_code(route.accent)), place);
+    return true;
+  }
+
+  // An accent of the TeX layout drawn on its own (a degree sign, a spacing
+  // acute): its glyph sits in a box as wide as a letter, so it keeps only a
+  // thin space either side of its ink.
+  void emit_mark(int font, int code) {
+    constexpr double thin = 0.05;  // of the size
+    double size = text_engine.p_hei;
+    double x1, y1, x2, y2;
+    font_char_bbox(font, code, x1, y1, x2, y2);
+    emit_move((thin - x1) * size, 0);
+    emit_char(font, code, (x2 + thin) * size);
+  }
+
+  // Whether every control sequence of markup is a primitive or in the vocabulary.
+  static bool markup_known(std::string_view markup) {
+    for (size_t i = 0; i < markup.size(); ++i) {
+      if (markup[i] != '\\') continue;
+      size_t end = i + 1;
+      while (end < markup.size() && is_ascii_letter(markup[end])) ++end;
+      std::string_view name = markup.substr(i + 1, end - i - 1);
+      if (!name.empty() && find_primitive(name) == 0 && text_find_mathchar(name) < 0 &&
+          !text_find_macro(name))
+        return false;
+      i = end - 1;
+    }
+    return true;
+  }
+
+  // Compiles markup in place of a character; false when it names what the
+  // vocabulary does not hold.
+  bool compile_markup(std::string_view markup) {
+    if (!markup_known(markup)) return false;
+    size_t depth = text_engine.script_items_depth++;
+    if (text_engine.script_items.size() <= depth) text_engine.script_items.emplace_back();
+    std::vector<int32_t>& items = text_engine.script_items[depth];
+    text_subcompile(markup, items);
+    append(items);
+    --text_engine.script_items_depth;
+    return true;
   }
 
   void space() {
@@ -651,9 +805,20 @@ struct compiler {
       font_load(font);
       return;
     }
-    double size = text_engine.p_hei;
     int base = moved_code(font, static_cast<unsigned char>(base_text[0]));
-    n = moved_code(accent_font, n);
+    emit_accented(font, base, accent_font, moved_code(accent_font, n), accent_place::over);
+    font_load(font);
+  }
+
+  // Where an accent goes on its base: centred over it (raised when the base
+  // is taller than 0.45 of the size), centred on it at its own height (a
+  // cedilla), or across the stem as TeX sets the bar of the Polish l.
+  enum class accent_place { over, under, stroke };
+
+  // Base character base of font with accent n of accent_font placed on it;
+  // the pen moves on by the base's width.
+  void emit_accented(int font, int base, int accent_font, int n, accent_place place) {
+    double size = text_engine.p_hei;
     double bx1, by1, bx2, by2, ax1, ay1, ax2, ay2;
     font_char_bbox(font, base, bx1, by1, bx2, by2);
     font_char_bbox(accent_font, n, ax1, ay1, ax2, ay2);
@@ -661,11 +826,19 @@ struct compiler {
     double base_llx = bx1 * size, base_urx = bx2 * size, base_ury = by2 * size,
            accent_urx = ax2 * size;
     double raise = base_ury > 0.45 * size ? base_ury - 0.45 * size : 0;
+    double to_accent = base_llx - bw + base_urx / 2 - accent_urx / 2;
+    double back = bw - aw - base_llx - base_urx / 2 + accent_urx / 2;
+    if (place != accent_place::over) raise = 0;
+    if (place == accent_place::stroke) {
+      // TeX kerns the bar 1/24 of an em into a capital L and not into l.
+      double shift = base >= 'A' && base <= 'Z' ? size / 24 : 0;
+      to_accent = shift - bw;
+      back = bw - aw - shift;
+    }
     emit_char(font, base, bw);
-    emit_move(base_llx - bw + base_urx / 2 - accent_urx / 2, raise);
+    emit_move(to_accent, raise);
     emit_char(accent_font, n, aw);
-    emit_move(bw - aw - base_llx - base_urx / 2 + accent_urx / 2, -raise);
-    font_load(font);
+    emit_move(back, -raise);
   }
 
   void run() {
@@ -732,7 +905,8 @@ bool text_expand(std::string_view source, std::string& buffer, size_t capacity) 
   if (!whole) msg_printf("Text too long, cut to %d characters \n", static_cast<int>(room));
   expander ex{buffer, room};
   std::array<std::string_view, text_macro_params_max> args{};
-  std::string replacement;
+  // Kept from text to text, so that a macro allocates nothing once met.
+  std::string& replacement = text_engine.expand_replacement;
   size_t i = 0;
   while (i < buffer.size()) {
     unsigned char c = static_cast<unsigned char>(buffer[i]);

@@ -4,6 +4,7 @@
 #ifndef VUX_TEXT_TEXT_ENGINE_H
 #define VUX_TEXT_TEXT_ENGINE_H
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -11,6 +12,10 @@
 
 // Words of p-code the engine's buffer holds for one text.
 constexpr int text_pcode_max = 5000;
+// Characters without a glyph remembered per line, so that each is reported
+// once however often its text is compiled (measured, then drawn); past
+// these, every other one is reported each time.
+constexpr size_t text_undrawable_max = 16;
 
 struct text_engine_state {
   // ---- The compiler's ----
@@ -36,13 +41,23 @@ struct text_engine_state {
   // script adds entries while the outer ones are in use.
   std::deque<std::vector<int32_t>> script_items;
   std::deque<std::string> script_texts;
+  std::string expand_replacement;  // a macro's replacement, built by the expander
   size_t script_items_depth = 0;
   size_t script_texts_depth = 0;
+
+  // ---- Characters reported as having no glyph ----
+  int undrawable_line = -1;  // the line they were reported on
+  std::array<char32_t, text_undrawable_max> undrawable{};
+  size_t undrawable_count = 0;
 };
 
 extern text_engine_state text_engine;
 
 // Back to the state before the first text (start of the program; tests).
 void text_engine_reset();
+
+// True the first time code_point is met without a glyph on the line being
+// run: the caller reports it.
+bool text_first_undrawable(char32_t code_point);
 
 #endif

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 enum text_item : int32_t {
-  titem_char = 1,        // code (bits 0-7 character, 8-15 font), advance incl. kern
+  titem_char = 1,        // code (bits 0-7 character, 8-15 font, 16-17 plane), advance incl. kern
   titem_glue = 2,        // natural width, stretch, shrink
   titem_set_glue = 3,    // width set by the line breaker, stretch, shrink
   titem_move = 4,        // dx, dy
@@ -46,9 +46,13 @@ constexpr int text_item_words(int32_t code) {
 inline int32_t text_word(float value) { return std::bit_cast<int32_t>(value); }
 inline float text_float(int32_t word) { return std::bit_cast<float>(word); }
 
-// The character word of an item: character in bits 0-7, font in bits 8-15.
-constexpr int32_t text_char_code(int font, int ch) { return (ch & 0xff) + 256 * (font & 0xff); }
-constexpr int text_code_char(int32_t code) { return code & 0xff; }
+// The character word of an item: character in bits 0-7, font in bits 8-15,
+// and for a glyph of a PostScript font's plane 1 or 2 (glyph number code +
+// 256 x plane, text/font_table.h) the plane in bits 16-17.
+constexpr int32_t text_char_code(int font, int ch) {
+  return (ch & 0xff) + 256 * (font & 0xff) + ((ch >> 8) & 0x3) * 0x10000;
+}
+constexpr int text_code_char(int32_t code) { return (code & 0xff) | ((code >> 16) & 0x3) << 8; }
 constexpr int text_code_font(int32_t code) { return (code >> 8) & 0xff; }
 
 #endif

@@ -524,6 +524,41 @@ TEST_F(DeviceFont, UnknownNamesAndHighEncodingsGoToTheVectorFont) {
   EXPECT_EQ(font_calls::vector_chars, (std::vector<std::pair<int, int>>{{4, 'a'}, {3, 'b'}}));
 }
 
+// A glyph of plane 1 or 2 shows in the font re-encoded as that plane: the
+// procedure, the plane's encoding and the re-encoded font are written once,
+// at the first glyph that needs them, and a plane change selects the font anew.
+TEST_F(DeviceFont, PlaneGlyphsShowInTheReencodedFont) {
+  open_page();
+  g_set_hei(0.5);
+  g_char(3, 'a');
+  g_char(3, 0x100 + 0xE9);
+  g_char(3, 0x100 + 0xE9);
+  g_char(3, 'b');
+  g_char(1, 0x200 + 0x142 - 0x80);
+  g_char(3, 0x100 + 0xC5);
+  std::string ps = since_mark();
+  std::string vector = ps.substr(ps.find("/VuxLatin1 StandardEncoding"), 1500);
+  EXPECT_NE(vector.find("VuxLatin1 128 [\n /Euro /minute /second /trademark /.notdef"),
+            std::string::npos)
+      << vector;
+  EXPECT_NE(vector.find(" /Aring /AE /Ccedilla\n /Egrave /Eacute"), std::string::npos) << vector;
+  EXPECT_NE(vector.find(" /ydieresis \n] putinterval \n"), std::string::npos) << vector;
+  size_t times = ps.find("/Times-Roman-Latin1 VuxLatin1 /Times-Roman vuxrecode \n");
+  ASSERT_NE(times, std::string::npos);
+  EXPECT_EQ(ps.find("vuxrecode {"), ps.rfind("vuxrecode {"));
+  EXPECT_EQ(ps.substr(0, ps.find("/vuxrecode")), " 0.500000 /Times-Roman f (a) s ");
+  EXPECT_NE(ps.find("vuxrecode \n 0.500000 /Times-Roman-Latin1 f (\\351) s (\\351) s  0.500000 "
+                    "/Times-Roman f (b) s /VuxLatinExt StandardEncoding"),
+            std::string::npos)
+      << ps;
+  EXPECT_NE(ps.find("/Helvetica-LatinExt VuxLatinExt /Helvetica vuxrecode \n 0.500000 "
+                    "/Helvetica-LatinExt f (\\302) s  0.500000 /Times-Roman-Latin1 f (\\305) s "),
+            std::string::npos)
+      << ps;
+  EXPECT_EQ(ps.find("/Times-Roman-Latin1 VuxLatin1"), times);
+  EXPECT_TRUE(font_calls::vector_chars.empty());
+}
+
 TEST_F(DeviceFont, PsfontDatAddsPairsAfterTheBuiltInOnes) {
   write_psfont(
       "! my fonts\nMYF, Optima-Regular ! a comment\n\nLONE\nRM Palatino-Roman\r\n  "

@@ -91,7 +91,7 @@ TEST_F(FontTable, BoxesMatchTheAfmSources) {
     EXPECT_FLOAT_EQ(static_cast<float>(x2), b.x2) << b.font << " " << b.code;
     EXPECT_FLOAT_EQ(static_cast<float>(y2), b.y2) << b.font << " " << b.code;
   }
-  font_char_bbox(cvtfont("RM"), 300, x1, y1, x2, y2);
+  font_char_bbox(cvtfont("RM"), font_glyph_count, x1, y1, x2, y2);
   EXPECT_EQ(x1 + y1 + x2 + y2, 0.0);
 }
 
@@ -430,6 +430,96 @@ TEST_F(FontTable, DamagedMetricFilesAreReportedNotTrusted) {
     EXPECT_EQ(output(), expected) << c.what;
     EXPECT_TRUE(font_table.fonts[1].loaded()) << c.what;
   }
+}
+
+// The glyphs of the planes 1 and 2 carry their AFM widths and boxes: an
+// accented letter, the euro, the Polish l of Times and Helvetica, and any
+// glyph of Courier six tenths wide.
+TEST_F(FontTable, GlyphPlanesHoldTheAfmMetrics) {
+  struct case_t {
+    const char* font;
+    int plane, code;
+    float width, x1, y1, x2, y2;
+  };
+  const case_t cases[] = {
+      {"RM", 1, 0xE9, 0.444f, 0.025f, -0.010f, 0.424f, 0.678f},
+      {"RM", 1, 0x80, 0.500f, -0.016f, -0.014f, 0.477f, 0.674f},
+      {"RM", 1, 0xB0, 0.400f, 0.057f, 0.390f, 0.343f, 0.676f},
+      {"RM", 2, 0x142 - 0x80, 0.278f, 0.019f, 0.0f, 0.259f, 0.683f},
+      {"SS", 1, 0xE9, 0.556f, 0.040f, -0.023f, 0.513f, 0.740f},
+      {"SS", 2, 0x141 - 0x80, 0.556f, 0.0f, 0.0f, 0.552f, 0.729f},
+  };
+  for (const case_t& c : cases) {
+    int font = cvtfont(c.font), glyph = font_glyph(c.plane, c.code);
+    EXPECT_TRUE(font_has_plane(font, c.plane)) << c.font;
+    EXPECT_FLOAT_EQ(static_cast<float>(font_char_width(font, glyph)), c.width) << c.font << glyph;
+    double x1, y1, x2, y2;
+    font_char_bbox(font, glyph, x1, y1, x2, y2);
+    EXPECT_FLOAT_EQ(static_cast<float>(x1), c.x1) << c.font << " " << glyph;
+    EXPECT_FLOAT_EQ(static_cast<float>(y1), c.y1) << c.font << " " << glyph;
+    EXPECT_FLOAT_EQ(static_cast<float>(x2), c.x2) << c.font << " " << glyph;
+    EXPECT_FLOAT_EQ(static_cast<float>(y2), c.y2) << c.font << " " << glyph;
+  }
+  for (int code = glyph_plane_first_own; code < metric_char_count; ++code)
+    for (int plane = 1; plane <= 2; ++plane) {
+      char32_t cp = plane == 2 ? static_cast<char32_t>(code + 0x80) : static_cast<char32_t>(code);
+      const glyph_plane_entry* e = glyph_plane_find(cp);
+      if (!e || e->plane != plane) continue;
+      EXPECT_FLOAT_EQ(static_cast<float>(font_char_width(cvtfont("PSC"), font_glyph(plane, code))),
+                      0.6f)
+          << plane << " " << code;
+    }
+  EXPECT_EQ(output(), "");
+}
+
+// Kerning within a plane, and across planes through the ASCII characters
+// that every plane holds; two glyphs of different planes beyond ASCII do not kern.
+TEST_F(FontTable, GlyphPlanesKernWithAscii) {
+  struct case_t {
+    int first, next;
+    float kern;
+  };
+  const int eacute = font_glyph(1, 0xE9), aring = font_glyph(1, 0xC5);
+  const int aogonek = font_glyph(2, 0x105 - 0x80), tcaron = font_glyph(2, 0x164 - 0x80);
+  const case_t cases[] = {
+      {'T', eacute, -0.052f}, {'T', aogonek, -0.081f},
+      {aring, 'T', -0.054f},  {tcaron, font_glyph(1, 0xC4), 0.0f},
+      {tcaron, 'A', -0.053f}, {'T', 'o', -0.087f},
+      {eacute, tcaron, 0.0f},
+  };
+  for (const case_t& c : cases) {
+    double k = 1;
+    font_kern(1, c.first, c.next, k);
+    EXPECT_FLOAT_EQ(static_cast<float>(k), c.kern) << c.first << " " << c.next;
+  }
+  int c = font_glyph(1, 'f');
+  EXPECT_FALSE(font_lig(1, c, 'i'));
+}
+
+// A plane is read at its first use and dropped with the font's metrics; the
+// TeX layouts and the symbol fonts have none, and a missing file is no error.
+TEST_F(FontTable, PlanesAreReadWhenFirstUsed) {
+  EXPECT_FALSE(font_has_plane(cvtfont("TEXCMR"), 1));
+  EXPECT_FALSE(font_has_plane(cvtfont("PSSYM"), 1));
+  EXPECT_TRUE(font_has_plane(1, 0));
+  EXPECT_TRUE(font_table.fonts[1].planes[1].metric.empty());
+  EXPECT_TRUE(font_has_plane(1, 2));
+  EXPECT_FALSE(font_table.fonts[1].planes[1].metric.empty());
+  font_unload(1);
+  EXPECT_TRUE(font_table.fonts[1].planes[1].metric.empty());
+  EXPECT_FALSE(font_has_plane(1, 3));
+  EXPECT_EQ(output(), "");
+
+  use_font_dir("RM 1 pstr.fmt\n", {"pstr.fmt"});
+  EXPECT_FALSE(font_has_plane(1, 1));
+  EXPECT_EQ(font_char_width(1, font_glyph(1, 0xE9)), 0.0);
+  EXPECT_EQ(output(), "");
+  // A file that is no plane (its encoding says so) is not trusted.
+  std::filesystem::copy_file(data_dir + "font/pstr.fmt", font_dir() / "pstr-latin1.fmt");
+  font_unload(1);
+  EXPECT_FALSE(font_has_plane(1, 1));
+  EXPECT_EQ(output(), "0: Font metric file {" + (font_dir() / "pstr-latin1.fmt").string() +
+                          "} is damaged \n");
 }
 
 TEST_F(FontTable, PlotterRedirectsTheTextFonts) {

@@ -57,7 +57,10 @@ inline std::string pcode_listing(const std::vector<int32_t>& p) {
       continue;
     }
     if (c == titem_char) {
-      out += "char " + std::string(1, static_cast<char>(text_code_char(p[i + 1]))) + " " +
+      // A glyph of a plane shows its plane after the code.
+      int glyph = text_code_char(p[i + 1]);
+      std::string plane = glyph >= 256 ? "/" + std::to_string(glyph / 256) : "";
+      out += "char " + std::string(1, static_cast<char>(glyph)) + plane + " " +
              std::to_string(text_code_font(p[i + 1])) + " " + number_text(p[i + 2]) + "\n";
     } else {
       out += std::to_string(c);
