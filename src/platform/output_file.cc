@@ -245,10 +245,10 @@ int output_begin(output_slot slot, const std::string& name) {
     int fd = open_direct(target.path);
     return fd >= 0 ? fd : counted_failure(errno);
   }
-  std::string temp;
-  int fd = create_temporary_beside(target.path, temp);
+  // A signal between the creation and the record would leave the file behind.
+  ending_signals_held held;
+  int fd = create_temporary_beside(target.path, out.temp_name);
   if (fd < 0) return counted_failure(errno);
-  out.temp_name = temp;
   out.pending = 1;
   return fd;
 }

@@ -274,6 +274,15 @@ void platform_on_ending_signals(platform_cleanup cleanup) {
   install_ending_handler();
 }
 
+ending_signals_held::ending_signals_held() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signo : ending_signals) sigaddset(&held, signo);
+  sigprocmask(SIG_BLOCK, &held, &before);
+}
+
+ending_signals_held::~ending_signals_held() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+
 void platform_on_signal(int signo, platform_signal_handler handler) {
   if (signo <= 0 || signo >= NSIG) return;
   signal_handlers[signo] = handler;

@@ -3,6 +3,8 @@
 #ifndef VUX_PLATFORM_PLATFORM_H
 #define VUX_PLATFORM_PLATFORM_H
 
+#include <signal.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +62,17 @@ void platform_restore_terminal();
 // have. A signal given a handler of its own (menu mode) is left to it.
 using platform_cleanup = void (*)();
 void platform_on_ending_signals(platform_cleanup cleanup);
+
+// Holds the ending signals back for its lifetime, so that a cleanup never
+// meets what exists but is not yet recorded (a temporary file, a started
+// program); they arrive at its end. before is the mask it replaced.
+struct ending_signals_held {
+  sigset_t before{};
+  ending_signals_held();
+  ~ending_signals_held();
+  ending_signals_held(const ending_signals_held&) = delete;
+  ending_signals_held& operator=(const ending_signals_held&) = delete;
+};
 
 // Installs handler for signal signo; the handler receives the signal number
 // and the sub-code the system reports (si_code).
