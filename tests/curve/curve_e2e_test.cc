@@ -31,12 +31,6 @@ std::string vectors(int count, const char* vector = " 1 0") {
   return text + "\n";
 }
 
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
 TEST(CurveText, FourEqualVectorsDrawTwoStraightSegments) {
   e2e_result r = run_script("amove 2 2\n" + vectors(4) + "rline 0 1\n");
   EXPECT_EQ(r.out, writing);

@@ -28,12 +28,6 @@ e2e_result run_fig(const std::string& script, std::vector<std::string> extra_arg
   return run_vux({.args = args, .files = more_files, .stdin_text = "n\n"});
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 struct geometry_case {
   const char* name;
   const char* script;
@@ -75,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, DegenerateGeometry, testing::ValuesIn(geometry
 TEST(Reliability, ASubroutineCallingItselfTwiceStopsAtTheLimitWithOneMessage) {
   e2e_result r = run_fig("size 10 10\nsub s n\nx = s(1)\nx = s(1)\nend sub\nx = s(1)\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(count(r.out, "Too many nested calls"), 1) << r.out.substr(0, 2000);
+  EXPECT_EQ(count_of(r.out, "Too many nested calls"), 1) << r.out.substr(0, 2000);
 }
 
 TEST(Reliability, AStringDoubledWithoutEndIsCutWithAMessage) {
@@ -136,7 +130,7 @@ TEST(Reliability, ADiskFullEndsWithStatusTwoAndOneMessage) {
   e2e_result r = run_fig("size 10 10\namove 1 1\nfor i = 1 to 20000\nrline 0.0001 0.0001\nnext i\n",
                          {"/OUT=/dev/full"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(count(r.err, "Unable to write to output file"), 1) << r.err;
+  EXPECT_EQ(count_of(r.err, "Unable to write to output file"), 1) << r.err;
 }
 
 TEST(Reliability, AnOutputNamedLikeTheScriptIsRefused) {

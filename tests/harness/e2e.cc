@@ -120,3 +120,9 @@ e2e_result run_vux(const e2e_run& run) {
   keep_outputs(result);
   return result;
 }
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}

@@ -42,4 +42,7 @@ struct e2e_result {
 
 e2e_result run_vux(const e2e_run& run);
 
+// How often part stands in text, overlapping places counted.
+size_t count_of(const std::string& text, const std::string& part);
+
 #endif

@@ -31,12 +31,6 @@ std::string two_row_key(const std::string& extra_option) {
          "end key\n";
 }
 
-size_t count_of(const std::string& text, const std::string& piece) {
-  size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-  return n;
-}
-
 // True when a pixel of colour c lies in the user rectangle, in cm.
 bool colour_in(const rendered_page& page, rgb c, double x1, double y1, double x2, double y2) {
   for (int px = user_pixel_x(x1); px <= user_pixel_x(x2); ++px)

@@ -8,7 +8,7 @@
 
 #include "graphics/gstate.h"
 #include "harness/e2e.h"
-#include "text/font_fixture.h"
+#include "text/text_fixture.h"
 #include "text/text_engine.h"
 #include "text/text_tables.h"
 #include "text_pcode_builder.h"
@@ -21,35 +21,15 @@ constexpr int texcmr = 50;  // TeX roman: ff, fi, fl ligatures
 constexpr int texmi = 51;
 constexpr int texex = 53;
 
-class TextCompile : public font_fixture {
+class TextCompile : public text_fixture {
  protected:
   void SetUp() override {
-    font_fixture::SetUp();
-    graphics_reset();
-    text_engine_reset();
-    text_tables_reset();
-    text_init();  // without an "inittex.ini": the built-in tables
-    std::string init = output();
-    ASSERT_EQ(init, "0: Could not open inittex.ini file \n");
-    msg_reset();
-    msg_line(1);
-    text_engine.p_fnt = rm;
-    text_engine.p_hei = 1;
-    text_engine.math_hei = 1;
-  }
-  void TearDown() override {
-    text_tables_reset();
-    text_engine_reset();
-    graphics_reset();
-    font_fixture::TearDown();
+    text_fixture::SetUp();
+    ASSERT_EQ(init_output, "0: Could not open inittex.ini file \n");
   }
   // Expands and compiles source as a text, listed item by item.
-  std::string compile(const std::string& source) {
-    std::string buffer;
-    text_expand(source, buffer, text_expand_capacity);
-    std::vector<int32_t> pcode;
-    text_compile(buffer, pcode);
-    return pcode_listing(pcode);
+  static std::string compile(const std::string& source) {
+    return pcode_listing(compile_pcode(source));
   }
   std::string expand(const std::string& source, size_t capacity = text_expand_capacity) {
     std::string buffer;

@@ -14,12 +14,6 @@ namespace {
 
 using values = std::vector<std::string>;
 
-size_t count_of(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // Font 1's metrics, for the numbers the scripts must produce.
 class TextScripts : public font_fixture {
  protected:

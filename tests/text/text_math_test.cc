@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/gstate.h"
-#include "text/font_fixture.h"
+#include "text/text_fixture.h"
 #include "text/text_compile.h"
 #include "text/text_engine.h"
 #include "text/text_pcode.h"
@@ -105,26 +105,11 @@ placement place(const std::vector<int32_t>& p) {
   return out;
 }
 
-class TextMath : public font_fixture {
+class TextMath : public text_fixture {
  protected:
   void SetUp() override {
-    font_fixture::SetUp();
-    graphics_reset();
-    text_engine_reset();
-    text_tables_reset();
-    text_init();  // without an "inittex.ini": no math families
-    ASSERT_EQ(output(), "0: Could not open inittex.ini file \n");
-    msg_reset();
-    msg_line(1);
-    text_engine.p_fnt = rm;
-    text_engine.p_hei = 1;
-    text_engine.math_hei = 1;
-  }
-  void TearDown() override {
-    text_tables_reset();
-    text_engine_reset();
-    graphics_reset();
-    font_fixture::TearDown();
+    text_fixture::SetUp();  // no math families
+    ASSERT_EQ(init_output, "0: Could not open inittex.ini file \n");
   }
   // The families of the installed definitions that formulas use.
   void define_families() {
@@ -134,13 +119,7 @@ class TextMath : public font_fixture {
     text_engine.p_hei = 1;
     text_engine.math_hei = 1;
   }
-  std::vector<int32_t> compile(const std::string& source) {
-    std::string buffer;
-    text_expand(source, buffer, text_expand_capacity);
-    std::vector<int32_t> pcode;
-    text_compile(buffer, pcode);
-    return pcode;
-  }
+  static std::vector<int32_t> compile(const std::string& source) { return compile_pcode(source); }
   static double plus_middle(int font) {
     double x1, y1, x2, y2;
     font_char_bbox(font, '+', x1, y1, x2, y2);

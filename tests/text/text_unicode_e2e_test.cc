@@ -18,12 +18,6 @@ namespace {
 
 using values = std::vector<std::string>;
 
-size_t count_of(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 class Utf8Texts : public font_fixture {};
 
 // Each UTF-8 character against the same glyph reached by its 8-bit code, by

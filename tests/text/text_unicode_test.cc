@@ -10,7 +10,7 @@
 
 #include "graphics/glyph_planes.h"
 #include "graphics/gstate.h"
-#include "text/font_fixture.h"
+#include "text/text_fixture.h"
 #include "text/text_blocks.h"
 #include "text/text_compile.h"
 #include "text/text_engine.h"
@@ -29,34 +29,12 @@ constexpr int plsr = 82;  // a plotter font: ASCII only
 constexpr int plane1(int code) { return font_glyph(1, code); }
 constexpr int plane2(char32_t cp) { return font_glyph(2, static_cast<int>(cp) - 0x80); }
 
-class TextUnicode : public font_fixture {
+class TextUnicode : public text_fixture {
  protected:
-  void SetUp() override {
-    font_fixture::SetUp();
-    graphics_reset();
-    text_engine_reset();
-    text_tables_reset();
-    text_init();  // without an "inittex.ini": no math vocabulary
-    output();
-    msg_reset();
-    msg_line(1);
-    text_engine.p_fnt = rm;
-    text_engine.p_hei = 1;
-    text_engine.math_hei = 1;
-  }
-  void TearDown() override {
-    text_tables_reset();
-    text_engine_reset();
-    graphics_reset();
-    font_fixture::TearDown();
-  }
-  std::string compile(const std::string& source, int font = rm) {
+  // Without an "inittex.ini": no math vocabulary.
+  static std::string compile(const std::string& source, int font = rm) {
     text_engine.p_fnt = font;
-    std::string buffer;
-    text_expand(source, buffer, text_expand_capacity);
-    std::vector<int32_t> pcode;
-    text_compile(buffer, pcode);
-    return pcode_listing(pcode);
+    return pcode_listing(compile_pcode(source));
   }
   static double width(int font, int c) { return font_char_width(font, c); }
 };
