@@ -17,6 +17,10 @@ namespace {
 // Where Ghostscript writes: the descriptor it is given, the temporary copy.
 constexpr const char* ghostscript_output = "/dev/fd/3";
 
+// PostScript run before the figure: pdfwrite's list of fonts it never embeds
+// (the base fonts) emptied.
+constexpr const char* pdf_embed_base_fonts = "<</NeverEmbed []>> setdistillerparams";
+
 // Ghostscript reads a leading "-" or "@" as an option or an argument file and
 // a leading "%" or "|" as a device or a pipe; "./" makes every relative name
 // a plain file.
@@ -126,6 +130,9 @@ std::vector<std::string> ghostscript_arguments(copy_format format, const std::st
   if (eps) args.emplace_back("-dEPSCrop");
   if (format == copy_format::pdf) {
     args.emplace_back("-sDEVICE=pdfwrite");
+    // Every font goes into the PDF, the base fonts too, as subsets.
+    args.emplace_back("-dEmbedAllFonts=true");
+    args.emplace_back("-dSubsetFonts=true");
   } else {
     args.emplace_back("-sDEVICE=png16m");
     args.push_back("-r" + std::to_string(dpi));
@@ -133,6 +140,11 @@ std::vector<std::string> ghostscript_arguments(copy_format format, const std::st
     args.emplace_back("-dGraphicsAlphaBits=4");
   }
   args.push_back(output_file_argument(output));
+  if (format == copy_format::pdf) {
+    args.emplace_back("-c");
+    args.emplace_back(pdf_embed_base_fonts);
+    args.emplace_back("-f");
+  }
   args.push_back(as_plain_file(input));
   return args;
 }

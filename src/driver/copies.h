@@ -18,8 +18,9 @@ std::string copy_name(const std::string& ps_name, std::string_view extension);
 
 // Ghostscript's arguments after its own name for writing input as output:
 // restricted to its safe mode, cropped to the bounding box when eps is set,
-// at dpi for PNG. Names are passed so that Ghostscript takes them as plain
-// files, never as options, pipes or devices.
+// every font embedded (as a subset) in a PDF, at dpi for PNG. Names are
+// passed so that Ghostscript takes them as plain files, never as options,
+// pipes or devices; the input comes last.
 std::vector<std::string> ghostscript_arguments(copy_format format, const std::string& input,
                                                const std::string& output, bool eps, int dpi);
 

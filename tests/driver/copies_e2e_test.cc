@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +117,81 @@ TEST_F(Copies, CopiesOfAPageShowThePage) {
   }
 }
 
+// A line of text in every font of the font table, PostScript, TeX-layout
+// and vector fonts alike.
+std::string every_font_script() {
+  std::string script = "size 12 30\n";
+  std::ifstream table(fs::path(VUX_BINARY).parent_path() / "font" / "font.dat");
+  std::string line;
+  double y = 29;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    if (!(fields >> name) || name[0] == '!') continue;
+    script += "amove 1 " + std::to_string(y) + "\nset font " + name + " hei 0.35\ntext " + name +
+              " Abc 123 \\alpha\n";
+    y -= 0.45;
+  }
+  return script;
+}
+
+// The rows of pdffonts: every font the PDF uses, by name, and whether it is embedded.
+std::map<std::string, bool> pdf_fonts(const fs::path& pdf) {
+  int status = 0;
+  std::istringstream rows(program_output({"pdffonts", pdf.string()}, status));
+  std::map<std::string, bool> fonts;
+  std::string row;
+  for (int skip = 0; skip < 2 && std::getline(rows, row); ++skip) {}
+  while (std::getline(rows, row)) {
+    std::istringstream words(row);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    // The name first; from the end: object number, generation, uni, sub, emb.
+    if (w.size() < 7) continue;
+    std::string name = w[0].size() > 7 && w[0][6] == '+' ? w[0].substr(7) : w[0];
+    fonts[name] = w[w.size() - 5] == "yes";
+  }
+  EXPECT_EQ(status, 0);
+  return fonts;
+}
+
+// Journals take a PDF only when it carries its fonts: every one is embedded,
+// the base fonts (Times, Helvetica, Courier, Symbol, ZapfDingbats) too.
+TEST_F(Copies, PdfEmbedsEveryFont) {
+  if (!program_available("pdffonts")) GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+  // The EPS and the page: the same fonts.
+  for (bool eps : {true, false}) {
+    std::vector<std::string> args{"/PDF", "fonts"};
+    if (eps) args.insert(args.begin(), "/EPS");
+    e2e_result r = run_vux(
+        {.args = args, .files = {{"fonts.vux", every_font_script()}}, .stdin_closed = true});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::map<std::string, bool> fonts = pdf_fonts(r.dir / "fonts.pdf");
+    for (const char* name :
+         {"Times-Roman", "Times-BoldItalic", "Helvetica", "Helvetica-Oblique", "Courier",
+          "Courier-Bold", "Symbol", "ZapfDingbats", "ZapfChancery-MediumItalic", "Palatino-Roman",
+          "Bookman-Light", "AvantGarde-Demi", "NewCenturySchlbk-Italic"})
+      EXPECT_EQ(fonts.count(name), 1u) << name;
+    for (const auto& [name, embedded] : fonts) EXPECT_TRUE(embedded) << name << " " << eps;
+  }
+}
+
+// The copies run in Ghostscript's safe mode: PostScript of an EPS file placed
+// in the figure cannot write files, and the copy fails.
+TEST_F(Copies, PostScriptOfTheFigureCannotWriteFiles) {
+  const std::string eps =
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n"
+      "(pwned) (w) file dup (x) writestring closefile\n0 0 moveto 20 20 lineto stroke\n";
+  for (const char* copy : {"/PDF", "/PNG"}) {
+    e2e_result r =
+        run_vux({.args = {"/EPS", copy, "fig"},
+                 .files = {{"fig.vux", "size 10 12\namove 1 1\npostscript inc.eps 3 3\n"},
+                           {"inc.eps", eps}},
+                 .stdin_closed = true});
+    EXPECT_EQ(r.status, 2) << copy;
+    EXPECT_EQ(r.written, std::vector<std::string>{"fig.eps"}) << copy;
+  }
+}
+
 TEST_F(Copies, ABadResolutionIsReportedAndTheDefaultUsed) {
   e2e_result r = run_fig({"/EPS", "/PNG=0"});
   EXPECT_EQ(r.status, 0);
@@ -181,7 +260,8 @@ TEST(CopiesWithoutGhostscript, AFailedConversionKeepsTheEarlierCopy) {
   // Ghostscript writes through the descriptor it is given, never a name of its own.
   EXPECT_EQ(r.file("arguments"),
             "-q\n-dSAFER\n-dBATCH\n-dNOPAUSE\n-dEPSCrop\n-sDEVICE=pdfwrite\n"
-            "-sOutputFile=/dev/fd/3\n./my fig.eps\n");
+            "-dEmbedAllFonts=true\n-dSubsetFonts=true\n-sOutputFile=/dev/fd/3\n"
+            "-c\n<</NeverEmbed []>> setdistillerparams\n-f\n./my fig.eps\n");
   EXPECT_EQ(r.written, (std::vector<std::string>{"arguments", "my fig.eps"}));
 }
 
