@@ -265,26 +265,63 @@ TEST(CopiesWithoutGhostscript, AFailedConversionKeepsTheEarlierCopy) {
   EXPECT_EQ(r.written, (std::vector<std::string>{"arguments", "my fig.eps"}));
 }
 
-// A Ghostscript that starts its copy, tells its process number and then
-// takes its time (exec keeps that number for the sleep).
-const std::string slow_gs =
-    "#!/bin/sh\n"
-    "printf '%%PDF-1.4 unfinished' > /dev/fd/3\n"
-    "echo $$ > gs.pid.part && mv gs.pid.part gs.pid\n"
-    "exec sleep 60\n";
+// Where the real programs are, for a PATH that holds some of them.
+std::string real_program(const std::string& name) {
+  int status = 0;
+  std::string path = program_output({"sh", "-c", "command -v " + name}, status);
+  while (!path.empty() && path.back() == '\n') path.pop_back();
+  return path;
+}
 
-class SignalDuringCopy : public testing::TestWithParam<int> {};
-
-// The signal ends vux, the Ghostscript it runs and its unfinished copy; the
-// figure and the earlier copy stay.
-TEST_P(SignalDuringCopy, EndsGhostscriptAndLeavesTheEarlierCopy) {
+// A folder for the PATH with the real Ghostscript and, when given, a
+// pdftocairo of the test's own.
+struct converters {
   temp_dir programs;
-  fs::path gs = programs.write("gs", slow_gs);
-  chmod(gs.c_str(), 0755);
+  explicit converters(const std::string& pdftocairo = "") {
+    fs::create_symlink(real_program("gs"), programs.path("gs"));
+    if (pdftocairo.empty()) return;
+    fs::path fake = programs.write("pdftocairo", pdftocairo);
+    chmod(fake.c_str(), 0755);
+  }
+  std::string path() const { return programs.dir().string(); }
+};
+
+// A converter that starts its copy, tells its process number in NAME.pid and
+// then takes its time (exec keeps that number for the sleep).
+std::string slow_converter(const std::string& name) {
+  return "#!/bin/sh\n"
+         "printf 'unfinished' > /dev/fd/3\n"
+         "echo $$ > " +
+         name + ".pid.part && mv " + name + ".pid.part " + name +
+         ".pid\n"
+         "exec sleep 60\n";
+}
+
+struct signal_case {
+  const char* name;
+  int signo;
+  const char* qualifier;  // the copy asked for
+  const char* converter;  // the program that is slow
+  const char* copy;       // the copy it writes
+};
+
+class SignalDuringCopy : public testing::TestWithParam<signal_case> {};
+
+// The signal ends vux, the converter it runs, its unfinished copy and the
+// scratch PDF of an SVG copy; the figure and the earlier copy stay.
+TEST_P(SignalDuringCopy, EndsTheConverterAndLeavesTheEarlierCopy) {
+  const signal_case& c = GetParam();
+  std::string converter = c.converter;
+  // An SVG copy needs a real Ghostscript for its scratch PDF.
+  if (converter != "gs" && !program_available("gs")) GTEST_SKIP() << "gs is not installed";
+  temp_dir programs;
+  if (converter != "gs") fs::create_symlink(real_program("gs"), programs.path("gs"));
+  fs::path slow = programs.write(converter, slow_converter(converter));
+  chmod(slow.c_str(), 0755);
   temp_dir folder;
   const fs::path& dir = folder.dir();
   folder.write("fig.vux", figure);
-  folder.write("fig.pdf", "earlier copy");
+  folder.write(c.copy, "earlier copy");
   pid_t vux = fork();
   ASSERT_GE(vux, 0);
   if (vux == 0) {
@@ -295,36 +332,167 @@ TEST_P(SignalDuringCopy, EndsGhostscriptAndLeavesTheEarlierCopy) {
     // Inherited as ignored (a job started in the background), the signal would not end vux.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
-    // The fake gs comes first; its mv and sleep are found after it.
+    // The fake converter comes first; its mv and sleep are found after it.
     const char* path = std::getenv("PATH");
     setenv("PATH", (programs.dir().string() + ":" + (path ? path : "/bin:/usr/bin")).c_str(), 1);
-    execl(VUX_BINARY, VUX_BINARY, "/EPS", "/PDF", "fig.vux", static_cast<char*>(nullptr));
+    execl(VUX_BINARY, VUX_BINARY, "/EPS", c.qualifier, "fig.vux", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Waits until Ghostscript has begun the copy.
-  std::string gs_pid;
-  for (int tries = 0; tries < 20000 && gs_pid.empty(); ++tries) {
-    gs_pid = read_file(dir / "gs.pid");
-    if (gs_pid.empty()) usleep(500);
+  // Waits until the converter has begun the copy.
+  std::string converter_pid;
+  for (int tries = 0; tries < 20000 && converter_pid.empty(); ++tries) {
+    converter_pid = read_file(dir / (converter + ".pid"));
+    if (converter_pid.empty()) usleep(500);
   }
-  kill(vux, GetParam());
+  kill(vux, c.signo);
   int status = 0;
   waitpid(vux, &status, 0);
-  ASSERT_FALSE(gs_pid.empty());
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
-  pid_t gs_process = static_cast<pid_t>(std::stol(gs_pid));
-  bool gs_gone = kill(gs_process, 0) != 0 && errno == ESRCH;
-  if (!gs_gone) kill(gs_process, SIGKILL);
-  EXPECT_TRUE(gs_gone);
-  EXPECT_EQ(read_file(dir / "fig.pdf"), "earlier copy");
+  ASSERT_FALSE(converter_pid.empty());
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signo) << status;
+  pid_t converter_process = static_cast<pid_t>(std::stol(converter_pid));
+  bool converter_gone = kill(converter_process, 0) != 0 && errno == ESRCH;
+  if (!converter_gone) kill(converter_process, SIGKILL);
+  EXPECT_TRUE(converter_gone);
+  EXPECT_EQ(read_file(dir / c.copy), "earlier copy");
   EXPECT_NE(read_file(dir / "fig.eps").find("%%Trailer"), std::string::npos);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"fig.eps", "fig.pdf", "fig.vux", "gs.pid"}));
+  std::vector<std::string> expected{"fig.eps", c.copy, "fig.vux", converter + ".pid"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCopy, testing::Values(SIGTERM, SIGINT),
-                         [](const auto& c) { return std::string(strsignal(c.param)); });
+const signal_case signal_cases[] = {
+    {"PdfTerminated", SIGTERM, "/PDF", "gs", "fig.pdf"},
+    {"PdfInterrupted", SIGINT, "/PDF", "gs", "fig.pdf"},
+    {"SvgTerminated", SIGTERM, "/SVG", "pdftocairo", "fig.svg"},
+    {"SvgInterrupted", SIGINT, "/SVG", "pdftocairo", "fig.svg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCopy, testing::ValuesIn(signal_cases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// ---- SVG copies ----
+
+class SvgCopies : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"gs", "pdftocairo", "rsvg-convert", "xmllint"})
+      if (!program_available(program)) GTEST_SKIP() << program << " is not installed";
+  }
+};
+
+// The SVG copy is well-formed XML and shows what the PNG copy shows, on a
+// page and cropped to an EPS figure, and no PDF is left beside it.
+TEST_F(SvgCopies, ParseAsXmlAndMatchThePngCopy) {
+  for (bool eps : {true, false}) {
+    std::vector<std::string> args{"/SVG", "/PNG=72"};
+    if (eps) args.insert(args.begin(), "/EPS");
+    e2e_result r = run_fig(args);
+    std::string figure_name = eps ? "fig.eps" : "fig.ps";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, writing(figure_name) + writing("fig.png") + writing("fig.svg"));
+    std::vector<std::string> expected{figure_name, "fig.png", "fig.svg"};
+    std::sort(r.written.begin(), r.written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(r.written, expected);
+    int status = 0;
+    std::string said = program_output({"xmllint", "--noout", (r.dir / "fig.svg").string()}, status);
+    EXPECT_EQ(status, 0) << said;
+    rendered_page svg = render_svg(r.dir / "fig.svg");
+    rendered_page png = read_png_page(r.dir / "fig.png");
+    ASSERT_TRUE(svg.ok) << svg.gs_output;
+    ASSERT_TRUE(png.ok);
+    // A page of fractional points: rsvg-convert rounds up, Ghostscript down.
+    EXPECT_NEAR(svg.width, png.width, 1);
+    EXPECT_NEAR(svg.height, png.height, 1);
+    for (const probe& p : eps_probes) {
+      rgb want = eps ? eps_user_colour(png, p.x_cm, p.y_cm) : user_colour(png, p.x_cm, p.y_cm);
+      rgb got = eps ? eps_user_colour(svg, p.x_cm, p.y_cm) : user_colour(svg, p.x_cm, p.y_cm);
+      EXPECT_EQ(want, p.colour) << p.x_cm << ' ' << p.y_cm;
+      EXPECT_EQ(got, p.colour) << p.x_cm << ' ' << p.y_cm;
+    }
+  }
+}
+
+// Records its arguments and the first line of the PDF it is given, and
+// writes a small SVG.
+const std::string recording_pdftocairo =
+    "#!/bin/sh\nprintf '%s\\n' \"$@\" > arguments\n"
+    "IFS= read -r first < \"$2\"; printf '%s\\n' \"$first\" > first_line\n"
+    "printf '<svg xmlns=\"http://www.w3.org/2000/svg\"/>' > /dev/fd/3\n";
+
+// With /PDF the SVG copy is drawn from the PDF copy; without it from a
+// complete scratch PDF beside it, which is gone afterwards.
+TEST_F(SvgCopies, AreDrawnFromThePdfCopyOrFromAScratchPdf) {
+  converters fake(recording_pdftocairo);
+  e2e_result both = run_fig({"/EPS", "/PDF", "/SVG"}, {{"PATH", fake.path()}});
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.out, writing("fig.eps") + writing("fig.pdf") + writing("fig.svg"));
+  EXPECT_EQ(both.file("arguments"), "-svg\n./fig.pdf\n/dev/fd/3\n");
+  EXPECT_EQ(both.file("fig.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+
+  e2e_result alone = run_fig({"/EPS", "/SVG"}, {{"PATH", fake.path()}});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.out, writing("fig.eps") + writing("fig.svg"));
+  std::string args = alone.file("arguments");
+  EXPECT_TRUE(args.starts_with("-svg\n./.fig.svg.")) << args;
+  EXPECT_TRUE(args.ends_with(".tmp\n/dev/fd/3\n")) << args;
+  EXPECT_TRUE(alone.file("first_line").starts_with("%PDF-"));
+  std::sort(alone.written.begin(), alone.written.end());
+  EXPECT_EQ(alone.written,
+            (std::vector<std::string>{"arguments", "fig.eps", "fig.svg", "first_line"}));
+}
+
+// Without pdftocairo, or without Ghostscript, the SVG copy is reported and
+// not written, and the run succeeds.
+TEST(SvgCopiesWithoutTheirPrograms, AreReportedAndTheRunSucceeds) {
+  if (!program_available("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+  converters gs_only;
+  e2e_result r = run_fig({"/EPS", "/SVG"}, {{"PATH", gs_only.path()}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, writing("fig.eps") +
+                       "pdftocairo (poppler-utils) is not installed, {fig.svg} not written; the "
+                       "figure is in {fig.eps} \n");
+  EXPECT_EQ(r.written, std::vector<std::string>{"fig.eps"});
+
+  temp_dir no_programs;
+  e2e_result none = run_fig({"/SVG"}, {{"PATH", no_programs.dir().string()}});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, writing("fig.ps") +
+                          "Ghostscript (gs) is not installed, {fig.svg} not written; the figure "
+                          "is in {fig.ps} \n");
+  EXPECT_EQ(none.written, std::vector<std::string>{"fig.ps"});
+}
+
+// A failing pdftocairo, or a failing Ghostscript before it: status 2, the
+// earlier SVG copy as it was, no temporary file left.
+TEST(SvgCopiesThatFail, KeepTheEarlierCopy) {
+  if (!program_available("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+  converters failing("#!/bin/sh\nprintf '%s\\n' \"$@\" > arguments\nexit 3\n");
+  e2e_result r = run_fig({"/EPS", "/SVG", "/OUT=my fig.eps"}, {{"PATH", failing.path()}},
+                         {{"my fig.svg", "earlier copy"}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, writing("my fig.eps") + writing("my fig.svg") +
+                       "pdftocairo ended with status 3, {my fig.svg} not written \n");
+  EXPECT_EQ(r.file("my fig.svg"), "earlier copy");
+  EXPECT_EQ(r.written, (std::vector<std::string>{"arguments", "my fig.eps"}));
+
+  temp_dir programs;
+  for (const char* name : {"gs", "pdftocairo"}) {
+    fs::path fake =
+        programs.write(name, "#!/bin/sh\necho ran > " + std::string(name) + ".ran\nexit 3\n");
+    chmod(fake.c_str(), 0755);
+  }
+  e2e_result gs_fails =
+      run_fig({"/SVG"}, {{"PATH", programs.dir().string()}}, {{"fig.svg", "earlier copy"}});
+  EXPECT_EQ(gs_fails.status, 2);
+  EXPECT_EQ(gs_fails.out, writing("fig.ps") + writing("fig.svg") +
+                              "Ghostscript ended with status 3, {fig.svg} not written \n");
+  EXPECT_EQ(gs_fails.file("fig.svg"), "earlier copy");
+  std::sort(gs_fails.written.begin(), gs_fails.written.end());
+  EXPECT_EQ(gs_fails.written, (std::vector<std::string>{"fig.ps", "gs.ran"}));
+}
 
 }  // namespace

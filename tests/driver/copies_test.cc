@@ -50,6 +50,13 @@ TEST(GhostscriptArguments, PngOfAPageAtItsResolution) {
                  "/abs/fig.ps"}));
 }
 
+TEST(SvgArguments, DrawThePdfAsSvgThroughPlainNames) {
+  EXPECT_EQ(svg_arguments("fig.pdf", "/dev/fd/3"),
+            (arguments{"pdftocairo", "-svg", "./fig.pdf", "/dev/fd/3"}));
+  EXPECT_EQ(svg_arguments("/abs/.fig.svg.x.tmp", "/dev/fd/3"),
+            (arguments{"pdftocairo", "-svg", "/abs/.fig.svg.x.tmp", "/dev/fd/3"}));
+}
+
 struct hostile_case {
   std::string name;
   std::string input;   // the argument naming the input
@@ -70,6 +77,10 @@ TEST_P(GhostscriptNames, ArePlainFiles) {
                             [](const std::string& a) { return a.starts_with("-sOutputFile="); }),
               1);
   }
+  // pdftocairo reads a leading "-" as an option.
+  arguments svg = svg_arguments(c.name, c.name);
+  EXPECT_EQ(svg[2], c.input);
+  EXPECT_EQ(svg[3], c.input);
 }
 
 const hostile_case hostile_cases[] = {

@@ -109,6 +109,18 @@ std::string program_output(const std::vector<std::string>& args, int& status) {
   return output;
 }
 
+rendered_page render_svg(const fs::path& file) {
+  rendered_page page;
+  fs::path png = file;
+  png += ".png";
+  int status = 0;
+  page.gs_output = program_output({"rsvg-convert", "--background-color=white", "--dpi-x=72",
+                                   "--dpi-y=72", "-o", png.string(), file.string()},
+                                  status);
+  page.ok = status == 0 && read_png(png, page);
+  return page;
+}
+
 rendered_page render_postscript(const fs::path& file, bool eps_crop) {
   rendered_page page;
   fs::path png = file;
