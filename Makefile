@@ -6,7 +6,11 @@
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-PACKAGES := g++ cmake make googletest libgtest-dev libpng-dev ghostscript
+# Ghostscript makes the /PDF and /PNG copies, embedding the URW fonts for the
+# PostScript fonts; poppler-utils' pdftocairo draws the /SVG copy (its pdffonts
+# checks the PDF fonts); the tests read SVG copies with rsvg-convert and xmllint.
+PACKAGES := g++ cmake make googletest libgtest-dev libpng-dev ghostscript fonts-urw-base35 \
+  poppler-utils librsvg2-bin libxml2-utils
 # The benchmarks' library, their script's runtime and timer, and the peers.
 BENCH_PACKAGES := libbenchmark-dev python3 time lua5.4
 BENCH_REPS ?= 5

@@ -44,6 +44,7 @@ struct run_settings {
   bool simple_fonts = false;  // low memory in menu mode: the font tables use simple fonts
   bool pdf_copy = false;      // /PDF: a PDF copy of the figure beside the PostScript
   int png_dpi = 0;            // /PNG: a PNG copy at this resolution; 0 for none
+  bool svg_copy = false;      // /SVG: an SVG copy, made from a PDF of the figure
 };
 
 extern run_settings settings;

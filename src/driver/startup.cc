@@ -49,7 +49,8 @@ enum class qualifier_effect {
   output,
   draw,
   pdf,
-  png
+  png,
+  svg
 };
 
 enum class match_kind {
@@ -88,6 +89,7 @@ constexpr qualifier qualifiers[] = {
     {"/DRA", match_kind::first_four, qualifier_effect::draw},
     {"/PDF", match_kind::whole, qualifier_effect::pdf},
     {"/PNG", match_kind::with_value, qualifier_effect::png},
+    {"/SVG", match_kind::whole, qualifier_effect::svg},
 };
 
 std::string upper_case(std::string text) {
@@ -188,6 +190,7 @@ void apply(qualifier_effect effect, const std::string& typed, argument_outcome& 
     case qualifier_effect::draw: settings.draw_now = true; break;
     case qualifier_effect::pdf: settings.pdf_copy = true; break;
     case qualifier_effect::png: settings.png_dpi = png_resolution(typed, outcome); break;
+    case qualifier_effect::svg: settings.svg_copy = true; break;
   }
 }
 
@@ -255,6 +258,7 @@ void print_usage() {
       "  /OUT=name     write the figure to name instead (- for standard output)\n"
       "  /PDF          also write file.pdf beside it (needs Ghostscript, gs)\n"
       "  /PNG[=dpi]    also write file.png beside it, at dpi (default %d, up to %d)\n"
+      "  /SVG          also write file.svg beside it (needs gs and pdftocairo)\n"
       "  /TRACE        echo every compiled and executed line\n"
       "  /DEBUG        ask for debug flags and trace after loading\n"
       "  /NOD          no Ctrl-D lines around PostScript output\n"
@@ -271,7 +275,7 @@ void print_usage() {
       "  /FONT         accepted, no effect\n"
       "  --help        this text\n"
       "  --version     the version\n"
-      "With /EPS, the PDF and PNG copies are cropped to the figure.\n"
+      "With /EPS, the PDF, PNG and SVG copies are cropped to the figure.\n"
       "Environment:\n"
       "  VUX_NOCONTROLD   when set (to anything), no Ctrl-D lines, as /NOD\n"
       "Exit status: 0 the figure was written; 1 nothing was written (the run was\n"

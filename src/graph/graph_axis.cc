@@ -38,6 +38,9 @@ constexpr double log_25_decade = 4.5;
 constexpr double log_all_decade = 22;
 // Fewer decades than this get small digits between the powers of ten.
 constexpr double few_decades_limit = 5;
+// An axis title without DIST stands this share of the label height clear of
+// the labels and ticks.
+constexpr double title_gap = 0.5;
 
 // log10 of a positive value, a hair above so that exact powers of ten fall
 // on their own decade.
@@ -235,12 +238,22 @@ struct label_box {
   double xmin = 0, xmax = 0, ymax = 0, ymin = 0;
 };
 
+// The first or last label of a vertical axis, which the band leaves out:
+// where it lies along the axis and how far it reaches across.
+struct end_label {
+  bool drawn = false;
+  double from = 0, to = 0;  // along the axis
+  double edge = 0;          // across, signed like the band
+};
+
 // The labels with their boxes; the edge of the band they take away from the
 // axis, for the title.
 struct label_layout {
   double distance = 0;  // C: from the axis to the labels
   double height = 0;    // e
   double band = 0;      // across the axis, signed like the frame's offsets
+  double ticks = 0;     // how far the ticks reach outside the graph, signed alike
+  end_label ends[2];    // first and last labels of Y and Y2
 };
 
 // A place a log axis cannot show: its label is not drawn, once per line.
@@ -308,10 +321,51 @@ void draw_labels(const axis_rec& a, const axis_frame& f, label_layout& lay) {
     // A place the axis cannot show (not positive on a log axis) has no
     // position: the move reported it, and the label must not land elsewhere.
     if (!ps_numbers_ok({x, y})) continue;
+    if (!counts) {
+      double half = (b.ymax - b.ymin) / 2;
+      double width = b.xmax - b.xmin;
+      lay.ends[i == 1 ? 0 : 1] = {true, along - half, along + half,
+                                  a.type == axis_y ? off - width : off + width};
+    }
     label_box again;
     text_measure(a.names[i], again.xmin, again.xmax, again.ymax, again.ymin);
     text_draw_measured(just);
   }
+}
+
+// The sign of offsets away from the graph: down and left from X and Y, up
+// and right from X2 and Y2.
+double outward(const axis_rec& a) { return a.type == axis_x || a.type == axis_y ? -1 : 1; }
+
+// Of two offsets, the one further out on the side sign points to.
+double outer(double a, double b, double sign) { return sign < 0 ? std::min(a, b) : std::max(a, b); }
+
+// How far the ticks and subticks reach outside the graph, signed like the band.
+double ticks_reach(const axis_rec& a, double tl, double sl) {
+  double sign = outward(a), reach = 0;
+  if (!a.ticks_off) {
+    reach = outer(reach, tl, sign);
+    if (a.log) reach = outer(reach, sl, sign);
+  }
+  if (!a.log && !a.subticks_off) reach = outer(reach, sl, sign);
+  return reach;
+}
+
+// The edge a title placed without DIST keeps its gap from: the label band,
+// the ticks, and the first and last labels of a vertical axis where the
+// title, centred at middle, runs beside them.
+double title_clear_edge(const axis_rec& a, const label_layout& lay, double middle, double gap) {
+  double sign = outward(a);
+  double edge = outer(lay.band, lay.ticks, sign);
+  if (a.type == axis_x || a.type == axis_x2) return edge;
+  label_box t;
+  text_measure(a.title, t.xmin, t.xmax, t.ymax, t.ymin);
+  double reach = (t.xmax - t.xmin) / 2 + gap;
+  for (const end_label& end : lay.ends) {
+    if (end.drawn && end.from < middle + reach && end.to > middle - reach)
+      edge = outer(edge, end.edge, sign);
+  }
+  return edge;
 }
 
 void draw_title(const axis_rec& a, const axis_frame& f, const label_layout& lay) {
@@ -322,24 +376,22 @@ void draw_title(const axis_rec& a, const axis_frame& f, const label_layout& lay)
   g_set_font(a.title_font);
   double x, y;
   double middle = f.length / 2;
+  double edge = lay.band, dist = a.title_dist;
+  if (std::isnan(dist)) {
+    dist = title_gap * lay.height;
+    edge = title_clear_edge(a, lay, middle, dist);
+  }
+  f.point(middle, edge + outward(a) * dist, x, y);
   int just = 0;
   double angle = 0;
   switch (a.type) {
-    case axis_x:
-      f.point(middle, lay.band - a.title_dist, x, y);
-      just = just_top_centre;
-      break;
-    case axis_x2:
-      f.point(middle, lay.band + a.title_dist, x, y);
-      just = just_bottom_centre;
-      break;
+    case axis_x: just = just_top_centre; break;
+    case axis_x2: just = just_bottom_centre; break;
     case axis_y:
-      f.point(middle, lay.band - a.title_dist, x, y);
       just = just_bottom_centre;
       angle = 90;
       break;
     default:
-      f.point(middle, lay.band + a.title_dist, x, y);
       just = a.title_rot ? just_bottom_centre : just_top_centre;
       angle = a.title_rot ? -90 : 90;
       break;
@@ -495,6 +547,7 @@ void draw_axis(axis_rec& axis) {
   lay.height = axis.hei != 0 ? axis.hei : axis.base;
   lay.distance = (tl < 0 ? -tl : 0) + 0.5 * lay.height;
   if (axis.labels_dist != 0) lay.distance = axis.labels_dist;
+  lay.ticks = ticks_reach(axis, tl, sl);
   double e = lay.height;
   switch (axis.type) {
     case axis_x: lay.band = -(lay.distance + 0.3 * e); break;

@@ -102,6 +102,7 @@ void graph_axis_init() {
     a.ticks_color = a.side_color = a.subticks_color = a.labels_color = colour;
     a.side_lwidth = a.ticks_lwidth = a.subticks_lwidth = a.labels_lwidth = -1;
     a.labels_off = i == axis_x2 || i == axis_y2;
+    a.title_dist = title_dist_auto;
   }
 }
 

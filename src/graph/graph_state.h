@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 // Dataset numbers 1 to 100; entry 0 of the table is the template new datasets copy.
@@ -34,6 +35,10 @@ constexpr int axis_x = 1, axis_y = 2, axis_x2 = 3, axis_y2 = 4;
 constexpr double default_axis_scale = 0.7;
 // Base text height: this fraction of the Y axis length.
 constexpr double base_hei_divisor = 23;
+// The title distance of an axis whose script gave none: the drawing keeps
+// the title clear of the labels and ticks. Any number DIST gives is taken as
+// it stands.
+constexpr double title_dist_auto = std::numeric_limits<double>::quiet_NaN();
 
 using short_text = char[short_text_size];
 
@@ -65,7 +70,8 @@ struct axis_rec {
   short_text side_lstyle;
   uint32_t ticks_color, side_color, subticks_color, labels_color;
   int title_font;
-  double title_dist, title_hei;
+  double title_dist;  // from the label band; title_dist_auto until DIST or TITLE sets it
+  double title_hei;
   bool title_rot, title_off;
   uint32_t title_color;
   char* title;                         // owned
@@ -196,7 +202,7 @@ void graph_reset();
 
 // Zero-fills the four axes (freeing their texts): type = the axis number,
 // the part colours = the current colour, side, ticks, subticks and labels
-// widths -1, no labels on X2 and Y2.
+// widths -1, no labels on X2 and Y2, the title distance automatic.
 void graph_axis_init();
 
 // The start of a block: key options, LET lines, axes, grids, counts, data

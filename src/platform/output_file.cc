@@ -168,6 +168,16 @@ int counted_failure(int error) {
   return -1;
 }
 
+// A new temporary file beside path, pending in out until it is renamed or removed.
+int begin_temporary(pending_output& out, const std::string& path) {
+  // A signal between the creation and the record would leave the file behind.
+  ending_signals_held held;
+  int fd = create_temporary_beside(path, out.temp_name);
+  if (fd < 0) return counted_failure(errno);
+  out.pending = 1;
+  return fd;
+}
+
 }  // namespace
 
 void output_file_reset() {
@@ -245,12 +255,17 @@ int output_begin(output_slot slot, const std::string& name) {
     int fd = open_direct(target.path);
     return fd >= 0 ? fd : counted_failure(errno);
   }
-  // A signal between the creation and the record would leave the file behind.
-  ending_signals_held held;
-  int fd = create_temporary_beside(target.path, out.temp_name);
-  if (fd < 0) return counted_failure(errno);
-  out.pending = 1;
-  return fd;
+  return begin_temporary(out, target.path);
+}
+
+int output_begin_scratch(output_slot slot, const std::string& path) {
+  output_discard(slot);
+  install_cleanup();
+  pending_output& out = slot_ref(slot);
+  out.final_name.clear();
+  out.temp_name.clear();
+  out.way = output_way::replace;
+  return begin_temporary(out, path);
 }
 
 const std::string& output_target(output_slot slot) { return slot_ref(slot).final_name; }

@@ -20,9 +20,10 @@ enum class output_way {
 };
 
 // The outputs that can be on their way at once: \presave writes the text
-// tables while the figure is open, and a copy is made after it is closed.
-enum class output_slot { figure, copy, tables };
-constexpr int output_slot_count = 3;
+// tables while the figure is open, and a copy is made after it is closed,
+// perhaps from a scratch file of its own (the PDF an SVG copy is made from).
+enum class output_slot { figure, copy, tables, scratch };
+constexpr int output_slot_count = 4;
 
 struct pending_output {
   std::string final_name;  // what the output replaces: the target when the name is a link
@@ -61,6 +62,13 @@ bool output_claim_stdout(const std::string& name);
 // write to (sticky and writable by all) is followed only when its owner is
 // this user or the folder's owner, as the system itself allows.
 int output_begin(output_slot slot, const std::string& name);
+
+// Creates a scratch file for slot in the folder of path (path itself need
+// not exist and is never touched): a temporary file as output_begin makes
+// one, removed by output_discard, at exit and by the ending signals, never
+// renamed. Returns a descriptor (close-on-exec) and output_temp_name gives
+// its name; -1 with errno set, the failure counted.
+int output_begin_scratch(output_slot slot, const std::string& path);
 
 // The file the output of slot replaces (the target of a link); for messages.
 const std::string& output_target(output_slot slot);

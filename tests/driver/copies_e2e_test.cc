@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +117,81 @@ TEST_F(Copies, CopiesOfAPageShowThePage) {
   }
 }
 
+// A line of text in every font of the font table, PostScript, TeX-layout
+// and vector fonts alike.
+std::string every_font_script() {
+  std::string script = "size 12 30\n";
+  std::ifstream table(fs::path(VUX_BINARY).parent_path() / "font" / "font.dat");
+  std::string line;
+  double y = 29;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string name;
+    if (!(fields >> name) || name[0] == '!') continue;
+    script += "amove 1 " + std::to_string(y) + "\nset font " + name + " hei 0.35\ntext " + name +
+              " Abc 123 \\alpha\n";
+    y -= 0.45;
+  }
+  return script;
+}
+
+// The rows of pdffonts: every font the PDF uses, by name, and whether it is embedded.
+std::map<std::string, bool> pdf_fonts(const fs::path& pdf) {
+  int status = 0;
+  std::istringstream rows(program_output({"pdffonts", pdf.string()}, status));
+  std::map<std::string, bool> fonts;
+  std::string row;
+  for (int skip = 0; skip < 2 && std::getline(rows, row); ++skip) {}
+  while (std::getline(rows, row)) {
+    std::istringstream words(row);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    // The name first; from the end: object number, generation, uni, sub, emb.
+    if (w.size() < 7) continue;
+    std::string name = w[0].size() > 7 && w[0][6] == '+' ? w[0].substr(7) : w[0];
+    fonts[name] = w[w.size() - 5] == "yes";
+  }
+  EXPECT_EQ(status, 0);
+  return fonts;
+}
+
+// Journals take a PDF only when it carries its fonts: every one is embedded,
+// the base fonts (Times, Helvetica, Courier, Symbol, ZapfDingbats) too.
+TEST_F(Copies, PdfEmbedsEveryFont) {
+  if (!program_available("pdffonts")) GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+  // The EPS and the page: the same fonts.
+  for (bool eps : {true, false}) {
+    std::vector<std::string> args{"/PDF", "fonts"};
+    if (eps) args.insert(args.begin(), "/EPS");
+    e2e_result r = run_vux(
+        {.args = args, .files = {{"fonts.vux", every_font_script()}}, .stdin_closed = true});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::map<std::string, bool> fonts = pdf_fonts(r.dir / "fonts.pdf");
+    for (const char* name :
+         {"Times-Roman", "Times-BoldItalic", "Helvetica", "Helvetica-Oblique", "Courier",
+          "Courier-Bold", "Symbol", "ZapfDingbats", "ZapfChancery-MediumItalic", "Palatino-Roman",
+          "Bookman-Light", "AvantGarde-Demi", "NewCenturySchlbk-Italic"})
+      EXPECT_EQ(fonts.count(name), 1u) << name;
+    for (const auto& [name, embedded] : fonts) EXPECT_TRUE(embedded) << name << " " << eps;
+  }
+}
+
+// The copies run in Ghostscript's safe mode: PostScript of an EPS file placed
+// in the figure cannot write files, and the copy fails.
+TEST_F(Copies, PostScriptOfTheFigureCannotWriteFiles) {
+  const std::string eps =
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n"
+      "(pwned) (w) file dup (x) writestring closefile\n0 0 moveto 20 20 lineto stroke\n";
+  for (const char* copy : {"/PDF", "/PNG"}) {
+    e2e_result r =
+        run_vux({.args = {"/EPS", copy, "fig"},
+                 .files = {{"fig.vux", "size 10 12\namove 1 1\npostscript inc.eps 3 3\n"},
+                           {"inc.eps", eps}},
+                 .stdin_closed = true});
+    EXPECT_EQ(r.status, 2) << copy;
+    EXPECT_EQ(r.written, std::vector<std::string>{"fig.eps"}) << copy;
+  }
+}
+
 TEST_F(Copies, ABadResolutionIsReportedAndTheDefaultUsed) {
   e2e_result r = run_fig({"/EPS", "/PNG=0"});
   EXPECT_EQ(r.status, 0);
@@ -181,30 +260,68 @@ TEST(CopiesWithoutGhostscript, AFailedConversionKeepsTheEarlierCopy) {
   // Ghostscript writes through the descriptor it is given, never a name of its own.
   EXPECT_EQ(r.file("arguments"),
             "-q\n-dSAFER\n-dBATCH\n-dNOPAUSE\n-dEPSCrop\n-sDEVICE=pdfwrite\n"
-            "-sOutputFile=/dev/fd/3\n./my fig.eps\n");
+            "-dEmbedAllFonts=true\n-dSubsetFonts=true\n-sOutputFile=/dev/fd/3\n"
+            "-c\n<</NeverEmbed []>> setdistillerparams\n-f\n./my fig.eps\n");
   EXPECT_EQ(r.written, (std::vector<std::string>{"arguments", "my fig.eps"}));
 }
 
-// A Ghostscript that starts its copy, tells its process number and then
-// takes its time (exec keeps that number for the sleep).
-const std::string slow_gs =
-    "#!/bin/sh\n"
-    "printf '%%PDF-1.4 unfinished' > /dev/fd/3\n"
-    "echo $$ > gs.pid.part && mv gs.pid.part gs.pid\n"
-    "exec sleep 60\n";
+// Where the real programs are, for a PATH that holds some of them.
+std::string real_program(const std::string& name) {
+  int status = 0;
+  std::string path = program_output({"sh", "-c", "command -v " + name}, status);
+  while (!path.empty() && path.back() == '\n') path.pop_back();
+  return path;
+}
 
-class SignalDuringCopy : public testing::TestWithParam<int> {};
-
-// The signal ends vux, the Ghostscript it runs and its unfinished copy; the
-// figure and the earlier copy stay.
-TEST_P(SignalDuringCopy, EndsGhostscriptAndLeavesTheEarlierCopy) {
+// A folder for the PATH with the real Ghostscript and, when given, a
+// pdftocairo of the test's own.
+struct converters {
   temp_dir programs;
-  fs::path gs = programs.write("gs", slow_gs);
-  chmod(gs.c_str(), 0755);
+  explicit converters(const std::string& pdftocairo = "") {
+    fs::create_symlink(real_program("gs"), programs.path("gs"));
+    if (pdftocairo.empty()) return;
+    fs::path fake = programs.write("pdftocairo", pdftocairo);
+    chmod(fake.c_str(), 0755);
+  }
+  std::string path() const { return programs.dir().string(); }
+};
+
+// A converter that starts its copy, tells its process number in NAME.pid and
+// then takes its time (exec keeps that number for the sleep).
+std::string slow_converter(const std::string& name) {
+  return "#!/bin/sh\n"
+         "printf 'unfinished' > /dev/fd/3\n"
+         "echo $$ > " +
+         name + ".pid.part && mv " + name + ".pid.part " + name +
+         ".pid\n"
+         "exec sleep 60\n";
+}
+
+struct signal_case {
+  const char* name;
+  int signo;
+  const char* qualifier;  // the copy asked for
+  const char* converter;  // the program that is slow
+  const char* copy;       // the copy it writes
+};
+
+class SignalDuringCopy : public testing::TestWithParam<signal_case> {};
+
+// The signal ends vux, the converter it runs, its unfinished copy and the
+// scratch PDF of an SVG copy; the figure and the earlier copy stay.
+TEST_P(SignalDuringCopy, EndsTheConverterAndLeavesTheEarlierCopy) {
+  const signal_case& c = GetParam();
+  std::string converter = c.converter;
+  // An SVG copy needs a real Ghostscript for its scratch PDF.
+  if (converter != "gs" && !program_available("gs")) GTEST_SKIP() << "gs is not installed";
+  temp_dir programs;
+  if (converter != "gs") fs::create_symlink(real_program("gs"), programs.path("gs"));
+  fs::path slow = programs.write(converter, slow_converter(converter));
+  chmod(slow.c_str(), 0755);
   temp_dir folder;
   const fs::path& dir = folder.dir();
   folder.write("fig.vux", figure);
-  folder.write("fig.pdf", "earlier copy");
+  folder.write(c.copy, "earlier copy");
   pid_t vux = fork();
   ASSERT_GE(vux, 0);
   if (vux == 0) {
@@ -215,36 +332,167 @@ TEST_P(SignalDuringCopy, EndsGhostscriptAndLeavesTheEarlierCopy) {
     // Inherited as ignored (a job started in the background), the signal would not end vux.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
-    // The fake gs comes first; its mv and sleep are found after it.
+    // The fake converter comes first; its mv and sleep are found after it.
     const char* path = std::getenv("PATH");
     setenv("PATH", (programs.dir().string() + ":" + (path ? path : "/bin:/usr/bin")).c_str(), 1);
-    execl(VUX_BINARY, VUX_BINARY, "/EPS", "/PDF", "fig.vux", static_cast<char*>(nullptr));
+    execl(VUX_BINARY, VUX_BINARY, "/EPS", c.qualifier, "fig.vux", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Waits until Ghostscript has begun the copy.
-  std::string gs_pid;
-  for (int tries = 0; tries < 20000 && gs_pid.empty(); ++tries) {
-    gs_pid = read_file(dir / "gs.pid");
-    if (gs_pid.empty()) usleep(500);
+  // Waits until the converter has begun the copy.
+  std::string converter_pid;
+  for (int tries = 0; tries < 20000 && converter_pid.empty(); ++tries) {
+    converter_pid = read_file(dir / (converter + ".pid"));
+    if (converter_pid.empty()) usleep(500);
   }
-  kill(vux, GetParam());
+  kill(vux, c.signo);
   int status = 0;
   waitpid(vux, &status, 0);
-  ASSERT_FALSE(gs_pid.empty());
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
-  pid_t gs_process = static_cast<pid_t>(std::stol(gs_pid));
-  bool gs_gone = kill(gs_process, 0) != 0 && errno == ESRCH;
-  if (!gs_gone) kill(gs_process, SIGKILL);
-  EXPECT_TRUE(gs_gone);
-  EXPECT_EQ(read_file(dir / "fig.pdf"), "earlier copy");
+  ASSERT_FALSE(converter_pid.empty());
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signo) << status;
+  pid_t converter_process = static_cast<pid_t>(std::stol(converter_pid));
+  bool converter_gone = kill(converter_process, 0) != 0 && errno == ESRCH;
+  if (!converter_gone) kill(converter_process, SIGKILL);
+  EXPECT_TRUE(converter_gone);
+  EXPECT_EQ(read_file(dir / c.copy), "earlier copy");
   EXPECT_NE(read_file(dir / "fig.eps").find("%%Trailer"), std::string::npos);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"fig.eps", "fig.pdf", "fig.vux", "gs.pid"}));
+  std::vector<std::string> expected{"fig.eps", c.copy, "fig.vux", converter + ".pid"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCopy, testing::Values(SIGTERM, SIGINT),
-                         [](const auto& c) { return std::string(strsignal(c.param)); });
+const signal_case signal_cases[] = {
+    {"PdfTerminated", SIGTERM, "/PDF", "gs", "fig.pdf"},
+    {"PdfInterrupted", SIGINT, "/PDF", "gs", "fig.pdf"},
+    {"SvgTerminated", SIGTERM, "/SVG", "pdftocairo", "fig.svg"},
+    {"SvgInterrupted", SIGINT, "/SVG", "pdftocairo", "fig.svg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringCopy, testing::ValuesIn(signal_cases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// ---- SVG copies ----
+
+class SvgCopies : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"gs", "pdftocairo", "rsvg-convert", "xmllint"})
+      if (!program_available(program)) GTEST_SKIP() << program << " is not installed";
+  }
+};
+
+// The SVG copy is well-formed XML and shows what the PNG copy shows, on a
+// page and cropped to an EPS figure, and no PDF is left beside it.
+TEST_F(SvgCopies, ParseAsXmlAndMatchThePngCopy) {
+  for (bool eps : {true, false}) {
+    std::vector<std::string> args{"/SVG", "/PNG=72"};
+    if (eps) args.insert(args.begin(), "/EPS");
+    e2e_result r = run_fig(args);
+    std::string figure_name = eps ? "fig.eps" : "fig.ps";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, writing(figure_name) + writing("fig.png") + writing("fig.svg"));
+    std::vector<std::string> expected{figure_name, "fig.png", "fig.svg"};
+    std::sort(r.written.begin(), r.written.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(r.written, expected);
+    int status = 0;
+    std::string said = program_output({"xmllint", "--noout", (r.dir / "fig.svg").string()}, status);
+    EXPECT_EQ(status, 0) << said;
+    rendered_page svg = render_svg(r.dir / "fig.svg");
+    rendered_page png = read_png_page(r.dir / "fig.png");
+    ASSERT_TRUE(svg.ok) << svg.gs_output;
+    ASSERT_TRUE(png.ok);
+    // A page of fractional points: rsvg-convert rounds up, Ghostscript down.
+    EXPECT_NEAR(svg.width, png.width, 1);
+    EXPECT_NEAR(svg.height, png.height, 1);
+    for (const probe& p : eps_probes) {
+      rgb want = eps ? eps_user_colour(png, p.x_cm, p.y_cm) : user_colour(png, p.x_cm, p.y_cm);
+      rgb got = eps ? eps_user_colour(svg, p.x_cm, p.y_cm) : user_colour(svg, p.x_cm, p.y_cm);
+      EXPECT_EQ(want, p.colour) << p.x_cm << ' ' << p.y_cm;
+      EXPECT_EQ(got, p.colour) << p.x_cm << ' ' << p.y_cm;
+    }
+  }
+}
+
+// Records its arguments and the first line of the PDF it is given, and
+// writes a small SVG.
+const std::string recording_pdftocairo =
+    "#!/bin/sh\nprintf '%s\\n' \"$@\" > arguments\n"
+    "IFS= read -r first < \"$2\"; printf '%s\\n' \"$first\" > first_line\n"
+    "printf '<svg xmlns=\"http://www.w3.org/2000/svg\"/>' > /dev/fd/3\n";
+
+// With /PDF the SVG copy is drawn from the PDF copy; without it from a
+// complete scratch PDF beside it, which is gone afterwards.
+TEST_F(SvgCopies, AreDrawnFromThePdfCopyOrFromAScratchPdf) {
+  converters fake(recording_pdftocairo);
+  e2e_result both = run_fig({"/EPS", "/PDF", "/SVG"}, {{"PATH", fake.path()}});
+  EXPECT_EQ(both.status, 0);
+  EXPECT_EQ(both.out, writing("fig.eps") + writing("fig.pdf") + writing("fig.svg"));
+  EXPECT_EQ(both.file("arguments"), "-svg\n./fig.pdf\n/dev/fd/3\n");
+  EXPECT_EQ(both.file("fig.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+
+  e2e_result alone = run_fig({"/EPS", "/SVG"}, {{"PATH", fake.path()}});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.out, writing("fig.eps") + writing("fig.svg"));
+  std::string args = alone.file("arguments");
+  EXPECT_TRUE(args.starts_with("-svg\n./.fig.svg.")) << args;
+  EXPECT_TRUE(args.ends_with(".tmp\n/dev/fd/3\n")) << args;
+  EXPECT_TRUE(alone.file("first_line").starts_with("%PDF-"));
+  std::sort(alone.written.begin(), alone.written.end());
+  EXPECT_EQ(alone.written,
+            (std::vector<std::string>{"arguments", "fig.eps", "fig.svg", "first_line"}));
+}
+
+// Without pdftocairo, or without Ghostscript, the SVG copy is reported and
+// not written, and the run succeeds.
+TEST(SvgCopiesWithoutTheirPrograms, AreReportedAndTheRunSucceeds) {
+  if (!program_available("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+  converters gs_only;
+  e2e_result r = run_fig({"/EPS", "/SVG"}, {{"PATH", gs_only.path()}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, writing("fig.eps") +
+                       "pdftocairo (poppler-utils) is not installed, {fig.svg} not written; the "
+                       "figure is in {fig.eps} \n");
+  EXPECT_EQ(r.written, std::vector<std::string>{"fig.eps"});
+
+  temp_dir no_programs;
+  e2e_result none = run_fig({"/SVG"}, {{"PATH", no_programs.dir().string()}});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, writing("fig.ps") +
+                          "Ghostscript (gs) is not installed, {fig.svg} not written; the figure "
+                          "is in {fig.ps} \n");
+  EXPECT_EQ(none.written, std::vector<std::string>{"fig.ps"});
+}
+
+// A failing pdftocairo, or a failing Ghostscript before it: status 2, the
+// earlier SVG copy as it was, no temporary file left.
+TEST(SvgCopiesThatFail, KeepTheEarlierCopy) {
+  if (!program_available("gs")) GTEST_SKIP() << "Ghostscript is not installed";
+  converters failing("#!/bin/sh\nprintf '%s\\n' \"$@\" > arguments\nexit 3\n");
+  e2e_result r = run_fig({"/EPS", "/SVG", "/OUT=my fig.eps"}, {{"PATH", failing.path()}},
+                         {{"my fig.svg", "earlier copy"}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, writing("my fig.eps") + writing("my fig.svg") +
+                       "pdftocairo ended with status 3, {my fig.svg} not written \n");
+  EXPECT_EQ(r.file("my fig.svg"), "earlier copy");
+  EXPECT_EQ(r.written, (std::vector<std::string>{"arguments", "my fig.eps"}));
+
+  temp_dir programs;
+  for (const char* name : {"gs", "pdftocairo"}) {
+    fs::path fake =
+        programs.write(name, "#!/bin/sh\necho ran > " + std::string(name) + ".ran\nexit 3\n");
+    chmod(fake.c_str(), 0755);
+  }
+  e2e_result gs_fails =
+      run_fig({"/SVG"}, {{"PATH", programs.dir().string()}}, {{"fig.svg", "earlier copy"}});
+  EXPECT_EQ(gs_fails.status, 2);
+  EXPECT_EQ(gs_fails.out, writing("fig.ps") + writing("fig.svg") +
+                              "Ghostscript ended with status 3, {fig.svg} not written \n");
+  EXPECT_EQ(gs_fails.file("fig.svg"), "earlier copy");
+  std::sort(gs_fails.written.begin(), gs_fails.written.end());
+  EXPECT_EQ(gs_fails.written, (std::vector<std::string>{"fig.ps", "gs.ran"}));
+}
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyName, testing::ValuesIn(name_cases));
 using arguments = std::vector<std::string>;
 
 TEST(GhostscriptArguments, PdfOfAnEpsIsCroppedToItsBoundingBox) {
-  EXPECT_EQ(ghostscript_arguments(copy_format::pdf, "fig.eps", ".fig.pdf.1.tmp", true, 0),
-            (arguments{"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
-                       "-sOutputFile=./.fig.pdf.1.tmp", "./fig.eps"}));
+  EXPECT_EQ(
+      ghostscript_arguments(copy_format::pdf, "fig.eps", ".fig.pdf.1.tmp", true, 0),
+      (arguments{"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dEPSCrop", "-sDEVICE=pdfwrite",
+                 "-dEmbedAllFonts=true", "-dSubsetFonts=true", "-sOutputFile=./.fig.pdf.1.tmp",
+                 "-c", "<</NeverEmbed []>> setdistillerparams", "-f", "./fig.eps"}));
 }
 
 TEST(GhostscriptArguments, PngOfAPageAtItsResolution) {
@@ -45,6 +48,13 @@ TEST(GhostscriptArguments, PngOfAPageAtItsResolution) {
       (arguments{"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r300",
                  "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-sOutputFile=/abs/.fig.png.1.tmp",
                  "/abs/fig.ps"}));
+}
+
+TEST(SvgArguments, DrawThePdfAsSvgThroughPlainNames) {
+  EXPECT_EQ(svg_arguments("fig.pdf", "/dev/fd/3"),
+            (arguments{"pdftocairo", "-svg", "./fig.pdf", "/dev/fd/3"}));
+  EXPECT_EQ(svg_arguments("/abs/.fig.svg.x.tmp", "/dev/fd/3"),
+            (arguments{"pdftocairo", "-svg", "/abs/.fig.svg.x.tmp", "/dev/fd/3"}));
 }
 
 struct hostile_case {
@@ -59,9 +69,18 @@ class GhostscriptNames : public testing::TestWithParam<hostile_case> {};
 // pipes or page formats reach it as plain files.
 TEST_P(GhostscriptNames, ArePlainFiles) {
   const hostile_case& c = GetParam();
-  arguments args = ghostscript_arguments(copy_format::pdf, c.name, c.name, false, 0);
-  EXPECT_EQ(args.back(), c.input);
-  EXPECT_EQ(args[args.size() - 2], c.output);
+  for (copy_format format : {copy_format::pdf, copy_format::png}) {
+    arguments args = ghostscript_arguments(format, c.name, c.name, false, 72);
+    EXPECT_EQ(args.back(), c.input);
+    EXPECT_EQ(std::count(args.begin(), args.end(), c.output), 1);
+    EXPECT_EQ(std::count_if(args.begin(), args.end(),
+                            [](const std::string& a) { return a.starts_with("-sOutputFile="); }),
+              1);
+  }
+  // pdftocairo reads a leading "-" as an option.
+  arguments svg = svg_arguments(c.name, c.name);
+  EXPECT_EQ(svg[2], c.input);
+  EXPECT_EQ(svg[3], c.input);
 }
 
 const hostile_case hostile_cases[] = {

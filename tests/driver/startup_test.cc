@@ -168,6 +168,17 @@ const arguments_case argument_cases[] = {
        EXPECT_EQ(settings.png_dpi, 0);
        EXPECT_FALSE(settings.pdf_copy);
      }},
+    {{"--svg", "/EPS"},
+     "test.vux",
+     "",
+     [](const argument_outcome&) {
+       EXPECT_TRUE(settings.svg_copy);
+       EXPECT_FALSE(settings.pdf_copy);
+     }},
+    {{"/SVG=1"},
+     "test.vux",
+     "Unrecognised qualifier {/SVG=1} \n",
+     [](const argument_outcome&) { EXPECT_FALSE(settings.svg_copy); }},
     {{"--help"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
     {{"--version"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.version); }},
 };

@@ -2,6 +2,9 @@
 // labels as Ghostscript draws them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "harness/e2e.h"
@@ -74,5 +77,140 @@ TEST(AxisRun, LabelsOfTheTopAndRightAxesAppearWhenSwitchedOn) {
   EXPECT_FALSE(user_ink_near(plain, 8.5 + 0.4, y3, 2));
   EXPECT_TRUE(user_ink_near(labelled, 8.5 + 0.4, y3, 2));
 }
+
+// ---- Titles clear of the labels ----
+
+// A 12 x 14 graph whose axes run 0 to 100000 (labels up to "100000") on an
+// 8.4 x 9.8 cm frame: labels are 9.8 / 23 cm high.
+constexpr double title_label_height = 14 * 0.7 / 23;
+const rgb green{0, 255, 0};
+
+struct title_gap_case {
+  const char* name;
+  char axis;            // 'x', 'y', 'X' (X2) or 'Y' (Y2)
+  const char* options;  // the labels red (or the axis parts green), the title blue
+  double dist;          // the DIST given; NaN: none
+  bool labels = true;   // false: the title clears the axis line and ticks, drawn green
+};
+
+class TitleGap : public testing::TestWithParam<title_gap_case> {};
+
+// The pixel edge at user x or y (cm) of a portrait page.
+int edge_x(double x) {
+  return static_cast<int>(std::lround((x + portrait_origin_x_cm) / cm_per_pixel));
+}
+int edge_y(double y) {
+  return static_cast<int>(std::lround((y + portrait_origin_y_cm) / cm_per_pixel));
+}
+
+// True when every pixel between the edges (user cm) is white.
+bool white_between(const rendered_page& page, double x0, double x1, double y0, double y1) {
+  for (int px = edge_x(x0); px < edge_x(x1); ++px)
+    for (int py = edge_y(y0); py < edge_y(y1); ++py)
+      if (page.at(px, py) != rgb::white) return false;
+  return true;
+}
+
+TEST_P(TitleGap, LeavesAWhiteBandBetweenTheTitleAndTheLabels) {
+  if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+  const title_gap_case& c = GetParam();
+  std::string script =
+      "size 12 14\nbegin graph\n  size 12 14\n  nobox\n  xaxis min 0 max 100000 dticks 25000\n"
+      "  yaxis min 0 max 100000\n  data d.dat\n  d1 line\n" +
+      std::string(c.options) + "end graph\n";
+  e2e_result r = run_vux({.args = {"fig"},
+                          .files = {{"fig.vux", script}, {"d.dat", "1 1\n100000 100000\n"}},
+                          .stdin_closed = true});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(messages(r), "");
+  rendered_page page = render_postscript(r.dir / "fig.ps");
+  ASSERT_TRUE(page.ok) << page.gs_output;
+  ink_box title = ink_of(page, rgb::blue);
+  ASSERT_TRUE(title.any);
+  bool horizontal = c.axis == 'x' || c.axis == 'X';
+  // The labels beside the title, within a label height of its ends.
+  double e = title_label_height;
+  rgb beside_colour = c.labels ? rgb::red : green;
+  ink_box beside = horizontal
+                       ? ink_of(page, beside_colour, title.xmin - e, title.xmax + e)
+                       : ink_of(page, beside_colour, -10, 100, title.ymin - e, title.ymax + e);
+  ASSERT_TRUE(beside.any);
+  double gap = 0;
+  bool white = false;
+  switch (c.axis) {
+    case 'x':
+      gap = beside.ymin - title.ymax;
+      white = white_between(page, title.xmin, title.xmax, title.ymax, beside.ymin);
+      break;
+    case 'X':
+      gap = title.ymin - beside.ymax;
+      white = white_between(page, title.xmin, title.xmax, beside.ymax, title.ymin);
+      break;
+    case 'y':
+      gap = beside.xmin - title.xmax;
+      white = white_between(page, title.xmax, beside.xmin, title.ymin, title.ymax);
+      break;
+    default:
+      gap = title.xmin - beside.xmax;
+      white = white_between(page, beside.xmax, title.xmin, title.ymin, title.ymax);
+      break;
+  }
+  // Ink snaps to whole pixels on both sides.
+  double pixels = 2 * cm_per_pixel;
+  if (std::isnan(c.dist)) {
+    EXPECT_TRUE(white);
+    if (c.labels)
+      EXPECT_NEAR(gap, 0.5 * e, pixels);
+    else
+      EXPECT_GE(gap, 0.5 * e - pixels);
+  } else {
+    EXPECT_NEAR(gap, c.dist, pixels);
+  }
+}
+
+constexpr double no_dist = std::numeric_limits<double>::quiet_NaN();
+
+const title_gap_case title_gap_cases[] = {
+    {"X", 'x', "  xlabels color red\n  xtitle \"time (h)\" color blue\n", no_dist},
+    {"XLog", 'x',
+     "  xaxis log min 1 max 1000\n  xlabels color red\n  xtitle \"frequency (Hz)\" color blue\n",
+     no_dist},
+    {"Y", 'y', "  ylabels color red\n  ytitle \"counts\" color blue\n", no_dist},
+    // The title runs beside the first and last labels, the widest ones.
+    {"YLongTitle", 'y',
+     "  ylabels color red\n"
+     "  ytitle \"counts per second, corrected for background and dead time\" color blue\n",
+     no_dist},
+    {"YLog", 'y',
+     "  yaxis log min 1 max 100000\n  ylabels color red\n  ytitle \"gain\" color blue\n", no_dist},
+    {"X2", 'X', "  x2labels on color red\n  x2title \"depth (m)\" color blue\n", no_dist},
+    {"Y2", 'Y', "  y2labels on color red\n  y2title \"rain (mm)\" color blue\n", no_dist},
+    {"Y2RotatedLongTitle", 'Y',
+     "  y2labels on color red\n"
+     "  y2title \"counts per second, corrected for background and dead time\" color blue rot\n",
+     no_dist},
+    {"Y2Log", 'Y',
+     "  y2axis log min 1 max 100000\n  y2labels on color red\n  y2title \"gain\" color blue rot\n",
+     no_dist},
+    // Without labels the title clears the axis line and ticks that point out.
+    {"XNoLabels", 'x',
+     "  xaxis color green\n  xlabels off\n  xticks length -0.5\n  xtitle \"time\" color blue\n",
+     no_dist, false},
+    {"YNoLabels", 'y',
+     "  yaxis color green\n  ylabels off\n  yticks length -0.5\n  ytitle \"counts\" color blue\n",
+     no_dist, false},
+    {"X2NoLabels", 'X', "  x2axis color green\n  x2title \"depth\" color blue\n", no_dist, false},
+    {"Y2NoLabels", 'Y',
+     "  y2axis color green\n  y2ticks length -0.5\n  y2title \"rain\" color blue rot\n", no_dist,
+     false},
+    // DIST keeps its exact distance from the label band, 0 included.
+    {"XDist", 'x', "  xlabels color red\n  xtitle \"time (h)\" color blue dist 0.6\n", 0.6},
+    {"YDistZero", 'y', "  ylabels color red\n  ytitle \"counts\" color blue dist 0\n", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TitleGap, testing::ValuesIn(title_gap_cases),
+                         [](const testing::TestParamInfo<title_gap_case>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "base/settings.h"
@@ -137,7 +138,7 @@ TEST_F(GraphCommand, AxisTitlesChangeOnlyTheirAxis) {
   EXPECT_STREQ(axis(axis_x).title, "Time (s)");
   EXPECT_EQ(axis(axis_x).title_hei, 0.4);
   EXPECT_EQ(axis(axis_x).title_font, 2);
-  EXPECT_EQ(axis(axis_x).title_dist, 0);  // no defaults for axis titles
+  EXPECT_TRUE(std::isnan(axis(axis_x).title_dist));  // automatic: no DIST given
   EXPECT_STREQ(axis(axis_y2).title, "SIDE");
   EXPECT_TRUE(axis(axis_y2).title_rot);
   EXPECT_EQ(axis(axis_y2).title_dist, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <png.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -92,10 +93,32 @@ rendered_page read_png_page(const fs::path& file) {
   return page;
 }
 
-bool ghostscript_available() {
+bool ghostscript_available() { return program_available("gs"); }
+
+bool program_available(const std::string& program) {
   int status = 0;
-  run_capture("command -v gs", status);
+  run_capture("command -v " + quoted(program), status);
   return status == 0;
+}
+
+std::string program_output(const std::vector<std::string>& args, int& status) {
+  std::string command;
+  for (const std::string& arg : args) command += (command.empty() ? "" : " ") + quoted(arg);
+  std::string output = run_capture(command, status);
+  if (status != -1 && WIFEXITED(status)) status = WEXITSTATUS(status);
+  return output;
+}
+
+rendered_page render_svg(const fs::path& file) {
+  rendered_page page;
+  fs::path png = file;
+  png += ".png";
+  int status = 0;
+  page.gs_output = program_output({"rsvg-convert", "--background-color=white", "--dpi-x=72",
+                                   "--dpi-y=72", "-o", png.string(), file.string()},
+                                  status);
+  page.ok = status == 0 && read_png(png, page);
+  return page;
 }
 
 rendered_page render_postscript(const fs::path& file, bool eps_crop) {

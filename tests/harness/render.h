@@ -1,4 +1,5 @@
-// Renders PostScript or EPS with Ghostscript to a PNG and reads its pixels.
+// Renders PostScript or EPS with Ghostscript, or SVG with rsvg-convert, to a
+// PNG and reads its pixels; runs the other programs tests look at files with.
 #ifndef VUX_TESTS_HARNESS_RENDER_H
 #define VUX_TESTS_HARNESS_RENDER_H
 
@@ -83,5 +84,15 @@ rendered_page read_png_page(const std::filesystem::path& file);
 
 // True when gs is on the PATH.
 bool ghostscript_available();
+
+// True when program is on the PATH.
+bool program_available(const std::string& program);
+
+// Runs args (args[0] the program, found on the PATH; every argument passed as
+// it is) and returns what it printed on both streams; status is its exit status.
+std::string program_output(const std::vector<std::string>& args, int& status);
+
+// Renders an SVG file with rsvg-convert at 72 dpi (one pixel a point) on white.
+rendered_page render_svg(const std::filesystem::path& file);
 
 #endif

@@ -116,6 +116,25 @@ TEST_F(Output, AFolderThatCannotBeWrittenIsReportedAsSuch) {
   EXPECT_EQ(output_failures(), 1);
 }
 
+// A scratch file lies beside the name it is given, even where that name is a
+// link elsewhere, and goes when discarded; the name itself is never touched.
+TEST_F(Output, AScratchFileLiesBesideTheNameAndGoesWhenDiscarded) {
+  fs::create_directories(folder.path("elsewhere"));
+  fs::create_symlink(folder.path("elsewhere/fig.svg"), folder.path("fig.svg"));
+  int fd = output_begin_scratch(output_slot::scratch, folder.path("fig.svg").string());
+  ASSERT_GE(fd, 0);
+  close(fd);
+  fs::path scratch = output_temp_name(output_slot::scratch);
+  EXPECT_EQ(scratch.parent_path(), folder.dir());
+  EXPECT_TRUE(scratch.filename().string().starts_with(".fig.svg."));
+  EXPECT_TRUE(fs::is_regular_file(scratch));
+  output_discard(output_slot::scratch);
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_TRUE(fs::is_symlink(folder.path("fig.svg")));
+  EXPECT_FALSE(fs::exists(folder.path("elsewhere/fig.svg")));
+  EXPECT_TRUE(fs::is_empty(folder.path("elsewhere")));
+}
+
 struct way_case {
   const char* name;
   std::string target;  // what the link "out" points at
