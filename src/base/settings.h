@@ -13,6 +13,7 @@ constexpr unsigned debug_do_pcode = 0x10;
 constexpr unsigned debug_fonts = 0x20;
 constexpr unsigned debug_device = 0x40;
 constexpr unsigned debug_sub_call = 0x80;
+constexpr unsigned debug_memory = 0x100;
 constexpr unsigned debug_text = 0x400;
 
 // PostScript path segments per path; /NOMAXPATH lifts the printer-safe limit.
