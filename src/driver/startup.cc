@@ -95,11 +95,6 @@ std::string upper_case(std::string text) {
   return text;
 }
 
-std::string lower_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // "-eps" and "--eps" are spelt "/EPS" for the table.
 std::string as_qualifier(const std::string& upper) {
   if (upper.size() > 2 && upper.compare(0, 2, "--") == 0) return "/" + upper.substr(2);
@@ -182,7 +177,8 @@ void apply(qualifier_effect effect, const std::string& typed, argument_outcome& 
     case qualifier_effect::no_color: settings.grey_mode = true; break;
     case qualifier_effect::output: {
       size_t equals = typed.find('=');
-      if (equals != std::string::npos) settings.out_name = lower_case(typed.substr(equals + 1));
+      // Kept as typed: this system's file names are case-sensitive.
+      if (equals != std::string::npos) settings.out_name = typed.substr(equals + 1);
       break;
     }
     case qualifier_effect::draw: settings.draw_now = true; break;
@@ -269,7 +265,7 @@ void print_usage() {
       "  /A0, /A1, /A2, /A3, /A4   paper size, accepted, no effect\n"
       "  /FILL         accepted, no effect\n"
       "  /FONT         accepted, no effect\n"
-      "  --help        this text\n"
+      "  --help, -h    this text\n"
       "  --version     the version\n"
       "With /EPS, the PDF and PNG copies are cropped to the figure.\n"
       "Environment:\n"
@@ -341,7 +337,7 @@ int claim_stdout_for_figure() {
 
 void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome) {
   for (const std::string& typed : args) {
-    if (typed == "--help") {
+    if (typed == "--help" || typed == "-h") {
       outcome.help = true;
       return;
     }

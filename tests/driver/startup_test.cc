@@ -43,7 +43,7 @@ const arguments_case argument_cases[] = {
     {{"/OUT=Fig.PS"},
      "test.vux",
      "",
-     [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "fig.ps"); }},
+     [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "Fig.PS"); }},
     {{"/OUTPUT=a.ps"},
      "test.vux",
      "",
@@ -55,7 +55,7 @@ const arguments_case argument_cases[] = {
     {{"/OUT=figs/Plot.ps"},
      "test.vux",
      "",
-     [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "figs/plot.ps"); }},
+     [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "figs/Plot.ps"); }},
     {{"/PRINT", "/DEVICE"},
      "test.vux",
      "",
@@ -169,6 +169,7 @@ const arguments_case argument_cases[] = {
        EXPECT_FALSE(settings.pdf_copy);
      }},
     {{"--help"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
+    {{"-h"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
     {{"--version"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.version); }},
 };
 
