@@ -45,6 +45,9 @@ struct run_settings {
   bool simple_fonts = false;  // low memory in menu mode: the font tables use simple fonts
   bool pdf_copy = false;      // /PDF: a PDF copy of the figure beside the PostScript
   int png_dpi = 0;            // /PNG: a PNG copy at this resolution; 0 for none
+  // The question after compiling takes its default answer without reading a
+  // key: standard input holds the script, or nobody is there to answer.
+  bool answer_by_default = false;
 };
 
 extern run_settings settings;

@@ -192,6 +192,14 @@ void take_file_name(const std::string& typed, argument_outcome& outcome) {
   settings.file_given = true;
 }
 
+// "-": the script is read from standard input, which then cannot answer the
+// question, and the figure goes to standard output unless /OUT names a file.
+void take_standard_input(argument_outcome& outcome) {
+  take_file_name(std::string(script_from_stdin), outcome);
+  settings.answer_by_default = true;
+  outcome.script_from_stdin = true;
+}
+
 void report_unrecognised(const std::string& upper, argument_outcome& outcome) {
   outcome.reports += "Unrecognised qualifier {" + upper + "} \n";
 }
@@ -298,7 +306,7 @@ bool is_directory(const std::string& path) {
 // read, or the run was declined or stopped before it began.
 int run_batch(argument_outcome& outcome) {
   std::string name = settings.file_given ? outcome.file_name : ask_file_name();
-  name = with_default_extension(name);
+  if (!outcome.script_from_stdin) name = with_default_extension(name);
   settings.script_name = name;
   textexpand(source_initial_capacity);
   if (!load_script(name)) return 1;
@@ -307,7 +315,8 @@ int run_batch(argument_outcome& outcome) {
 }
 
 int run_menu(argument_outcome& outcome) {
-  std::string name = with_default_extension(outcome.file_name);
+  std::string name = outcome.script_from_stdin ? outcome.file_name
+                                               : with_default_extension(outcome.file_name);
   settings.batch_mode = false;
   install_handlers();
   settings.script_name = name;
@@ -346,6 +355,10 @@ void read_arguments(const std::vector<std::string>& args, argument_outcome& outc
       return;
     }
     std::string upper = upper_case(typed);
+    if (typed == script_from_stdin && !settings.file_given) {
+      take_standard_input(outcome);
+      continue;
+    }
     if (looks_like_path(typed)) {
       if (!settings.file_given)
         take_file_name(typed, outcome);
@@ -395,6 +408,7 @@ int vux_main(int argc, char** argv) {
 
   argument_outcome outcome;
   read_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), outcome);
+  if (outcome.script_from_stdin && settings.out_name.empty()) settings.out_name = "-";
   if (int refused = claim_stdout_for_figure(); refused != 0) return refused;
   std::fputs(outcome.reports.c_str(), stdout);
   if (outcome.help) {

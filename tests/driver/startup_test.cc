@@ -170,6 +170,20 @@ const arguments_case argument_cases[] = {
      }},
     {{"--help"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
     {{"-h"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
+    {{"-"},
+     "-",
+     "",
+     [](const argument_outcome& o) {
+       EXPECT_TRUE(o.script_from_stdin);
+       EXPECT_TRUE(settings.answer_by_default);
+     }},
+    {{"fig", "-"},
+     "fig",
+     "Unrecognised qualifier {-} \n",
+     [](const argument_outcome& o) {
+       EXPECT_FALSE(o.script_from_stdin);
+       EXPECT_FALSE(settings.answer_by_default);
+     }},
     {{"--version"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.version); }},
 };
 

@@ -75,11 +75,14 @@ e2e_result run_vux(const e2e_run& run) {
   args.insert(args.end(), run.args.begin(), run.args.end());
   std::vector<std::string> env = environment_for(run);
 
+  int pipe_ends[2] = {-1, -1};
+  if (run.stdin_pipe && pipe2(pipe_ends, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(start.c_str()) != 0) _exit(127);
     std::string in_path = run.stdin_closed ? "/dev/null" : (io / "stdin").string();
-    int in = open(in_path.c_str(), O_RDONLY);
+    int in = run.stdin_pipe ? pipe_ends[0] : open(in_path.c_str(), O_RDONLY);
+    signal(SIGPIPE, SIG_DFL);
     int out = open((io / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open((io / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
@@ -102,6 +105,18 @@ e2e_result run_vux(const e2e_run& run) {
     envp.push_back(nullptr);
     execve(binary.c_str(), argv.data(), envp.data());
     _exit(127);
+  }
+  if (run.stdin_pipe) {
+    // The program may end before reading it all: a refused write, not a signal.
+    close(pipe_ends[0]);
+    signal(SIGPIPE, SIG_IGN);
+    std::string_view rest = run.stdin_text;
+    while (!rest.empty()) {
+      ssize_t n = write(pipe_ends[1], rest.data(), rest.size());
+      if (n <= 0) break;
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    close(pipe_ends[1]);
   }
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);

@@ -17,6 +17,7 @@ struct e2e_run {
   std::map<std::string, std::string> env;    // added to (or replacing in) a minimal environment
   std::string stdin_text;
   bool stdin_closed = false;  // no standard input at all (/dev/null) when true
+  bool stdin_pipe = false;    // stdin_text comes through a pipe, not from a file
   std::string binary;         // defaults to the built vux
   std::string subfolder;      // the folder of the run's folder the program starts in
   // Makes what files cannot hold (links, FIFOs, modes) once they are written.
