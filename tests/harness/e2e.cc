@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -58,17 +60,22 @@ void keep_outputs(const e2e_result& result) {
 bool e2e_result::has_file(const std::string& name) const { return fs::exists(dir / name); }
 std::string e2e_result::file(const std::string& name) const { return read_file(dir / name); }
 
-e2e_result run_vux(const e2e_run& run) {
-  e2e_result result;
-  result.dir = result.folder.dir();
-  const fs::path io = result.dir / ".io";
+namespace {
+
+// Writes the run's files into dir and its standard input into io.
+void lay_out(const e2e_run& run, const fs::path& dir, const fs::path& io) {
   fs::create_directories(io);
-  for (const auto& [name, text] : run.files) write_file(result.dir / name, text);
+  for (const auto& [name, text] : run.files) write_file(dir / name, text);
   write_file(io / "stdin", run.stdin_text);
-  if (run.prepare) run.prepare(result.dir);
+  if (run.prepare) run.prepare(dir);
+}
+
+// Starts the program in dir (or its subfolder), its streams in io; feeds a
+// piped standard input whole before returning.
+pid_t start_program(const e2e_run& run, const fs::path& dir, const fs::path& io) {
   bool drop_privileges = run.unprivileged && geteuid() == 0;
-  if (drop_privileges) chmod(result.dir.c_str(), 0755);
-  const fs::path start = run.subfolder.empty() ? result.dir : result.dir / run.subfolder;
+  if (drop_privileges) chmod(dir.c_str(), 0777);
+  const fs::path start = run.subfolder.empty() ? dir : dir / run.subfolder;
 
   std::string binary = run.binary.empty() ? VUX_BINARY : run.binary;
   std::vector<std::string> args{binary};
@@ -118,13 +125,18 @@ e2e_result run_vux(const e2e_run& run) {
     }
     close(pipe_ends[1]);
   }
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  return pid;
+}
+
+int status_of(int wait_status) {
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+// The streams, and the files written beside those the run was given.
+void collect(const e2e_run& run, const fs::path& io, e2e_result& result) {
   result.out = read_file(io / "stdout");
   result.err = read_file(io / "stderr");
   fs::remove_all(io);
-
   std::set<std::string> given;
   for (const auto& [name, text] : run.files) given.insert(name);
   for (const auto& entry : fs::recursive_directory_iterator(result.dir)) {
@@ -133,5 +145,64 @@ e2e_result run_vux(const e2e_run& run) {
     if (!given.count(name)) result.written.push_back(name);
   }
   keep_outputs(result);
+}
+
+}  // namespace
+
+e2e_result run_vux(const e2e_run& run) {
+  e2e_result result;
+  result.dir = result.folder.dir();
+  const fs::path io = result.dir / ".io";
+  lay_out(run, result.dir, io);
+  pid_t pid = start_program(run, result.dir, io);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  result.status = status_of(wait_status);
+  collect(run, io, result);
+  return result;
+}
+
+e2e_process::e2e_process(const e2e_run& run) : run_(run) {
+  dir = folder_.dir();
+  io_ = dir / ".io";
+  lay_out(run_, dir, io_);
+  pid_ = start_program(run_, dir, io_);
+}
+
+e2e_process::~e2e_process() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::string e2e_process::out() const { return read_file(io_ / "stdout"); }
+std::string e2e_process::err() const { return read_file(io_ / "stderr"); }
+
+bool e2e_process::wait_until(const std::function<bool()>& done, int timeout_ms) const {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+e2e_result e2e_process::stop(int signo, int timeout_ms) {
+  e2e_result result;
+  if (pid_ > 0) {
+    kill(pid_, signo);
+    int wait_status = 0;
+    bool ended = wait_until([&] { return waitpid(pid_, &wait_status, WNOHANG) == pid_; },
+                            timeout_ms);
+    if (!ended) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &wait_status, 0);
+    }
+    result.status = ended ? status_of(wait_status) : -1;
+    pid_ = 0;
+  }
+  result.folder = std::move(folder_);
+  result.dir = dir;
+  collect(run_, io_, result);
   return result;
 }

@@ -24,7 +24,7 @@ struct e2e_run {
   std::function<void(const std::filesystem::path& dir)> prepare;
   long long file_size_limit = 0;  // the most bytes a file may grow to (RLIMIT_FSIZE); 0 none
   // Started by root, the program runs as the user nobody, so that folder
-  // modes bind it; the run's folder is then open to all.
+  // modes bind it; the run's folder is then open to all (mode 0777).
   bool unprivileged = false;
 };
 
@@ -42,5 +42,32 @@ struct e2e_result {
 };
 
 e2e_result run_vux(const e2e_run& run);
+
+// A run that goes on while the test acts on its folder (vux --watch): started
+// by the constructor, ended by stop or, at the latest, by the destructor.
+class e2e_process {
+ public:
+  explicit e2e_process(const e2e_run& run);
+  ~e2e_process();
+  e2e_process(const e2e_process&) = delete;
+  e2e_process& operator=(const e2e_process&) = delete;
+
+  // What the program has printed so far.
+  std::string out() const;
+  std::string err() const;
+  // Looks at done every 10 ms until it holds; false when timeout_ms passed first.
+  bool wait_until(const std::function<bool()>& done, int timeout_ms) const;
+  // Sends signo and waits for the end: the result as run_vux gives it, its
+  // status -1 when the program was still there after timeout_ms (then killed).
+  e2e_result stop(int signo, int timeout_ms);
+
+  std::filesystem::path dir;  // the folder the program runs in
+
+ private:
+  e2e_run run_;
+  temp_dir folder_;
+  std::filesystem::path io_;
+  int pid_ = 0;
+};
 
 #endif
