@@ -17,8 +17,10 @@
 #include "driver/driver.h"
 #include "driver/program_reset.h"
 #include "driver/source.h"
+#include "driver/watch.h"
 #include "driver/wiring.h"
 #include "graphics/device.h"
+#include "platform/file_log.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
 
@@ -49,7 +51,8 @@ enum class qualifier_effect {
   output,
   draw,
   pdf,
-  png
+  png,
+  watch
 };
 
 enum class match_kind {
@@ -88,6 +91,7 @@ constexpr qualifier qualifiers[] = {
     {"/DRA", match_kind::first_four, qualifier_effect::draw},
     {"/PDF", match_kind::whole, qualifier_effect::pdf},
     {"/PNG", match_kind::with_value, qualifier_effect::png},
+    {"/WATCH", match_kind::whole, qualifier_effect::watch},
 };
 
 std::string upper_case(std::string text) {
@@ -184,6 +188,7 @@ void apply(qualifier_effect effect, const std::string& typed, argument_outcome& 
     case qualifier_effect::draw: settings.draw_now = true; break;
     case qualifier_effect::pdf: settings.pdf_copy = true; break;
     case qualifier_effect::png: settings.png_dpi = png_resolution(typed, outcome); break;
+    case qualifier_effect::watch: outcome.watch = true; break;
   }
 }
 
@@ -259,6 +264,7 @@ void print_usage() {
       "  /OUT=name     write the figure to name instead (- for standard output)\n"
       "  /PDF          also write file.pdf beside it (needs Ghostscript, gs)\n"
       "  /PNG[=dpi]    also write file.png beside it, at dpi (default %d, up to %d)\n"
+      "  /WATCH        run again whenever the script or a file it read changes\n"
       "  /TRACE        echo every compiled and executed line\n"
       "  /DEBUG        ask for debug flags and trace after loading\n"
       "  /NOD          no Ctrl-D lines around PostScript output\n"
@@ -342,6 +348,54 @@ int claim_stdout_for_figure() {
   return 2;
 }
 
+// One run of the script: compile, run, write the figure and its copies. The
+// exit status.
+int run_once(argument_outcome& outcome) {
+  install_hooks();
+  int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
+  // A run that drew nothing opened no page: no figure was written.
+  if (status == 0 && d_file_name().empty()) status = 1;
+  if (status == 0) status = write_copies(d_file_name());
+  // \presave could not write its tables: the figure stands, the run failed.
+  if (status == 0 && output_failures() > 0) status = 2;
+  platform_status_finish();
+  std::fflush(stdout);
+  return status;
+}
+
+// A watch reads a script file again and replaces a figure file: standard
+// input and standard output cannot be either.
+bool can_watch(const argument_outcome& outcome) {
+  if (!outcome.script_from_stdin &&
+      (settings.out_name.empty() || !output_names_stdout(settings.out_name)))
+    return true;
+  std::fputs(outcome.reports.c_str(), stdout);
+  std::printf("Watching needs a script file and a figure file, not standard input or output \n");
+  return false;
+}
+
+// The script runs again and again, each run a fresh program in a child
+// process with the settings of the command line: nothing of one run reaches
+// the next, and a run that ends the program ends only that run. Nobody is
+// there to answer the question: it takes its default.
+int run_watch(argument_outcome& outcome) {
+  std::string name =
+      with_default_extension(settings.file_given ? outcome.file_name : ask_file_name());
+  outcome.file_name = name;
+  settings.file_given = true;
+  if (outcome.debug_prompt) debug_prompts();
+  outcome.debug_prompt = false;
+  settings.answer_by_default = true;
+  settings.script_name = name;
+  const run_settings watched = settings;
+  return watch_script(name, d_output_name(), [&](int log_fd) {
+    program_reset();
+    settings = watched;
+    file_log_start(log_fd);
+    return run_once(outcome);
+  });
+}
+
 }  // namespace
 
 void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome) {
@@ -408,6 +462,7 @@ int vux_main(int argc, char** argv) {
 
   argument_outcome outcome;
   read_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), outcome);
+  if (outcome.watch && !can_watch(outcome)) return 1;
   if (outcome.script_from_stdin && settings.out_name.empty()) settings.out_name = "-";
   if (int refused = claim_stdout_for_figure(); refused != 0) return refused;
   std::fputs(outcome.reports.c_str(), stdout);
@@ -419,14 +474,6 @@ int vux_main(int argc, char** argv) {
     std::printf("VUX %s (KVUX V3.3b)\n", VUX_VERSION);
     return 0;
   }
-  install_hooks();
-  int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
-  // A run that drew nothing opened no page: no figure was written.
-  if (status == 0 && d_file_name().empty()) status = 1;
-  if (status == 0) status = write_copies(d_file_name());
-  // \presave could not write its tables: the figure stands, the run failed.
-  if (status == 0 && output_failures() > 0) status = 2;
-  platform_status_finish();
-  std::fflush(stdout);
-  return status;
+  if (outcome.watch) return run_watch(outcome);
+  return run_once(outcome);
 }

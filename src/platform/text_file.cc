@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_log.h"
+
 text_reader::~text_reader() { close(); }
 
 bool text_reader::open(const std::string& path) {
@@ -18,6 +20,7 @@ bool text_reader::open(const std::string& path) {
   error_ = 0;
   pos_ = len_ = 0;
   std::string name = resolve_name_case(path);
+  file_log_note(file_use::read, name);
   // Checked before opening: opening a FIFO would wait for a writer, and a
   // device such as /dev/zero has no end to read to.
   if (!platform_regular_file(name, error_)) {
