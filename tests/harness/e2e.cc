@@ -57,6 +57,15 @@ void keep_outputs(const e2e_result& result) {
 
 }  // namespace
 
+bool become_nobody() {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(nobody_id) == 0 && setuid(nobody_id) == 0;
+}
+
+void open_to_nobody(const fs::path& folder) {
+  if (geteuid() == 0) chmod(folder.c_str(), 0755);
+}
+
 bool e2e_result::has_file(const std::string& name) const { return fs::exists(dir / name); }
 std::string e2e_result::file(const std::string& name) const { return read_file(dir / name); }
 
@@ -102,9 +111,7 @@ pid_t start_program(const e2e_run& run, const fs::path& dir, const fs::path& io)
                    static_cast<rlim_t>(run.file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
-    if (drop_privileges &&
-        (setgroups(0, nullptr) != 0 || setgid(nobody_id) != 0 || setuid(nobody_id) != 0))
-      _exit(127);
+    if (drop_privileges && !become_nobody()) _exit(127);
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -43,6 +43,14 @@ struct e2e_result {
 
 e2e_result run_vux(const e2e_run& run);
 
+// Run by root, becomes the user nobody, whom file modes bind (for a child
+// process about to meet them); true at once for any other user, false when
+// the change failed.
+bool become_nobody();
+// Opens folder (and what lies in it) to nobody's reading, as become_nobody
+// needs for the files a test laid out there.
+void open_to_nobody(const std::filesystem::path& folder);
+
 // A run that goes on while the test acts on its folder (vux --watch): started
 // by the constructor, ended by stop or, at the latest, by the destructor.
 class e2e_process {
