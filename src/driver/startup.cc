@@ -258,6 +258,8 @@ void debug_prompts() {
 void print_usage() {
   std::printf(
       "Usage: vux [qualifiers] file[.vux]\n"
+      "       vux [qualifiers] -     (the script from standard input, the figure to\n"
+      "                               standard output unless /OUT names a file)\n"
       "Compiles and runs a VUX script and writes the figure as file.ps (or file.eps).\n"
       "Qualifiers (case does not matter; -x and --x may stand for /x):\n"
       "  /EPS          write Encapsulated PostScript (file.eps) instead of a page\n"
@@ -265,7 +267,7 @@ void print_usage() {
       "  /PDF          also write file.pdf beside it (needs Ghostscript, gs)\n"
       "  /PNG[=dpi]    also write file.png beside it, at dpi (default %d, up to %d)\n"
       "  /WATCH        run again whenever the script or a file it read changes\n"
-      "  /TRACE        echo every compiled and executed line\n"
+      "  /TRACE        echo compiled lines, and executed ones after the answer n\n"
       "  /DEBUG        ask for debug flags and trace after loading\n"
       "  /NOD          no Ctrl-D lines around PostScript output\n"
       "  /ADDD         Ctrl-D lines around PostScript output (the default)\n"
