@@ -245,6 +245,8 @@ int output_begin(output_slot slot, const std::string& name) {
     int fd = open_direct(target.path);
     return fd >= 0 ? fd : counted_failure(errno);
   }
+  // A signal between the file's making and its record would leave it behind.
+  ending_signals_held held;
   std::string temp;
   int fd = create_temporary_beside(target.path, temp);
   if (fd < 0) return counted_failure(errno);

@@ -3,6 +3,8 @@
 #ifndef VUX_PLATFORM_PLATFORM_H
 #define VUX_PLATFORM_PLATFORM_H
 
+#include <signal.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,26 @@ void platform_clear_screen();
 
 // Puts the terminal back as it was found; safe to call at any time.
 void platform_restore_terminal();
+
+// The signals that end the program unless it handles them: a kill, Ctrl-C,
+// a closed terminal, Ctrl-backslash.
+constexpr int platform_ending_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// Holds the ending signals back while it lives, for a step a signal must not
+// cut in two (a file made and recorded for removal); one that came meanwhile
+// arrives when it ends.
+class ending_signals_held {
+ public:
+  ending_signals_held();
+  ~ending_signals_held();
+  ending_signals_held(const ending_signals_held&) = delete;
+  ending_signals_held& operator=(const ending_signals_held&) = delete;
+  // The signal mask from before (for a program started meanwhile).
+  const sigset_t& before() const { return before_; }
+
+ private:
+  sigset_t before_{};
+};
 
 // Runs cleanup (async-signal-safe, at most four are kept) when SIGTERM,
 // SIGINT, SIGHUP or SIGQUIT, left at their default action, end the program:

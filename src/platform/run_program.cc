@@ -55,21 +55,6 @@ struct spawn_attributes {
 // The program being waited for, read by the signal handler; 0 when none.
 volatile sig_atomic_t running_child = 0;
 
-// The ending signals are held while the program starts, so that its number
-// is known before a signal can ask for it.
-struct ending_signals_held {
-  sigset_t before{};
-  ending_signals_held() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signo : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&held, signo);
-    sigprocmask(SIG_BLOCK, &held, &before);
-  }
-  ~ending_signals_held() { sigprocmask(SIG_SETMASK, &before, nullptr); }
-  ending_signals_held(const ending_signals_held&) = delete;
-  ending_signals_held& operator=(const ending_signals_held&) = delete;
-};
-
 bool gone_within(pid_t child, int milliseconds) {
   timespec pause{0, 10 * 1000 * 1000};
   for (int waited = 0; waited <= milliseconds; waited += 10) {
@@ -140,8 +125,10 @@ program_outcome platform_run_program(const std::string& path, const std::vector<
   pid_t child = 0;
   int failed = 0;
   {
+    // Held while the program starts, so that its number is known before a
+    // signal can ask for it.
     ending_signals_held held;
-    spawn_attributes attributes(held.before);
+    spawn_attributes attributes(held.before());
     failed = attributes.ready ? posix_spawn(&child, path.c_str(), &files.actions,
                                             &attributes.attributes, argv.data(), environ)
                               : ENOMEM;
