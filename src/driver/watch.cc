@@ -1,8 +1,10 @@
 #include "driver/watch.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
@@ -67,6 +69,21 @@ bool changed_since(const std::map<std::string, file_stamp>& before,
   return false;
 }
 
+// Tells of the files that cannot be watched, but not of a missing folder of
+// a file the script reads, which it has reported itself. False when the
+// script itself cannot be watched: nothing would ever start a run.
+bool report_unwatched(const std::string& script, const std::vector<unwatched_file>& unwatched) {
+  bool script_watched = true;
+  for (const unwatched_file& u : unwatched) {
+    bool is_script = u.path == script;
+    if (is_script) script_watched = false;
+    if (is_script || u.error != ENOENT)
+      std::printf("Unable to watch {%s}: %s \n", u.path.c_str(), std::strerror(u.error));
+  }
+  std::fflush(stdout);
+  return script_watched;
+}
+
 std::string outcome_text(int status, const std::string& figure) {
   if (status == 0) return figure + " written";
   if (status == 1) return "nothing written (status 1), an earlier " + figure + " stays as it was";
@@ -100,9 +117,10 @@ int watch_script(const std::string& script, const std::string& figure,
     last_status = outcome.status;
     std::vector<std::string> inputs = inputs_of(script, outcome);
     paths = watched_paths(inputs);
-    change_watch_files(watch, paths);
+    bool script_watched = report_unwatched(script, change_watch_files(watch, paths));
     change_watch_drain(watch);
     report(script, figure, outcome.status, inputs.size());
+    if (!script_watched) break;
     if (changed_since(before, paths)) continue;
     if (!change_watch_wait(watch, watch_quiet_ms)) break;
   }

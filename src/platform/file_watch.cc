@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "platform/platform.h"
 
-constexpr int stop_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+namespace {
 
 struct stop_state {
   volatile sig_atomic_t requested = 0;
@@ -35,7 +35,7 @@ int wait_for(pollfd* fds, nfds_t count, int timeout_ms) {
 }
 
 void restore_signals() {
-  for (int signo : stop_signals) signal(signo, SIG_DFL);
+  for (int signo : platform_ending_signals) signal(signo, SIG_DFL);
   sigprocmask(SIG_SETMASK, &stop.unblocked, nullptr);
 }
 
@@ -116,13 +116,13 @@ void watch_hold_stop_signals() {
   stop.held = true;
   sigset_t blocked;
   sigemptyset(&blocked);
-  for (int signo : stop_signals) sigaddset(&blocked, signo);
+  for (int signo : platform_ending_signals) sigaddset(&blocked, signo);
   sigprocmask(SIG_BLOCK, &blocked, &stop.unblocked);
-  for (int signo : stop_signals) sigdelset(&stop.unblocked, signo);
+  for (int signo : platform_ending_signals) sigdelset(&stop.unblocked, signo);
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
-  for (int signo : stop_signals) sigaction(signo, &action, nullptr);
+  for (int signo : platform_ending_signals) sigaction(signo, &action, nullptr);
 }
 
 bool watch_stop_requested() { return stop.requested != 0; }
@@ -167,16 +167,22 @@ void change_watch_close(change_watch& w) {
   w = change_watch{};
 }
 
-void change_watch_files(change_watch& w, const std::vector<std::string>& paths) {
+std::vector<unwatched_file> change_watch_files(change_watch& w,
+                                               const std::vector<std::string>& paths) {
+  std::vector<unwatched_file> unwatched;
   std::map<int, std::vector<std::string>> names;
   for (const std::string& path : paths) {
     // The same folder under two spellings is one watch: the system knows it by its inode.
     int wd = inotify_add_watch(w.fd, folder_of(path).c_str(), change_events | IN_ONLYDIR);
-    if (wd >= 0) names[wd].push_back(name_of(path));
+    if (wd >= 0)
+      names[wd].push_back(name_of(path));
+    else
+      unwatched.push_back({path, errno});
   }
   for (const auto& [wd, old] : w.names)
     if (!names.contains(wd)) inotify_rm_watch(w.fd, wd);
   w.names = std::move(names);
+  return unwatched;
 }
 
 void change_watch_drain(change_watch& w) { read_events(w); }

@@ -54,9 +54,17 @@ struct change_watch {
 bool change_watch_open(change_watch& w);
 void change_watch_close(change_watch& w);
 
-// Watches exactly the files of paths (relative ones from the current folder);
-// a file whose folder does not exist is left out.
-void change_watch_files(change_watch& w, const std::vector<std::string>& paths);
+// A file that cannot be watched, and the system's reason (errno).
+struct unwatched_file {
+  std::string path;
+  int error = 0;
+};
+
+// Watches exactly the files of paths (relative ones from the current folder).
+// Returns those whose folder could not be watched (one that does not exist
+// among them), which are left out.
+std::vector<unwatched_file> change_watch_files(change_watch& w,
+                                               const std::vector<std::string>& paths);
 
 // Forgets the changes seen so far.
 void change_watch_drain(change_watch& w);

@@ -170,6 +170,8 @@ const arguments_case argument_cases[] = {
      }},
     {{"--help"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
     {{"-h"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
+    {{"--watch", "fig"}, "fig", "", [](const argument_outcome& o) { EXPECT_TRUE(o.watch); }},
+    {{"fig", "/Watch"}, "fig", "", [](const argument_outcome& o) { EXPECT_TRUE(o.watch); }},
     {{"-"},
      "-",
      "",

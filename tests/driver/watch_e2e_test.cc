@@ -185,6 +185,16 @@ TEST(Watch, MakesTheCopiesAskedForAtEveryRun) {
   EXPECT_EQ(r.written, (std::vector<std::string>{"fig.eps", "fig.png"}));
 }
 
+// Nothing could ever start a run: the watch says why and ends after the first.
+TEST(Watch, AScriptInAFolderThatIsNotThereEndsTheWatch) {
+  e2e_result r = run_vux({.args = {"--watch", "nosuch/fig"}, .stdin_closed = true});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Unable to watch {nosuch/fig.vux}: No such file or directory \n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.err.find("Input file does not exist (nosuch/fig.vux)"), std::string::npos) << r.err;
+}
+
 TEST(Watch, NeedsAScriptFileAndAFigureFile) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--watch", "-"}, {"--watch", "/OUT=-", "fig"}}) {
