@@ -55,6 +55,27 @@ void keep_outputs(const e2e_result& result) {
   }
 }
 
+// The binary and its data folders copied where the user nobody can reach
+// them: the build may lie in a folder only its owner may enter. Made once,
+// removed when the tests end.
+std::string binary_for_nobody(const std::string& binary) {
+  static temp_dir copy;
+  static std::map<std::string, std::string> copies;
+  auto known = copies.find(binary);
+  if (known != copies.end()) return known->second;
+  fs::path from = fs::path(binary).parent_path();
+  fs::path to = copy.dir() / std::to_string(copies.size());
+  fs::create_directories(to);
+  open_to_nobody(copy.dir());
+  open_to_nobody(to);
+  std::error_code failed;
+  fs::copy_file(binary, to / "vux", failed);
+  for (const char* data : {"font", "exe"})
+    if (fs::exists(from / data)) fs::copy(from / data, to / data, fs::copy_options::recursive, failed);
+  if (failed) ADD_FAILURE() << "cannot copy " << binary << " for nobody: " << failed.message();
+  return copies[binary] = (to / "vux").string();
+}
+
 }  // namespace
 
 bool become_nobody() {
@@ -87,6 +108,7 @@ pid_t start_program(const e2e_run& run, const fs::path& dir, const fs::path& io)
   const fs::path start = run.subfolder.empty() ? dir : dir / run.subfolder;
 
   std::string binary = run.binary.empty() ? VUX_BINARY : run.binary;
+  if (drop_privileges) binary = binary_for_nobody(binary);
   std::vector<std::string> args{binary};
   args.insert(args.end(), run.args.begin(), run.args.end());
   std::vector<std::string> env = environment_for(run);
