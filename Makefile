@@ -11,21 +11,29 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # checks the PDF fonts); the tests read SVG copies with rsvg-convert and xmllint.
 PACKAGES := g++ cmake make googletest libgtest-dev libpng-dev ghostscript fonts-urw-base35 \
   poppler-utils librsvg2-bin libxml2-utils
+# The sources of the font data, which a test regenerates and compares.
+TEST_PACKAGES := fonts-urw-base35 lmodern hershey-fonts-data python3-fonttools
 # The benchmarks' library, their script's runtime and timer, and the peers.
 BENCH_PACKAGES := libbenchmark-dev python3 time lua5.4
 BENCH_REPS ?= 5
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: demo test bench deps bench-deps build build-asan build-bench install fuzz clean
+.PHONY: demo test bench deps test-deps bench-deps build build-asan build-bench install fuzz clean
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs those of the packages in the shell variable want that are missing.
+install_missing = missing=""; for p in $$want; do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  $(SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+
+deps:
+	@want="$(PACKAGES)"; $(install_missing)
+
+test-deps: deps
+	@want="$(TEST_PACKAGES)"; $(install_missing)
 
 # gnuplot-nox, unless a gnuplot (the X11 one, say) is already there.
 bench-deps: deps
@@ -54,7 +62,7 @@ demo: deps
 	  -sOutputFile=examples/demo.png examples/demo.eps
 	@echo "Rendered examples/demo.eps as examples/demo.png"
 
-test: build build-asan
+test: test-deps build build-asan
 	cd build && ctest --output-on-failure --no-tests=error -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \

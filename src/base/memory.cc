@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/messages.h"
+#include "base/settings.h"
 
 memory_state mem;
 
@@ -48,6 +49,10 @@ void* finish_block(void* raw, size_t size) {
   return static_cast<char*>(raw) + mem_header_size;
 }
 
+// Large requests are common and harmless here (a data file of a million
+// points, a font's metrics), so they are reported only when asked for.
+bool reports_large_requests() { return (settings.debug_flags & debug_memory) != 0; }
+
 // The block size field is 32 bits wide; larger requests cannot be described.
 constexpr size_t max_request = 0x7fffffff - mem_header_size;
 
@@ -72,7 +77,7 @@ void mem_reserve() {
 
 void* mem_alloc(size_t size) {
   if (size == 0) fatal_exit(" error, attempt to allocate ZERO memory \n");
-  if (size > mem_large_request)
+  if (size > mem_large_request && reports_large_requests())
     msg_printf(" allocating a lot of memory %lld \n", static_cast<long long>(size));
   void* raw = size <= max_request ? raw_block(size + mem_header_size, false) : nullptr;
   if (!raw) {
@@ -88,7 +93,7 @@ void* mem_zalloc(size_t size) {
     give_back_reserve();
     fatal_exit(" zerror, attempt to allocate ZERO memory \n");
   }
-  if (size > mem_large_request)
+  if (size > mem_large_request && reports_large_requests())
     msg_printf("(z) allocating a lot of memory %lld \n", static_cast<long long>(size));
   void* raw = size <= max_request ? raw_block(size + mem_header_size, true) : nullptr;
   if (!raw) {

@@ -10,7 +10,8 @@
 
 constexpr int32_t mem_marker = 1234;
 constexpr size_t mem_header_size = 8;
-// Requests above this are reported (and served): a hint that BIGFILE may be wiser.
+// Requests above this are reported (and served) under the debug bit
+// debug_memory: a hint that BIGFILE may be wiser.
 constexpr size_t mem_large_request = 40000;
 // Kept back at start-up so that the out-of-memory exit has room to work.
 constexpr size_t mem_reserve_size = 1000;

@@ -104,17 +104,16 @@ void fatal_exit(std::string_view text) {
   platform_status_finish();
   platform_clear_screen();
   std::string shown(text);
-  std::printf("\n\n\n\n %s \nVux is aborting, Attempting to save file in abort.vux\n",
+  // Nothing is saved: the script stays as it is on disk, and an earlier
+  // figure stays, since the unfinished one was discarded above.
+  std::printf("\n\n\n\n %s \nVux is aborting: the run ends here and nothing is saved\n",
               shown.c_str());
   settings.script_name = "abort.vux";
-  std::printf("File is now saved (hopefully)\n");
   if (shown.find("alloc") != std::string::npos || shown.find("Init") != std::string::npos) {
     std::printf("\nVUX is short of memory!!\n\n");
     std::printf("If you are using very large datasets you should try\n");
-    std::printf("the BIGFILE option, otherwise you probably have too\n");
-    std::printf("many memory resident programs on your pc and to make VUX work\n");
-    std::printf("you should remove these from your CONFIG.SYS and AUTOEXEC.BAT\n");
-    std::printf("\n  (make coppies of these files before altering them)\n");
+    std::printf("the BIGFILE option: a dataset such as d1 bigfile file.dat\n");
+    std::printf("is read point by point as it is drawn, never held in memory.\n");
   }
   std::fflush(stdout);
   std::fflush(stderr);

@@ -13,6 +13,7 @@ constexpr unsigned debug_do_pcode = 0x10;
 constexpr unsigned debug_fonts = 0x20;
 constexpr unsigned debug_device = 0x40;
 constexpr unsigned debug_sub_call = 0x80;
+constexpr unsigned debug_memory = 0x100;
 constexpr unsigned debug_text = 0x400;
 
 // PostScript path segments per path; /NOMAXPATH lifts the printer-safe limit.
@@ -45,6 +46,9 @@ struct run_settings {
   bool pdf_copy = false;      // /PDF: a PDF copy of the figure beside the PostScript
   int png_dpi = 0;            // /PNG: a PNG copy at this resolution; 0 for none
   bool svg_copy = false;      // /SVG: an SVG copy, made from a PDF of the figure
+  // The question after compiling takes its default answer without reading a
+  // key: standard input holds the script, or nobody is there to answer.
+  bool answer_by_default = false;
 };
 
 extern run_settings settings;

@@ -157,6 +157,7 @@ bool compile_all(token_list& tokens) {
 bool user_wants_run() {
   if (msg_count() <= 0) return true;
   msg_printf("Abort (Y/N)  [Y] \n");
+  if (settings.answer_by_default) return false;
   int key = read_key();
   return key >= 0 && key < 256 && std::tolower(key) == 'n';
 }

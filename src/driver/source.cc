@@ -47,7 +47,8 @@ bool load_script(const std::string& name) {
   settings.script_name = name;
   text_reader file;
   bool read = false;
-  if (!file.open(name)) {
+  bool opened = name == script_from_stdin ? file.open_standard_input() : file.open(name);
+  if (!opened) {
     if (file.error() == ENOENT)
       report_missing(name);
     else

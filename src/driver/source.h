@@ -24,8 +24,11 @@ void textexpand(int n);
 // length, without its line end; a missing, unreadable or empty file leaves
 // the default script "size 24 18" and an empty line. False, reported, when
 // the file is missing, no regular file or cannot be read whole: the caller
-// then runs nothing.
+// then runs nothing. The name "-" reads standard input.
 bool load_script(const std::string& name);
+
+// The script name that stands for standard input.
+constexpr std::string_view script_from_stdin = "-";
 
 // Line n; "[EOB]" just past the last line, empty beyond it.
 std::string_view line_text(int n);

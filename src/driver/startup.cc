@@ -17,8 +17,10 @@
 #include "driver/driver.h"
 #include "driver/program_reset.h"
 #include "driver/source.h"
+#include "driver/watch.h"
 #include "driver/wiring.h"
 #include "graphics/device.h"
+#include "platform/file_log.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
 
@@ -50,7 +52,8 @@ enum class qualifier_effect {
   draw,
   pdf,
   png,
-  svg
+  svg,
+  watch
 };
 
 enum class match_kind {
@@ -90,15 +93,11 @@ constexpr qualifier qualifiers[] = {
     {"/PDF", match_kind::whole, qualifier_effect::pdf},
     {"/PNG", match_kind::with_value, qualifier_effect::png},
     {"/SVG", match_kind::whole, qualifier_effect::svg},
+    {"/WATCH", match_kind::whole, qualifier_effect::watch},
 };
 
 std::string upper_case(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string lower_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -184,19 +183,29 @@ void apply(qualifier_effect effect, const std::string& typed, argument_outcome& 
     case qualifier_effect::no_color: settings.grey_mode = true; break;
     case qualifier_effect::output: {
       size_t equals = typed.find('=');
-      if (equals != std::string::npos) settings.out_name = lower_case(typed.substr(equals + 1));
+      // Kept as typed: this system's file names are case-sensitive.
+      if (equals != std::string::npos) settings.out_name = typed.substr(equals + 1);
       break;
     }
     case qualifier_effect::draw: settings.draw_now = true; break;
     case qualifier_effect::pdf: settings.pdf_copy = true; break;
     case qualifier_effect::png: settings.png_dpi = png_resolution(typed, outcome); break;
     case qualifier_effect::svg: settings.svg_copy = true; break;
+    case qualifier_effect::watch: outcome.watch = true; break;
   }
 }
 
 void take_file_name(const std::string& typed, argument_outcome& outcome) {
   outcome.file_name = typed;
   settings.file_given = true;
+}
+
+// "-": the script is read from standard input, which then cannot answer the
+// question, and the figure goes to standard output unless /OUT names a file.
+void take_standard_input(argument_outcome& outcome) {
+  take_file_name(std::string(script_from_stdin), outcome);
+  settings.answer_by_default = true;
+  outcome.script_from_stdin = true;
 }
 
 void report_unrecognised(const std::string& upper, argument_outcome& outcome) {
@@ -252,6 +261,8 @@ void debug_prompts() {
 void print_usage() {
   std::printf(
       "Usage: vux [qualifiers] file[.vux]\n"
+      "       vux [qualifiers] -     (the script from standard input, the figure to\n"
+      "                               standard output unless /OUT names a file)\n"
       "Compiles and runs a VUX script and writes the figure as file.ps (or file.eps).\n"
       "Qualifiers (case does not matter; -x and --x may stand for /x):\n"
       "  /EPS          write Encapsulated PostScript (file.eps) instead of a page\n"
@@ -259,7 +270,8 @@ void print_usage() {
       "  /PDF          also write file.pdf beside it (needs Ghostscript, gs)\n"
       "  /PNG[=dpi]    also write file.png beside it, at dpi (default %d, up to %d)\n"
       "  /SVG          also write file.svg beside it (needs gs and pdftocairo)\n"
-      "  /TRACE        echo every compiled and executed line\n"
+      "  /WATCH        run again whenever the script or a file it read changes\n"
+      "  /TRACE        echo compiled lines, and executed ones after the answer n\n"
       "  /DEBUG        ask for debug flags and trace after loading\n"
       "  /NOD          no Ctrl-D lines around PostScript output\n"
       "  /ADDD         Ctrl-D lines around PostScript output (the default)\n"
@@ -273,7 +285,7 @@ void print_usage() {
       "  /A0, /A1, /A2, /A3, /A4   paper size, accepted, no effect\n"
       "  /FILL         accepted, no effect\n"
       "  /FONT         accepted, no effect\n"
-      "  --help        this text\n"
+      "  --help, -h    this text\n"
       "  --version     the version\n"
       "With /EPS, the PDF, PNG and SVG copies are cropped to the figure.\n"
       "Environment:\n"
@@ -306,7 +318,7 @@ bool is_directory(const std::string& path) {
 // read, or the run was declined or stopped before it began.
 int run_batch(argument_outcome& outcome) {
   std::string name = settings.file_given ? outcome.file_name : ask_file_name();
-  name = with_default_extension(name);
+  if (!outcome.script_from_stdin) name = with_default_extension(name);
   settings.script_name = name;
   textexpand(source_initial_capacity);
   if (!load_script(name)) return 1;
@@ -315,7 +327,8 @@ int run_batch(argument_outcome& outcome) {
 }
 
 int run_menu(argument_outcome& outcome) {
-  std::string name = with_default_extension(outcome.file_name);
+  std::string name = outcome.script_from_stdin ? outcome.file_name
+                                               : with_default_extension(outcome.file_name);
   settings.batch_mode = false;
   install_handlers();
   settings.script_name = name;
@@ -341,11 +354,59 @@ int claim_stdout_for_figure() {
   return 2;
 }
 
+// One run of the script: compile, run, write the figure and its copies. The
+// exit status.
+int run_once(argument_outcome& outcome) {
+  install_hooks();
+  int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
+  // A run that drew nothing opened no page: no figure was written.
+  if (status == 0 && d_file_name().empty()) status = 1;
+  if (status == 0) status = write_copies(d_file_name());
+  // \presave could not write its tables: the figure stands, the run failed.
+  if (status == 0 && output_failures() > 0) status = 2;
+  platform_status_finish();
+  std::fflush(stdout);
+  return status;
+}
+
+// A watch reads a script file again and replaces a figure file: standard
+// input and standard output cannot be either.
+bool can_watch(const argument_outcome& outcome) {
+  if (!outcome.script_from_stdin &&
+      (settings.out_name.empty() || !output_names_stdout(settings.out_name)))
+    return true;
+  std::fputs(outcome.reports.c_str(), stdout);
+  std::printf("Watching needs a script file and a figure file, not standard input or output \n");
+  return false;
+}
+
+// The script runs again and again, each run a fresh program in a child
+// process with the settings of the command line: nothing of one run reaches
+// the next, and a run that ends the program ends only that run. Nobody is
+// there to answer the question: it takes its default.
+int run_watch(argument_outcome& outcome) {
+  std::string name =
+      with_default_extension(settings.file_given ? outcome.file_name : ask_file_name());
+  outcome.file_name = name;
+  settings.file_given = true;
+  if (outcome.debug_prompt) debug_prompts();
+  outcome.debug_prompt = false;
+  settings.answer_by_default = true;
+  settings.script_name = name;
+  const run_settings watched = settings;
+  return watch_script(name, d_output_name(), [&](int log_fd) {
+    program_reset();
+    settings = watched;
+    file_log_start(log_fd);
+    return run_once(outcome);
+  });
+}
+
 }  // namespace
 
 void read_arguments(const std::vector<std::string>& args, argument_outcome& outcome) {
   for (const std::string& typed : args) {
-    if (typed == "--help") {
+    if (typed == "--help" || typed == "-h") {
       outcome.help = true;
       return;
     }
@@ -354,6 +415,10 @@ void read_arguments(const std::vector<std::string>& args, argument_outcome& outc
       return;
     }
     std::string upper = upper_case(typed);
+    if (typed == script_from_stdin && !settings.file_given) {
+      take_standard_input(outcome);
+      continue;
+    }
     if (looks_like_path(typed)) {
       if (!settings.file_given)
         take_file_name(typed, outcome);
@@ -403,6 +468,8 @@ int vux_main(int argc, char** argv) {
 
   argument_outcome outcome;
   read_arguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), outcome);
+  if (outcome.watch && !can_watch(outcome)) return 1;
+  if (outcome.script_from_stdin && settings.out_name.empty()) settings.out_name = "-";
   if (int refused = claim_stdout_for_figure(); refused != 0) return refused;
   std::fputs(outcome.reports.c_str(), stdout);
   if (outcome.help) {
@@ -413,14 +480,6 @@ int vux_main(int argc, char** argv) {
     std::printf("VUX %s (KVUX V3.3b)\n", VUX_VERSION);
     return 0;
   }
-  install_hooks();
-  int status = settings.menu_mode ? run_menu(outcome) : run_batch(outcome);
-  // A run that drew nothing opened no page: no figure was written.
-  if (status == 0 && d_file_name().empty()) status = 1;
-  if (status == 0) status = write_copies(d_file_name());
-  // \presave could not write its tables: the figure stands, the run failed.
-  if (status == 0 && output_failures() > 0) status = 2;
-  platform_status_finish();
-  std::fflush(stdout);
-  return status;
+  if (outcome.watch) return run_watch(outcome);
+  return run_once(outcome);
 }

@@ -11,6 +11,8 @@ struct argument_outcome {
   bool debug_prompt = false;
   bool help = false;
   bool version = false;
+  bool script_from_stdin = false;  // "-" was the file name
+  bool watch = false;              // /WATCH: run again at every change
   // The complaints about arguments, printed once the console's stream is settled.
   std::string reports;
 };

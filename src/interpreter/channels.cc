@@ -16,6 +16,7 @@
 #include "language/operands.h"
 #include "language/pcode.h"
 #include "language/variables.h"
+#include "platform/file_log.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -150,6 +151,7 @@ int free_channel() {
 bool open_for_writing(channel_rec& c, const std::string& name, int& error) {
   struct stat info {};
   if (stat(name.c_str(), &info) == 0 && !platform_regular_file(name, error)) return false;
+  file_log_note(file_use::written, name);
   c.out = std::fopen(name.c_str(), "w");
   if (!c.out) error = errno;
   return c.out != nullptr;

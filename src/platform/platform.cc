@@ -222,7 +222,6 @@ void platform_restore_terminal() {
 
 namespace {
 
-constexpr int ending_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 constexpr int max_cleanups = 4;
 
 struct ending_state {
@@ -244,13 +243,13 @@ void on_ending_signal(int signo) {
 void install_ending_handler() {
   if (ending.installed) return;
   ending.installed = true;
-  for (int signo : ending_signals) {
+  for (int signo : platform_ending_signals) {
     struct sigaction current {};
     if (sigaction(signo, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
     action.sa_handler = on_ending_signal;
     sigemptyset(&action.sa_mask);
-    for (int other : ending_signals) sigaddset(&action.sa_mask, other);
+    for (int other : platform_ending_signals) sigaddset(&action.sa_mask, other);
     sigaction(signo, &action, nullptr);
   }
 }
@@ -264,6 +263,15 @@ void dispatch_signal(int signo, siginfo_t* info, void*) {
 }
 }  // namespace
 
+ending_signals_held::ending_signals_held() {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signo : platform_ending_signals) sigaddset(&ending, signo);
+  sigprocmask(SIG_BLOCK, &ending, &before_);
+}
+
+ending_signals_held::~ending_signals_held() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 void platform_on_ending_signals(platform_cleanup cleanup) {
   for (int i = 0; i < ending.count; ++i)
     if (ending.cleanups[i] == cleanup) return;
@@ -273,15 +281,6 @@ void platform_on_ending_signals(platform_cleanup cleanup) {
   }
   install_ending_handler();
 }
-
-ending_signals_held::ending_signals_held() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signo : ending_signals) sigaddset(&held, signo);
-  sigprocmask(SIG_BLOCK, &held, &before);
-}
-
-ending_signals_held::~ending_signals_held() { sigprocmask(SIG_SETMASK, &before, nullptr); }
 
 void platform_on_signal(int signo, platform_signal_handler handler) {
   if (signo <= 0 || signo >= NSIG) return;

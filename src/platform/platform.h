@@ -56,23 +56,32 @@ void platform_clear_screen();
 // Puts the terminal back as it was found; safe to call at any time.
 void platform_restore_terminal();
 
+// The signals that end the program unless it handles them: a kill, Ctrl-C,
+// a closed terminal, Ctrl-backslash.
+constexpr int platform_ending_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+// Holds the ending signals back while it lives, for a step a signal must not
+// cut in two (a file made and recorded for removal); one that came meanwhile
+// arrives when it ends.
+class ending_signals_held {
+ public:
+  ending_signals_held();
+  ~ending_signals_held();
+  ending_signals_held(const ending_signals_held&) = delete;
+  ending_signals_held& operator=(const ending_signals_held&) = delete;
+  // The signal mask from before (for a program started meanwhile).
+  const sigset_t& before() const { return before_; }
+
+ private:
+  sigset_t before_{};
+};
+
 // Runs cleanup (async-signal-safe, at most four are kept) when SIGTERM,
 // SIGINT, SIGHUP or SIGQUIT, left at their default action, end the program:
 // the latest registered first, then the signal ends the program as it would
 // have. A signal given a handler of its own (menu mode) is left to it.
 using platform_cleanup = void (*)();
 void platform_on_ending_signals(platform_cleanup cleanup);
-
-// Holds the ending signals back for its lifetime, so that a cleanup never
-// meets what exists but is not yet recorded (a temporary file, a started
-// program); they arrive at its end. before is the mask it replaced.
-struct ending_signals_held {
-  sigset_t before{};
-  ending_signals_held();
-  ~ending_signals_held();
-  ending_signals_held(const ending_signals_held&) = delete;
-  ending_signals_held& operator=(const ending_signals_held&) = delete;
-};
 
 // Installs handler for signal signo; the handler receives the signal number
 // and the sub-code the system reports (si_code).

@@ -128,7 +128,7 @@ program_outcome platform_run_program(const std::string& path, const std::vector<
     // Held while the program starts, so that its number is known before a
     // signal can ask for it.
     ending_signals_held held;
-    spawn_attributes attributes(held.before);
+    spawn_attributes attributes(held.before());
     failed = attributes.ready ? posix_spawn(&child, path.c_str(), &files.actions,
                                             &attributes.attributes, argv.data(), environ)
                               : ENOMEM;

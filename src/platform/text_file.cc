@@ -1,12 +1,16 @@
 #include "platform/text_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/file_log.h"
 
 text_reader::~text_reader() { close(); }
 
@@ -16,6 +20,7 @@ bool text_reader::open(const std::string& path) {
   error_ = 0;
   pos_ = len_ = 0;
   std::string name = resolve_name_case(path);
+  file_log_note(file_use::read, name);
   // Checked before opening: opening a FIFO would wait for a writer, and a
   // device such as /dev/zero has no end to read to.
   if (!platform_regular_file(name, error_)) {
@@ -31,6 +36,26 @@ bool text_reader::open(const std::string& path) {
   if (fstat(fileno(file_), &info) != 0 || !S_ISREG(info.st_mode)) {
     close();  // replaced between the check and the opening
     error_ = errno = EINVAL;
+    return false;
+  }
+  return true;
+}
+
+bool text_reader::open_standard_input() {
+  close();
+  at_end_ = failed_ = false;
+  error_ = 0;
+  pos_ = len_ = 0;
+  // A descriptor of its own, so that closing the reader leaves standard input open.
+  int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    error_ = errno;
+    return false;
+  }
+  file_ = fdopen(fd, "rb");
+  if (!file_) {
+    error_ = errno;
+    ::close(fd);
     return false;
   }
   return true;

@@ -18,6 +18,9 @@ class text_reader {
   // does not exist as written. On failure returns false and error() holds
   // errno; a directory (EISDIR), a device or a FIFO (EINVAL) is refused.
   bool open(const std::string& path);
+  // Reads what standard input holds, whatever it is (a pipe, a terminal, a
+  // file). False with error() set when there is no standard input.
+  bool open_standard_input();
   void close();
   bool is_open() const { return file_ != nullptr; }
 

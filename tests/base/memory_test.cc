@@ -50,9 +50,10 @@ TEST(Memory, StrdupCopiesTheText) {
   mem_free_any(copy);
 }
 
-TEST(Memory, LargeRequestsAreReportedAndServed) {
+TEST(Memory, LargeRequestsAreReportedUnderTheDebugBitAndServed) {
   settings_reset();
   msg_reset();
+  settings.debug_flags = debug_memory;
   void *quiet = nullptr, *loud = nullptr, *loud_z = nullptr;
   std::string out = capture_stdout([&] {
     quiet = mem_alloc(40000);
@@ -61,9 +62,12 @@ TEST(Memory, LargeRequestsAreReportedAndServed) {
   });
   EXPECT_EQ(out,
             "0:  allocating a lot of memory 40001 \n0: (z) allocating a lot of memory 40001 \n");
+  static_cast<char*>(loud)[40000] = 1;
+  EXPECT_EQ(static_cast<char*>(loud_z)[40000], 0);
   mem_free(quiet, "t");
   mem_free(loud, "t");
   mem_free(loud_z, "t");
+  settings_reset();
   msg_reset();
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/memory.h"
 #include "base/settings.h"
 #include "harness/capture.h"
 #include "harness/temp_dir.h"
@@ -112,21 +113,60 @@ std::string fatal_output(const char* text) {
   return read_file(path);
 }
 
-TEST(FatalExit, PrintsTheAbortingTextsAndExitsWithOne) {
-  EXPECT_EQ(fatal_output("Something broke"),
-            "\n\n\n\n Something broke \nVux is aborting, Attempting to save file in abort.vux\n"
-            "File is now saved (hopefully)\n");
+// What the program says when it ends or runs short of memory, whole: each
+// says only what happens on this system (nothing is saved, BIGFILE is the
+// way for large data sets, large requests are worth a word only when asked).
+struct said_case {
+  const char* name;
+  std::string (*said)();
+  std::string expected;
+};
+
+void PrintTo(const said_case& c, std::ostream* os) { *os << c.name; }
+
+const std::string aborting = "Vux is aborting: the run ends here and nothing is saved\n";
+const std::string memory_advice =
+    "\nVUX is short of memory!!\n\n"
+    "If you are using very large datasets you should try\n"
+    "the BIGFILE option: a dataset such as d1 bigfile file.dat\n"
+    "is read point by point as it is drawn, never held in memory.\n";
+
+// Requests of 40001 bytes through both allocators, with the given debug flags.
+std::string large_requests(unsigned debug_flags) {
+  settings_reset();
+  msg_reset();
+  settings.debug_flags = debug_flags;
+  void *plain = nullptr, *zeroed = nullptr;
+  std::string out = capture_stdout([&] {
+    plain = mem_alloc(40001);
+    zeroed = mem_zalloc(40001);
+  });
+  mem_free(plain, "test");
+  mem_free(zeroed, "test");
+  settings_reset();
+  msg_reset();
+  return out;
 }
 
-TEST(FatalExit, AddsTheMemoryAdviceForAllocAndInitTexts) {
-  for (const char* text : {"Memory allocation failure", "Init failed"}) {
-    std::string out = fatal_output(text);
-    EXPECT_NE(out.find("\nVUX is short of memory!!\n\n"), std::string::npos) << text;
-    EXPECT_NE(out.find("\n  (make coppies of these files before altering them)\n"),
-              std::string::npos);
-  }
-  EXPECT_EQ(fatal_output("plain").find("short of memory"), std::string::npos);
-}
+class WhatIsSaid : public testing::TestWithParam<said_case> {};
+
+TEST_P(WhatIsSaid, IsTrueHere) { EXPECT_EQ(GetParam().said(), GetParam().expected); }
+
+const said_case said_cases[] = {
+    {"a fatal error", [] { return fatal_output("Something broke"); },
+     "\n\n\n\n Something broke \n" + aborting},
+    {"running out of memory", [] { return fatal_output("\n Memory allocation failure (size 9) "); },
+     "\n\n\n\n \n Memory allocation failure (size 9)  \n" + aborting + memory_advice},
+    {"a failed initialisation", [] { return fatal_output("Init failed"); },
+     "\n\n\n\n Init failed \n" + aborting + memory_advice},
+    {"large requests", [] { return large_requests(0); }, ""},
+    {"large requests under the memory debug bit", [] { return large_requests(debug_memory); },
+     "0:  allocating a lot of memory 40001 \n0: (z) allocating a lot of memory 40001 \n"},
+    {"large requests under other debug bits",
+     [] { return large_requests(0xffffu & ~debug_memory); }, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Messages, WhatIsSaid, testing::ValuesIn(said_cases));
 
 // An installed end leaves through its own way once the texts are out; an end
 // that returns still gets the exit status 1.

@@ -58,6 +58,22 @@ TEST(Driver, TraceShowsTheJoinedSourceAndAlwaysAsks) {
   EXPECT_EQ(r.out, "1: Source | size 10 8  \n1: Abort (Y/N)  [Y] \n");
 }
 
+// The source lines it echoes are messages: the executed lines come only after
+// the answer n, and without it not at all.
+TEST(Driver, TraceEchoesTheExecutedLinesOnlyAfterTheAnswerN) {
+  const std::string compiled = "1: Source | size 4 4 \n2: Source | box 1 1 \n2: Abort (Y/N)  [Y] \n";
+  e2e_result run = run_vux(
+      {.args = {"/TRACE", "fig"}, .files = {{"fig.vux", "size 4 4\nbox 1 1\n"}}, .stdin_text = "n"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, compiled + "1: Trace |size 4 4\n\n Writing output to file (fig.ps) \n" +
+                         "2: Trace |box 1 1\n");
+  e2e_result declined = run_vux({.args = {"/TRACE", "fig"},
+                                 .files = {{"fig.vux", "size 4 4\nbox 1 1\n"}},
+                                 .stdin_closed = true});
+  EXPECT_EQ(declined.status, 1);
+  EXPECT_EQ(declined.out, compiled);
+}
+
 TEST(Driver, IncludedLinesTakeSlotsOfTheirOwn) {
   e2e_result r =
       run_vux({.args = {"fig"},

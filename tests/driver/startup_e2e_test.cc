@@ -66,7 +66,16 @@ const command_line_case command_line_cases[] = {
      {{"plot.vux", script}},
      "",
      run_status,
-     "fig.ps"},
+     "Fig.PS"},
+    // Names typed on the command line keep their case, the output's too.
+    {{"/OUT=Mixed.EPS", "/EPS", "fig"}, {{"fig.vux", script}}, "", run_status, "Mixed.EPS"},
+    {{"Mixed"}, {{"Mixed.vux", script}}, "", run_status, "Mixed.ps"},
+    {{"/EPS", "Mixed.Vux"}, {{"Mixed.Vux", script}}, "", run_status, "Mixed.eps"},
+    {{"/OUT=Out/Fig_Final.PS", "fig"},
+     {{"fig.vux", script}, {"Out/keep", ""}},
+     "",
+     run_status,
+     "Out/Fig_Final.PS"},
     {{"/OUTPUT=a.ps", "-eps", "--nod", "plot"}, {{"plot.vux", script}}, "", run_status, "a.ps"},
     {{"/eps", "plot"}, {{"plot.vux", script}}, "", run_status, "plot.eps"},
     {{"./plot.vux"}, {{"plot.vux", script}}, "", run_status, "./plot.ps"},
@@ -123,6 +132,9 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("/EPS"), std::string::npos);
   EXPECT_NE(help.out.find("/NOMAXPATH"), std::string::npos);
+  e2e_result short_help = run_vux({.args = {"-h"}});
+  EXPECT_EQ(short_help.status, 0);
+  EXPECT_EQ(short_help.out, help.out);
   e2e_result version = run_vux({.args = {"--version"}});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("VUX ", 0), 0u);

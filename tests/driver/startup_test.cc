@@ -43,7 +43,7 @@ const arguments_case argument_cases[] = {
     {{"/OUT=Fig.PS"},
      "test.vux",
      "",
-     [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "fig.ps"); }},
+     [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "Fig.PS"); }},
     {{"/OUTPUT=a.ps"},
      "test.vux",
      "",
@@ -55,7 +55,7 @@ const arguments_case argument_cases[] = {
     {{"/OUT=figs/Plot.ps"},
      "test.vux",
      "",
-     [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "figs/plot.ps"); }},
+     [](const argument_outcome&) { EXPECT_EQ(settings.out_name, "figs/Plot.ps"); }},
     {{"/PRINT", "/DEVICE"},
      "test.vux",
      "",
@@ -180,6 +180,23 @@ const arguments_case argument_cases[] = {
      "Unrecognised qualifier {/SVG=1} \n",
      [](const argument_outcome&) { EXPECT_FALSE(settings.svg_copy); }},
     {{"--help"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
+    {{"-h"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.help); }},
+    {{"--watch", "fig"}, "fig", "", [](const argument_outcome& o) { EXPECT_TRUE(o.watch); }},
+    {{"fig", "/Watch"}, "fig", "", [](const argument_outcome& o) { EXPECT_TRUE(o.watch); }},
+    {{"-"},
+     "-",
+     "",
+     [](const argument_outcome& o) {
+       EXPECT_TRUE(o.script_from_stdin);
+       EXPECT_TRUE(settings.answer_by_default);
+     }},
+    {{"fig", "-"},
+     "fig",
+     "Unrecognised qualifier {-} \n",
+     [](const argument_outcome& o) {
+       EXPECT_FALSE(o.script_from_stdin);
+       EXPECT_FALSE(settings.answer_by_default);
+     }},
     {{"--version"}, "test.vux", "", [](const argument_outcome& o) { EXPECT_TRUE(o.version); }},
 };
 

@@ -37,14 +37,16 @@ std::string wide_file() {
   return text;
 }
 
-e2e_result run_graph(const std::string& graph_lines, const std::string& after = "") {
+e2e_result run_graph(const std::string& graph_lines, const std::string& after = "",
+                     bool unprivileged = false) {
   return run_vux(
       {.args = {"fig"},
        .files = {{"fig.vux", "size 10 10\nbegin graph\n" + graph_lines + "end graph\n" + after},
                  {"long.dat", wide_file()},
                  {"empty.dat", ""},
                  {"comments.dat", "\" only a comment\n\n   \n"}},
-       .stdin_closed = true});
+       .stdin_closed = true,
+       .unprivileged = unprivileged});
 }
 
 // The line through the points of columns 1 and 40 as the device writes it,
@@ -166,11 +168,12 @@ std::string lower_case(std::string text) {
 
 TEST_P(UnopenableDataFile, SaysWhy) {
   const open_case& c = GetParam();
+  // Root reads every file: the locked file is read as the user nobody.
   bool locked = c.reason == "Permission denied";
-  if (locked && geteuid() == 0) GTEST_SKIP() << "root reads every file";
   // Named by its full path, the way a script names a file elsewhere; the
   // readers lower-case the name and find it again ignoring case.
   temp_dir elsewhere;
+  open_to_nobody(elsewhere.dir());
   std::string file = "missing.dat";
   if (c.reason == "Is a directory") {
     elsewhere.write("folder.dat/x", "");
@@ -181,7 +184,7 @@ TEST_P(UnopenableDataFile, SaysWhy) {
   }
   for (const std::string& graph_line :
        {"  data " + file + " d1=c1,c2\n", "  d1 bigfile " + file + " line\n"}) {
-    e2e_result r = run_graph(graph_line);
+    e2e_result r = run_graph(graph_line, "", locked);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Unable to open data file {" + file + "} \n"), std::string::npos)
         << graph_line << r.out;

@@ -110,12 +110,8 @@ TEST(GraphBlockRun, AMillionPointsAreRead) {
   e2e_result r = run_with("begin graph\n  data big.dat\n  d1 line\nend graph\namove 3 9\n",
                           {{"big.dat", data.str()}});
   EXPECT_EQ(r.status, 0);
-  // Only the allocator's notes of large requests: the storage and the three arrays.
-  std::string out = messages(r);
-  EXPECT_EQ(out.find("Inconsistent"), std::string::npos) << out;
-  EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
-  EXPECT_NE(out.find("(z) allocating a lot of memory 8000008 \n"), std::string::npos) << out;
-  EXPECT_NE(out.find("(z) allocating a lot of memory 2000002 \n"), std::string::npos) << out;
+  // The large allocations are not worth a message.
+  EXPECT_EQ(messages(r), "");
   EXPECT_EQ(probes(r), (values{"3"}));
 }
 

@@ -81,6 +81,15 @@ TEST_F(Let, OnALogAxisAStepOutOfRangeBecomesSixtySteps) {
   EXPECT_EQ(x.back(), 100);
 }
 
+// Without STEP the step is a hundredth of the range, which on a log axis is
+// out of range for a number of steps.
+TEST_F(Let, OnALogAxisNoStepBecomesSixtyStepsWithTheMessage) {
+  EXPECT_EQ(run("xaxis log\nlet d1 = x from 1 to 100\n"),
+            "2: Due to LOG xaxis stepsize is taken as number of steps (set to 60)\n");
+  EXPECT_EQ(xs(1).size(), 50u);
+  EXPECT_EQ(xs(1).back(), 100);
+}
+
 TEST_F(Let, XIsTheLetsOwnEvenWhenAGlobalXExists) {
   var_define("X", 42);
   EXPECT_EQ(run("let d1 = x*x from 0 to 3 step 1\n"), "");

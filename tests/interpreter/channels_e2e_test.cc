@@ -14,10 +14,12 @@ namespace {
 const std::string two_lines = "1 2 3\n4 5 6\n";
 const std::string writing = "\n Writing output to file (fig.ps) \n";
 
-e2e_result run_script(const std::string& text, const std::string& data = two_lines) {
+e2e_result run_script(const std::string& text, const std::string& data = two_lines,
+                      bool unprivileged = false) {
   return run_vux({.args = {"fig"},
                   .files = {{"fig.vux", "size 10 10\n" + text}, {"data.txt", data}},
-                  .stdin_closed = true});
+                  .stdin_closed = true,
+                  .unprivileged = unprivileged});
 }
 
 std::string repeat(const std::string& text, int times) {
@@ -191,14 +193,16 @@ TEST_P(OpenFailure, SaysWhyOnStandardError) {
   const open_failure& c = GetParam();
   std::string file = c.file;
   temp_dir elsewhere;
-  if (file.starts_with("LOCKED/")) {
-    if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+  // Root opens every file: the locked folder is met as the user nobody.
+  bool locked = file.starts_with("LOCKED/");
+  if (locked) {
+    open_to_nobody(elsewhere.dir());
     elsewhere.write("locked/in.txt", "1 2\n");
     ASSERT_EQ(chmod(elsewhere.path("locked/in.txt").c_str(), 0), 0);
     ASSERT_EQ(chmod(elsewhere.path("locked").c_str(), 0500), 0);
     file = elsewhere.path("locked").string() + file.substr(6);
   }
-  e2e_result r = run_script("fopen \"" + file + "\" f " + c.mode + "\nfread f x\n");
+  e2e_result r = run_script("fopen \"" + file + "\" f " + c.mode + "\nfread f x\n", two_lines, locked);
   if (file.starts_with(elsewhere.dir().string()))
     chmod(elsewhere.path("locked").c_str(), 0700);  // so that the folder can be removed
   EXPECT_EQ(r.status, 0);

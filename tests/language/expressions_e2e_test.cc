@@ -53,6 +53,11 @@ const value_case value_cases[] = {
      "4: Aborting expression parsing. \n=== fwriteln f x xpos() ypos()\n5: Abort (Y/N)  [Y] \n"
      "=== x = 3+\n3: PCODE, Expecting expression, v=0 cp=3 \n"
      "=== amove 1 + 2 3\n4: PCODE, Expecting expression, v=0 cp=7 \n"},
+    // As the manual says: these functions give their argument, and VAL of
+    // any text gives 0.
+    {"INT, NOT and RND give their argument, VAL 0",
+     "a$ = \"7\"\nfwriteln f int(2.7) not(1) rnd(5) val(\"2.5\") val(a$) val(\"\")\n",
+     "2.7 1 5 0 0 0 \n", ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptValues, testing::ValuesIn(value_cases));

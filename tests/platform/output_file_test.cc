@@ -11,6 +11,7 @@
 #include <regex>
 #include <string>
 
+#include "harness/e2e.h"
 #include "harness/temp_dir.h"
 
 namespace {
@@ -106,14 +107,19 @@ TEST_F(Output, DiscardKeepsTheReasonOfTheFailure) {
   EXPECT_TRUE(output_temp_name(output_slot::figure).empty());
 }
 
+// In a child process that folder modes bind: root writes anywhere, so there
+// the child runs as the user nobody.
 TEST_F(Output, AFolderThatCannotBeWrittenIsReportedAsSuch) {
   fs::create_directories(folder.path("ro"));
   fs::permissions(folder.path("ro"), fs::perms(0555));
-  if (access(folder.path("ro").c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes anywhere";
-  errno = 0;
-  EXPECT_EQ(output_begin(output_slot::figure, folder.path("ro/fig.ps").string()), -1);
-  EXPECT_EQ(errno, EACCES);
-  EXPECT_EQ(output_failures(), 1);
+  open_to_nobody(folder.dir());
+  auto attempt = [&] {
+    if (!become_nobody()) _exit(3);
+    errno = 0;
+    bool refused = output_begin(output_slot::figure, folder.path("ro/fig.ps").string()) == -1;
+    _exit(refused && errno == EACCES && output_failures() == 1 ? 0 : 1);
+  };
+  EXPECT_EXIT(attempt(), testing::ExitedWithCode(0), "");
 }
 
 // A scratch file lies beside the name it is given, even where that name is a

@@ -638,18 +638,18 @@ TEST_F(FontTable, DebugOutputOfLoadingAndLigatures) {
             "0: font p_fnt 1 Lig pos 0 \n");
 }
 
-// Regenerating the font data reproduces the committed files; needs the
-// source font packages, so it is skipped where they are not installed.
+// Regenerating the font data reproduces the committed files. Its sources are
+// Debian packages that make test installs (fonts-urw-base35, lmodern,
+// hershey-fonts-data, python3-fonttools).
 TEST(FontData, RegeneratingReproducesTheCommittedBytes) {
   const char* sources[] = {
       "/usr/bin/python3", "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm",
       "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb", "/usr/share/hershey-fonts/rowmans.jhf",
       "/usr/share/doc/lmodern/copyright"};
-  for (const char* source : sources) {
-    if (!fs::exists(source)) GTEST_SKIP() << source << " is not installed";
-  }
-  if (std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null") != 0)
-    GTEST_SKIP() << "no fontTools";
+  for (const char* source : sources)
+    ASSERT_TRUE(fs::exists(source)) << source << " is not installed: make deps installs it";
+  ASSERT_EQ(std::system("/usr/bin/python3 -c 'import fontTools' 2>/dev/null"), 0)
+      << "no fontTools: make deps installs python3-fonttools";
   temp_dir generated;
   const fs::path& out = generated.dir();
   std::string command =
