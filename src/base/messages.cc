@@ -76,10 +76,11 @@ void msg_emit(std::string_view text) {
   }
 }
 
-void msg_reason(int error) {
+void msg_reason(int error, std::string_view after, std::string_view label) {
   std::fflush(stdout);
   platform_status_hide();
-  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
+  std::fprintf(stderr, "%.*s%s%.*s\n", static_cast<int>(label.size()), label.data(),
+               std::strerror(error), static_cast<int>(after.size()), after.data());
   platform_status_show();
 }
 

@@ -53,7 +53,9 @@ void msg_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints "Reason: " and the system's description of error (an errno value)
 // on standard error, after the messages written so far: the line that says
 // why a file named in the message before it could not be opened or read.
-void msg_reason(int error);
+// after follows the description (" {name}" where the line names the file);
+// label replaces "Reason: " where a report has always spelt it otherwise.
+void msg_reason(int error, std::string_view after = {}, std::string_view label = "Reason: ");
 
 // Collects text and writes each completed line to standard output.
 void msg_emit(std::string_view text);

@@ -73,11 +73,6 @@ void gpcode_grow(int n) {
   drv.capacity = n + 1;
 }
 
-void report_reason(int error) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
-}
-
 // The next line of the include files above the first base ones, which are
 // closed once read; false when there is none.
 bool next_include_line(size_t base, std::string& text) {
@@ -301,7 +296,7 @@ void include_open(const std::string& name) {
   auto file = std::make_unique<text_reader>();
   if (!file->open(name)) {
     msg_printf("Unable to open input file {%s} \n", name.c_str());
-    report_reason(file->error());
+    msg_reason(file->error());
     return;
   }
   drv.includes.push_back(include_entry{std::move(file)});
@@ -315,7 +310,7 @@ void bigfile_run(const std::string& name) {
   bigfile_reader b;
   if (!b.file.open(name)) {
     msg_printf("Unable to open bigfile {%s} \n", name.c_str());
-    report_reason(b.file.error());
+    msg_reason(b.file.error());
     return;
   }
   b.include_base = drv.includes.size();

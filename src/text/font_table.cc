@@ -276,8 +276,7 @@ void font_init() {
   text_reader in;
   if (!in.open(path)) {
     msg_printf("Unable to open font.dat file {%s} \n", path.c_str());
-    std::fflush(stdout);
-    std::fprintf(stderr, "Reason : %s\n", std::strerror(in.error()));
+    msg_reason(in.error(), {}, "Reason : ");
     return;
   }
   std::string line;

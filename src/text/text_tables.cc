@@ -28,10 +28,7 @@ text_tables_state initial_tables() {
 }
 
 // The system's reason for a failed write of "inittex.ini", with its name.
-void report_reason(int error, const std::string& path) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "Reason: %s {%s}\n", std::strerror(error), path.c_str());
-}
+void report_reason(int error, const std::string& path) { msg_reason(error, " {" + path + "}"); }
 
 // ---- Little-endian fields of "inittex.ini" ----
 
