@@ -12,6 +12,7 @@
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "base/upper_case.h"
 #include "driver/console.h"
 #include "driver/copies.h"
 #include "driver/driver.h"
@@ -89,11 +90,6 @@ constexpr qualifier qualifiers[] = {
     {"/PDF", match_kind::whole, qualifier_effect::pdf},
     {"/PNG", match_kind::with_value, qualifier_effect::png},
 };
-
-std::string upper_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string lower_case(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

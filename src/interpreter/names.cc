@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/messages.h"
+#include "base/upper_case.h"
 #include "graphics/geometry.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
@@ -20,12 +21,6 @@ constexpr double head_pi = 3.14159;
 constexpr double thin_line_width = 0.02;
 // A name without a justification joins at the box edge.
 constexpr char default_join_just[] = "BO";
-
-std::string upper_case(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 name_box ordered(double x1, double y1, double x2, double y2) {
   if (x1 > x2) std::swap(x1, x2);

@@ -10,6 +10,7 @@
 #include "base/carried.h"
 #include "base/int_conversion.h"
 #include "base/messages.h"
+#include "base/upper_case.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/marker_table.h"
@@ -76,12 +77,6 @@ uint32_t component(double fraction) {
 int32_t solid_colour(double r, double g, double b) {
   return static_cast<int32_t>((1u << 24) | (component(r) << 16) | (component(g) << 8) |
                               component(b));
-}
-
-void upper_into(std::string_view text, std::string& out) {
-  out.assign(text.data(), text.size());
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
 // The C library's date text: "Www Mmm dd hh:mm:ss yyyy\n".
@@ -181,7 +176,7 @@ void pos(eval_stack& st) {
 
 void cvtcolor_of_top(eval_stack& st) {
   hook_text name;
-  upper_into(top_text(st), name.text());
+  upper_case_into(top_text(st), name.text());
   if (name.text().find('$') != std::string::npos) {
     msg_printf("Error in color name {%s} \n", name.text().c_str());
     return;
@@ -192,7 +187,7 @@ void cvtcolor_of_top(eval_stack& st) {
 
 void cvtmarker_of_top(eval_stack& st) {
   hook_text name;
-  upper_into(top_text(st), name.text());
+  upper_case_into(top_text(st), name.text());
   int32_t marker = cvtmarker(name.text());
   top_number(st) = carried(marker);
 }
@@ -201,7 +196,7 @@ void cvtmarker_of_top(eval_stack& st) {
 // one, and a font name that is an expression evaluates to it.
 void cvtfont_of_top(eval_stack& st) {
   hook_text name;
-  upper_into(top_text(st), name.text());
+  upper_case_into(top_text(st), name.text());
   top_number(st) = eval_hooks.cvtfont(name.text());
 }
 

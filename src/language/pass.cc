@@ -8,6 +8,7 @@
 #include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "base/upper_case.h"
 #include "language/eval.h"
 #include "language/expr_items.h"
 #include "language/hooks.h"
@@ -40,8 +41,6 @@ struct line_state {
 };
 
 bool debug_on() { return (settings.debug_flags & debug_pass) != 0; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // ---- Operands ----
 
@@ -427,8 +426,7 @@ void compile_read_items(line_state& l) {
 
 // TEXT and TEXTDEF: the source line from one character after the verb, case kept.
 void compile_text_rest(line_state& l, std::string_view verb) {
-  std::string copy = l.source;
-  for (char& c : copy) c = upper(c);
+  std::string copy = upper_case(l.source);
   size_t at = copy.find(verb);
   std::string_view rest;
   if (at != std::string::npos) {

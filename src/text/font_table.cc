@@ -10,6 +10,7 @@
 #include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "base/upper_case.h"
 #include "language/eval.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
@@ -56,11 +57,6 @@ void ensure_table() {
   if (!font_table.table_read) font_init();
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 long long free_bytes() { return font_hook.free_memory(); }
 
 // Next field of line from pos, skipping separators first; empty at the end.
@@ -99,7 +95,7 @@ void read_font_line(std::string line) {
   int n = std::atoi(number.c_str());
   if (!valid_number(n)) return;
   font_rec& f = font_table.fonts[n];
-  f.name = upper(name.substr(0, font_name_max));
+  f.name = upper_case(name.substr(0, font_name_max));
   f.file_metric = metric;
   f.file_vector = vector;
   f.file_bitmap = screen2.empty() ? screen : screen2;
@@ -424,7 +420,7 @@ void font_use_plotter() {
 }
 
 int cvtfont(const std::string& name) {
-  std::string key = upper(name.substr(0, cvtfont_name_max));
+  std::string key = upper_case(name.substr(0, cvtfont_name_max));
   // An expression whose value is again an expression is looked up as a name,
   // so that a variable naming itself cannot recurse without end.
   if (is_expression(key) && font_table.cvtfont_depth == 0) {
@@ -441,7 +437,7 @@ int cvtfont(const std::string& name) {
 }
 
 font_operand cvtfont_compile(const std::string& token) {
-  std::string key = upper(token.substr(0, cvtfont_name_max));
+  std::string key = upper_case(token.substr(0, cvtfont_name_max));
   if (is_expression(token)) return font_operand{0, "cvtfont(" + token + ")"};
   if (int n = find_font(key)) return font_operand{n, {}};
   msg_printf("Invalid font name {%s}, expecting one of: \n\t", key.c_str());
