@@ -345,9 +345,6 @@ void bigfile_run(const std::string& name) {
   msg_line(saved_line);
 }
 
-std::string font_path(const std::string& name) { return settings.exe_dir + "font/" + name; }
-std::string exe_path(const std::string& name) { return settings.exe_dir + "exe/" + name; }
-
 int driver_ncompiled() { return drv.ncompiled; }
 const int32_t* driver_pcode(int slot) {
   if (slot >= 1 && slot <= drv.ncompiled) return drv.gpcode[slot];

@@ -214,7 +214,7 @@ void read_psfont() {
   for (const font_name_pair& p : builtin_fonts)
     dev.fonts.push_back({std::string(p.short_name), std::string(p.ps_name)});
   text_reader file;
-  if (!file.open(settings.exe_dir + "font/psfont.dat")) return;
+  if (!file.open(font_path("psfont.dat"))) return;
   std::string line, first, second;
   while (dev.fonts.size() < static_cast<size_t>(max_ps_fonts) &&
          file.read_piece(line, psfont_line_length)) {

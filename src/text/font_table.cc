@@ -179,12 +179,12 @@ void read_metric_header(binary_cursor& in, font_rec& f) {
 std::vector<unsigned char> read_metric_file(int n, std::string& path) {
   font_rec& f = font_table.fonts[n];
   std::vector<unsigned char> bytes;
-  path = font_file_path(f.file_metric);
+  path = font_path(f.file_metric);
   if (!f.file_metric.empty() && binary_read_all(path, bytes)) return bytes;
   msg_printf("(Warning) Font Metric not found [%d] (%s), Spacing wrong \n", n,
              f.file_metric.c_str());
   f.file_metric = font_table.fonts[1].file_metric;
-  path = font_file_path(f.file_metric);
+  path = font_path(f.file_metric);
   if (!f.file_metric.empty() && binary_read_all(path, bytes)) return bytes;
   msg_printf("Couldn't open {%s} \n", path.c_str());
   fatal_exit("Can't open font file \n");
@@ -263,12 +263,10 @@ void font_reset() {
   font_table = font_state{};
 }
 
-std::string font_file_path(const std::string& name) { return settings.exe_dir + "font/" + name; }
-
 void font_init() {
   font_table.table_read = true;
   mem_set_release_cache(font_release_cache);
-  std::string path = font_file_path("font.dat");
+  std::string path = font_path("font.dat");
   text_reader in;
   if (!in.open(path)) {
     msg_printf("Unable to open font.dat file {%s} \n", path.c_str());

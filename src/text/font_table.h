@@ -92,9 +92,6 @@ void font_hooks_reset();
 // Empties the table and frees every loaded font (tests, start of a run).
 void font_reset();
 
-// Full name of a file of the font directory.
-std::string font_file_path(const std::string& name);
-
 // Reads "font.dat" into the table; reports a missing file and leaves the table empty.
 void font_init();
 

@@ -201,7 +201,7 @@ void text_set_family(int family, int style, int font, double size) {
   text_tables.family_size[slot] = size;
 }
 
-std::string text_ini_path() { return settings.exe_dir + "exe/inittex.ini"; }
+std::string text_ini_path() { return exe_path("inittex.ini"); }
 
 bool text_ini_write(const std::string& path) {
   int fd = output_begin(output_slot::tables, path);
