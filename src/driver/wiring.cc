@@ -5,6 +5,7 @@
 #include "driver/console.h"
 #include "driver/driver.h"
 #include "graph/graph_block.h"
+#include "graph/graph_plot.h"
 #include "graph/graph_state.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"

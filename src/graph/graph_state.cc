@@ -67,17 +67,6 @@ void free_lets() {
   graph.nlet = 0;
 }
 
-// The page position of value on an axis from p1 to p2 over the window w1..w2.
-double window_map(double value, double p1, double p2, double w1, double w2, bool log) {
-  if (w1 == w2) return 0;
-  if (log) {
-    value = std::log10(value);
-    w1 = std::log10(w1);
-    w2 = std::log10(w2);
-  }
-  return p1 + (value - w1) / (w2 - w1) * (p2 - p1);
-}
-
 }  // namespace
 
 graph_hook_table graph_hooks = default_graph_hooks;
@@ -266,14 +255,4 @@ void graph_keep_window() {
   c.wxmax = graph.graph_win.xmax;
   c.wymin = graph.graph_win.ymin;
   c.wymax = graph.graph_win.ymax;
-}
-
-double graph_xg(double value) {
-  const graph_window_copy& c = graph_last_window;
-  return window_map(value, c.x1, c.x2, c.wxmin, c.wxmax, graph.graph_axis[axis_x].log);
-}
-
-double graph_yg(double value) {
-  const graph_window_copy& c = graph_last_window;
-  return window_map(value, c.y1, c.y2, c.wymin, c.wymax, graph.graph_axis[axis_y].log);
 }

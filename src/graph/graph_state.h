@@ -250,9 +250,4 @@ void graph_free_all();
 // Keeps the ends of axes X and Y and graph_win for XGRAPH and YGRAPH.
 void graph_keep_window();
 
-// XGRAPH and YGRAPH: the page coordinate of a data value on the last graph
-// drawn (logarithmic when that axis is); 0 when its window has no width.
-double graph_xg(double value);
-double graph_yg(double value);
-
 #endif
