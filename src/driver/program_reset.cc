@@ -77,7 +77,6 @@ void reset_interpreter() {
   names_reset();
   channels_reset();
   exec_hooks_reset();
-  block_hooks_reset();
 }
 
 void reset_driver() {

@@ -78,12 +78,7 @@ void install_hooks() {
   ghooks.font_char_bbox = font_char_bbox;
   ghooks.text_reset_active = text_reset_active;
 
-  block_hooks.text_block = text_block_reader;
-  block_hooks.table_block = table_block_reader;
-  block_hooks.key_block = key_block;
-
   exec_hooks.bigfile_run = bigfile_run;
-  block_hooks.graph_block = graph_block;
   graph_hooks.user_abort = check_abort;
   program_hooks.line_pcode = line_pcode_of;
 }

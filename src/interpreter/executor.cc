@@ -77,8 +77,6 @@ void start_once() {
 
 void do_line_to(double x, double y, int arrows) { line_arrow(x, y, arrows, run.can_fillpath); }
 
-int justification_of(const std::string& name) { return cvtjust(name); }
-
 int current_just() {
   int just = 0;
   g_get_just(just);
@@ -95,7 +93,7 @@ void do_named(int code, const int32_t* p, int& cp) {
   } else {
     int type = operand_code(p, cp);
     std::string second = operand_string(p, cp);
-    name_join(first, type, second, justification_of, run.can_fillpath);
+    name_join(first, type, second, run.can_fillpath);
   }
 }
 

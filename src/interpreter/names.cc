@@ -8,6 +8,7 @@
 #include "graphics/geometry.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
+#include "language/pass.h"
 
 name_table names;
 
@@ -134,8 +135,7 @@ void name_move(const std::string& name) {
   if (name_lookup(name, box)) g_move(box.x1, box.y1);
 }
 
-void name_join(const std::string& name1, int type, const std::string& name2, just_lookup cvtjust,
-               bool can_fillpath) {
+void name_join(const std::string& name1, int type, const std::string& name2, bool can_fillpath) {
   std::string first = upper_case(name1), second = upper_case(name2);
   const std::string as_written1 = first, as_written2 = second;
   // A ".H" or ".V" end starts from the other end's point, so it must come second.
