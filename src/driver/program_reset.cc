@@ -58,7 +58,6 @@ void reset_text() {
   text_engine_reset();
   myfont_reset();
   font_reset();
-  font_hooks_reset();
 }
 
 void reset_key() {

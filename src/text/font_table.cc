@@ -24,14 +24,14 @@ double eval_font_expression(const std::string& expression) {
   return eval_expression_text(expression);
 }
 
-constexpr font_hooks default_font_hooks = {.free_memory = platform_free_memory,
-                                           .eval_text = eval_font_expression};
+constexpr font_test_seam_table default_font_seams = {.free_memory = platform_free_memory,
+                                                     .eval_text = eval_font_expression};
 
 }  // namespace
 
-font_hooks font_hook = default_font_hooks;
+font_test_seam_table font_test_seams = default_font_seams;
 
-void font_hooks_reset() { font_hook = default_font_hooks; }
+void font_test_seams_reset() { font_test_seams = default_font_seams; }
 
 namespace {
 
@@ -57,7 +57,7 @@ void ensure_table() {
   if (!font_table.table_read) font_init();
 }
 
-long long free_bytes() { return font_hook.free_memory(); }
+long long free_bytes() { return font_test_seams.free_memory(); }
 
 // Next field of line from pos, skipping separators first; empty at the end.
 std::string next_field(const std::string& line, size_t& pos) {
@@ -423,7 +423,7 @@ int cvtfont(const std::string& name) {
   // so that a variable naming itself cannot recurse without end.
   if (is_expression(key) && font_table.cvtfont_depth == 0) {
     ++font_table.cvtfont_depth;
-    double value = font_hook.eval_text("cvtfont(" + key + ")");
+    double value = font_test_seams.eval_text("cvtfont(" + key + ")");
     --font_table.cvtfont_depth;
     return font_number_of(value);
   }

@@ -75,19 +75,19 @@ struct font_state {
 
 extern font_state font_table;
 
-// What the font tables ask of the layers below them, replaceable so that tests
-// can choose the answers. Defaults: the platform's free-memory query and the
-// expression compiler and evaluator.
-struct font_hooks {
+// Test seam: what the font tables ask of the layers below them, replaceable so
+// that tests can choose the answers; the program never changes it. Defaults:
+// the platform's free-memory query and the expression compiler and evaluator.
+struct font_test_seam_table {
   long long (*free_memory)();
   // Compiles and evaluates the expression of a font name that is one.
   double (*eval_text)(const std::string& expression);
 };
 
-extern font_hooks font_hook;
+extern font_test_seam_table font_test_seams;
 
-// Back to the defaults.
-void font_hooks_reset();
+// Back to the defaults (a test that changed the seam).
+void font_test_seams_reset();
 
 // Empties the table and frees every loaded font (tests, start of a run).
 void font_reset();

@@ -31,6 +31,7 @@ class font_fixture : public testing::Test {
     std::string rest = console.stop();
     if (HasFailure()) std::fputs(rest.c_str(), stdout);
     program_reset();
+    font_test_seams_reset();
     mem_set_release_cache(nullptr);
   }
   // What was printed since the test began or the last call.

@@ -451,7 +451,7 @@ TEST_F(FontTable, PlotterRedirectsTheTextFonts) {
 TEST_F(FontTable, MemoryPressureReleasesVectorsThenFontsFromTheTop) {
   static long long free_now;
   free_now = 1000000;
-  font_hook.free_memory = [] { return free_now; };
+  font_test_seams.free_memory = [] { return free_now; };
   for (int n : {1, 2, 52}) font_load(n);
   size_t length;
   myfont_pcode(1, 'A', length);
@@ -480,7 +480,7 @@ TEST_F(FontTable, ReleaseStopsOnceEnoughIsFree) {
   static int calls;
   for (int n : {1, 2, 52}) font_load(n);
   calls = 0;
-  font_hook.free_memory = [] { return ++calls <= 2 ? 50000LL : 100000LL; };
+  font_test_seams.free_memory = [] { return ++calls <= 2 ? 50000LL : 100000LL; };
   font_free_memory();
   EXPECT_FALSE(font_table.fonts[52].loaded());
   EXPECT_TRUE(font_table.fonts[2].loaded());
@@ -501,7 +501,7 @@ TEST_F(FontTable, TheAllocatorsCacheReleaseDropsEveryFont) {
 TEST_F(FontTable, CvtfontEvaluatesExpressions) {
   static std::vector<std::string> seen;
   seen.clear();
-  font_hook.eval_text = [](const std::string& text) {
+  font_test_seams.eval_text = [](const std::string& text) {
     seen.push_back(text);
     return static_cast<double>(cvtfont("A$"));
   };
@@ -512,9 +512,9 @@ TEST_F(FontTable, CvtfontEvaluatesExpressions) {
   std::string out = output();
   EXPECT_EQ(out.substr(0, out.find('\t') + 1),
             "=== \n3: Invalid font name {A$}, NFNT 90 expecting one of: \n\t");
-  font_hook.eval_text = [](const std::string&) { return 1e300; };
+  font_test_seams.eval_text = [](const std::string&) { return 1e300; };
   EXPECT_EQ(cvtfont("F$"), 1);
-  font_hook.eval_text = [](const std::string&) { return 52.0; };
+  font_test_seams.eval_text = [](const std::string&) { return 52.0; };
   EXPECT_EQ(cvtfont("F$"), 52);
 }
 
