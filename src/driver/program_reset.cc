@@ -43,9 +43,7 @@ void reset_language() {
   pass_reset();
   token_mode_command();
   marker_table_clear();
-  eval_hooks_reset();
-  compile_hooks_reset();
-  program_hooks_reset();
+  language_hooks_reset();
 }
 
 void reset_graphics() {

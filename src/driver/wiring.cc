@@ -1,7 +1,5 @@
 #include "driver/wiring.h"
 
-#include <vector>
-
 #include "driver/console.h"
 #include "driver/driver.h"
 #include "graph/graph_block.h"
@@ -14,10 +12,7 @@
 #include "interpreter/executor.h"
 #include "interpreter/sub_call.h"
 #include "key/key_block.h"
-#include "language/eval.h"
 #include "language/hooks.h"
-#include "language/pcode.h"
-#include "language/polish.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
 #include "text/text_blocks.h"
@@ -25,22 +20,6 @@
 #include "text/text_draw.h"
 
 namespace {
-
-void compile_font_operand(const std::string& token, std::vector<int32_t>& words) {
-  font_operand operand = cvtfont_compile(token);
-  if (operand.font > 0) {
-    words.push_back(pcode_constant);
-    words.push_back(operand.font);
-    return;
-  }
-  int position = static_cast<int>(words.size());
-  int type = 0;
-  polish(operand.expression, words, position, type);
-  words.resize(static_cast<size_t>(position));
-}
-
-int cvtfont_of(std::string_view name) { return cvtfont(std::string(name)); }
-void device_type_of(std::string& text) { g_get_type(text); }
 
 text_box text_measure_of(std::string_view text) {
   text_box box;
@@ -56,18 +35,19 @@ const int32_t* line_pcode_of(int line, int& plen) {
 }  // namespace
 
 void install_hooks() {
-  compile_hooks.include_open = include_open;
-  compile_hooks.cvtfont_compile = compile_font_operand;
-
-  eval_hooks.get_xy = g_get_xy;
-  eval_hooks.device_type = device_type_of;
-  eval_hooks.cvtfont = cvtfont_of;
-  eval_hooks.sub_call = sub_call;
-  eval_hooks.channel_eof = channel_eof;
-  eval_hooks.text_measure = text_measure_of;
-  eval_hooks.text_end = text_end_point;
-  eval_hooks.graph_x = graph_xg;
-  eval_hooks.graph_y = graph_yg;
+  language_hooks.sub_call = sub_call;
+  language_hooks.text_measure = text_measure_of;
+  language_hooks.text_end = text_end_point;
+  language_hooks.get_xy = g_get_xy;
+  language_hooks.graph_x = graph_xg;
+  language_hooks.graph_y = graph_yg;
+  language_hooks.channel_eof = channel_eof;
+  language_hooks.device_type = g_get_type;
+  language_hooks.cvtfont = cvtfont;
+  language_hooks.font_char_bbox = font_char_bbox;
+  language_hooks.include_open = include_open;
+  language_hooks.cvtfont_compile = cvtfont_compile;
+  language_hooks.line_pcode = line_pcode_of;
 
   ghooks.font_load = font_load;
   ghooks.font_free_memory = font_free_memory;
@@ -80,5 +60,4 @@ void install_hooks() {
 
   exec_hooks.bigfile_run = bigfile_run;
   graph_hooks.user_abort = check_abort;
-  program_hooks.line_pcode = line_pcode_of;
 }

@@ -8,7 +8,7 @@ void no_reset_active() {}
 int plain_encoding(int) { return 0; }
 std::string no_name(int) { return {}; }
 int no_vector_char(int, int) { return 0; }
-int first_font(const std::string&) { return 1; }
+int first_font(std::string_view) { return 1; }
 void empty_box(int, int, double& x1, double& y1, double& x2, double& y2) { x1 = y1 = x2 = y2 = 0; }
 
 constexpr graphics_hooks default_hooks = {no_font_load,   no_free_memory, no_reset_active,

@@ -5,6 +5,7 @@
 #define VUX_GRAPHICS_HOOKS_H
 
 #include <string>
+#include <string_view>
 
 struct graphics_hooks {
   // Makes the metrics of font n available (g_set_font). Default: nothing.
@@ -21,7 +22,7 @@ struct graphics_hooks {
   // Default: draws nothing.
   int (*mychar)(int n, int ch);
   // Font number of a short name (markers). Default: 1, the fallback font.
-  int (*cvtfont)(const std::string& name);
+  int (*cvtfont)(std::string_view name);
   // Box of character c of font n in units of the font size. Default: zeros.
   void (*font_char_bbox)(int n, int c, double& x1, double& y1, double& x2, double& y2);
 };

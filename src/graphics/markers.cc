@@ -58,7 +58,7 @@ void draw_sub_marker(sub_marker& m, double size, double value) {
   value_stack.push_number(size);
   value_stack.push_number(value);
   int type = 0;
-  eval_hooks.sub_call(m.sub, value_stack, type);
+  language_hooks.sub_call(m.sub, value_stack, type);
   value_stack.sp = base;
   g_move(cx, cy);
 }

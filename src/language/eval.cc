@@ -118,7 +118,7 @@ void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) 
 // line: the loop keeps more of its state in registers.
 [[gnu::noinline]] rare_result other_item(int32_t item, eval_stack& st, int& type) {
   if (item <= sub_base) return eval_rare_function(item, st, type);
-  eval_hooks.sub_call(item - sub_base, st, type);
+  language_hooks.sub_call(item - sub_base, st, type);
   return rare_result::done;
 }
 

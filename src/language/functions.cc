@@ -116,7 +116,7 @@ void push_time(eval_stack& st) {
 void push_device_type(eval_stack& st) {
   hook_text t;
   t.text().clear();
-  eval_hooks.device_type(t.text());
+  language_hooks.device_type(t.text());
   push_empty_text(st).assign(t.text());
 }
 
@@ -197,14 +197,14 @@ void cvtmarker_of_top(eval_stack& st) {
 void cvtfont_of_top(eval_stack& st) {
   hook_text name;
   upper_case_into(top_text(st), name.text());
-  top_number(st) = eval_hooks.cvtfont(name.text());
+  top_number(st) = language_hooks.cvtfont(name.text());
 }
 
 // TWIDTH, THEIGHT, TDEPTH: one side of the measured box of the top text.
 void measure_top(int32_t item, eval_stack& st) {
   hook_text t;
   t.text().assign(top_text(st));
-  text_box box = eval_hooks.text_measure(t.text());
+  text_box box = language_hooks.text_measure(t.text());
   top_number(st) = item == fn_word(fn_twidth)    ? box.xmax - box.xmin
                    : item == fn_word(fn_theight) ? box.ymax
                                                  : box.ymin;
@@ -304,7 +304,7 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       type = 1;
       break;
     case fn_word(fn_eof): {
-      int flag = eval_hooks.channel_eof(checked_int(top_number(st), "Channel number"));
+      int flag = language_hooks.channel_eof(checked_int(top_number(st), "Channel number"));
       top_number(st) = flag;
       break;
     }
@@ -315,27 +315,27 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       type = 1;
       break;
     case fn_word(fn_xend):
-      push_coordinate(st, eval_hooks.text_end, true);
+      push_coordinate(st, language_hooks.text_end, true);
       type = 1;
       break;
     case fn_word(fn_yend):
-      push_coordinate(st, eval_hooks.text_end, false);
+      push_coordinate(st, language_hooks.text_end, false);
       type = 1;
       break;
     case fn_word(fn_xpos):
-      push_coordinate(st, eval_hooks.get_xy, true);
+      push_coordinate(st, language_hooks.get_xy, true);
       type = 1;
       break;
     case fn_word(fn_ypos):
-      push_coordinate(st, eval_hooks.get_xy, false);
+      push_coordinate(st, language_hooks.get_xy, false);
       type = 1;
       break;
     case fn_word(fn_xg):
-      top_number(st) = eval_hooks.graph_x(top_number(st));
+      top_number(st) = language_hooks.graph_x(top_number(st));
       type = 1;
       break;
     case fn_word(fn_yg):
-      top_number(st) = eval_hooks.graph_y(top_number(st));
+      top_number(st) = language_hooks.graph_y(top_number(st));
       type = 1;
       break;
     default: return rare_result::unknown;

@@ -238,10 +238,6 @@ int find_font(const std::string& upper_name) {
   return 0;
 }
 
-bool is_expression(const std::string& name) {
-  return (!name.empty() && name[0] == '"') || name.find('$') != std::string::npos;
-}
-
 // The evaluator's answer as a font number; what no font number can be gives 1.
 int font_number_of(double value) {
   if (!std::isfinite(value) || value < 0 || value >= font_table_size) return 1;
@@ -417,11 +413,11 @@ void font_use_plotter() {
   for (int n = plotter_first_own; n <= plotter_last_own; ++n) redirect(n);
 }
 
-int cvtfont(const std::string& name) {
+int cvtfont(std::string_view name) {
   std::string key = upper_case(name.substr(0, cvtfont_name_max));
   // An expression whose value is again an expression is looked up as a name,
   // so that a variable naming itself cannot recurse without end.
-  if (is_expression(key) && font_table.cvtfont_depth == 0) {
+  if (font_name_is_expression(key) && font_table.cvtfont_depth == 0) {
     ++font_table.cvtfont_depth;
     double value = font_test_seams.eval_text("cvtfont(" + key + ")");
     --font_table.cvtfont_depth;
@@ -436,7 +432,7 @@ int cvtfont(const std::string& name) {
 
 font_operand cvtfont_compile(const std::string& token) {
   std::string key = upper_case(token.substr(0, cvtfont_name_max));
-  if (is_expression(token)) return font_operand{0, "cvtfont(" + token + ")"};
+  if (font_name_is_expression(token)) return font_operand{0, "cvtfont(" + token + ")"};
   if (int n = find_font(key)) return font_operand{n, {}};
   msg_printf("Invalid font name {%s}, expecting one of: \n\t", key.c_str());
   print_font_list();

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/memory.h"
+#include "language/hooks.h"
 
 // Font numbers 0 to 99; 0 is never a font.
 constexpr int font_table_size = 100;
@@ -133,15 +135,11 @@ void font_use_plotter();
 // The number of the font called name (case-insensitive); a name in quotes or
 // with "$" is evaluated as an expression. An unknown name is reported with the
 // list of fonts and gives 1.
-int cvtfont(const std::string& name);
+int cvtfont(std::string_view name);
 
-// Compile-time font operand: either a font number (font > 0) to be written as
-// the constant 8, font, or an expression text (font 0) to be compiled instead.
-struct font_operand {
-  int font = 0;
-  std::string expression;
-};
-// Looks token up as cvtfont does; an unknown name is reported and gives font 1.
+// The compile-time operand of a font name token: a font number, or for a name
+// that is an expression the text cvtfont(token). Looks the name up as cvtfont
+// does; an unknown name is reported and gives font 1.
 font_operand cvtfont_compile(const std::string& token);
 
 // TeX keeps a glyph at code 0, which a metric or vector file cannot hold; the

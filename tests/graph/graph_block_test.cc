@@ -42,7 +42,7 @@ class GraphBlock : public graph_test {
     graph_test::SetUp();
     script.assign(1, {});
     sources.assign(1, "");
-    program_hooks.line_pcode = line_of;
+    language_hooks.line_pcode = line_of;
     msg_set_echo_source(source_of);
     open_page(10, 10);
   }

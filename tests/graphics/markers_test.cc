@@ -50,7 +50,7 @@ class Markers : public font_page_test {
   void SetUp() override {
     font_page_test::SetUp();
     sub_clear();
-    eval_hooks_reset();
+    language_hooks_reset();
     marker_table_clear();
     markers_reset();
     sub_calls.clear();
@@ -59,7 +59,7 @@ class Markers : public font_page_test {
     font_page_test::TearDown();
     marker_table_clear();
     sub_clear();
-    eval_hooks_reset();
+    language_hooks_reset();
   }
   static void expect_point(double x, double y) {
     double cx, cy;
@@ -139,7 +139,7 @@ TEST_F(Markers, ADefinitionWithABuiltInNameWinsAndIsCentred) {
 }
 
 TEST_F(Markers, ASubroutineMarkerCallsItsSubroutineWithSizeAndValue) {
-  eval_hooks.sub_call = fake_sub_call;
+  language_hooks.sub_call = fake_sub_call;
   g_defmarker_sub("BLOB", "DRAWBLOB");
   open_page();
   g_move(2, 2);

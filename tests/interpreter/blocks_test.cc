@@ -43,8 +43,8 @@ class interpreter_run : public font_page_test {
   void SetUp() override {
     font_page_test::SetUp();
     script.assign(1, {});
-    program_hooks.line_pcode = line_of;
-    eval_hooks.sub_call = sub_call;
+    language_hooks.line_pcode = line_of;
+    language_hooks.sub_call = sub_call;
     open_page(10, 12);
     run_mark_page_open();
   }

@@ -745,7 +745,7 @@ TEST_F(Compiler, EndSubWithoutAnOpenSubLeavesTheLastRangeAlone) {
 // ---- Compile-time actions ----
 
 TEST_F(Compiler, IncludeCallsTheDriverHook) {
-  compile_hooks.include_open = record_include;
+  language_hooks.include_open = record_include;
   EXPECT_EQ(compile("include part.vux"), words{23});
   EXPECT_EQ(included, std::vector<std::string>{"PART.VUX"});
   EXPECT_EQ(output(), "");
@@ -814,11 +814,20 @@ TEST_F(Compiler, ColourOperandForms) {
 }
 
 TEST_F(Compiler, FontOperandUsesTheFontTablesWhenInstalled) {
-  compile_hooks.cvtfont_compile = [](const std::string& token, std::vector<int32_t>& w) {
-    w.push_back(pcode_constant);
-    w.push_back(token == "RM" ? 4 : 1);
+  auto block = [](const char* text) {
+    words w;
+    int pos = 0, type = 0;
+    polish(text, w, pos, type);
+    w.resize(static_cast<size_t>(pos));
+    return w;
+  };
+  // Without the font tables a name that is an expression still compiles as one.
+  EXPECT_EQ(compile("set font f$"), cat({{41, 502}, block("cvtfont(F$)")}));
+  language_hooks.cvtfont_compile = [](const std::string& token) {
+    return token == "RM" ? font_operand{4, {}} : font_operand{0, "cvtfont(\"x\"+" + token + ")"};
   };
   EXPECT_EQ(compile("set font rm hei 1"), cat({{41, 502, 8, 4, 501}, num(1)}));
+  EXPECT_EQ(compile("set font f$"), cat({{41, 502}, block("cvtfont(\"x\"+F$)")}));
 }
 
 TEST_F(Compiler, DebugBitListsTokensAndWords) {
