@@ -17,6 +17,7 @@
 #include "text/myfont.h"
 #include "text/text_blocks.h"
 #include "text/text_compile.h"
+#include "text/text_tables.h"
 #include "text/text_draw.h"
 
 namespace {
@@ -49,14 +50,12 @@ void install_hooks() {
   language_hooks.cvtfont_compile = cvtfont_compile;
   language_hooks.line_pcode = line_pcode_of;
 
-  ghooks.font_load = font_load;
-  ghooks.font_free_memory = font_free_memory;
-  ghooks.font_get_encoding = font_get_encoding;
-  ghooks.font_get_name = font_get_name;
-  ghooks.mychar = mychar;
-  ghooks.cvtfont = cvtfont;
-  ghooks.font_char_bbox = font_char_bbox;
-  ghooks.text_reset_active = text_reset_active;
+  graphics_hooks.font_load = font_load;
+  graphics_hooks.font_free_memory = font_free_memory;
+  graphics_hooks.text_active_reset = text_active_reset;
+  graphics_hooks.font_get_encoding = font_get_encoding;
+  graphics_hooks.font_get_name = font_get_name;
+  graphics_hooks.mychar = mychar;
 
   exec_hooks.bigfile_run = bigfile_run;
   graph_hooks.user_abort = check_abort;

@@ -573,8 +573,8 @@ const ps_font_pair* d_find_ps_font(const std::string& short_name) {
 
 void d_char(int font, int ch) {
   if (!dev.psfont_read) read_psfont();
-  if (ghooks.font_get_encoding(font) > 2) {
-    ghooks.mychar(font, ch);
+  if (graphics_hooks.font_get_encoding(font) > 2) {
+    graphics_hooks.mychar(font, ch);
     return;
   }
   if (font != dev.cache_font || g.hei != dev.cache_size) {
@@ -582,9 +582,9 @@ void d_char(int font, int ch) {
       msg_printf("Font size is zero, error ********* \n");
       return;
     }
-    const ps_font_pair* pair = d_find_ps_font(ghooks.font_get_name(font));
+    const ps_font_pair* pair = d_find_ps_font(graphics_hooks.font_get_name(font));
     if (!pair) {
-      ghooks.mychar(font, ch);
+      graphics_hooks.mychar(font, ch);
       return;
     }
     dev.cache_font = font;

@@ -112,7 +112,7 @@ void g_open(double width, double height) {
   }
   gcore.page_width = width;
   gcore.page_height = height;
-  ghooks.font_free_memory();
+  graphics_hooks.font_free_memory();
   d_open(width, height);
   g_clear();
 }
@@ -121,7 +121,7 @@ void g_clear() {
   g.image = identity_matrix;
   recompute_identity();
   d_init();
-  ghooks.text_reset_active();
+  graphics_hooks.text_active_reset();
   g.just = 0x100;
   g_set_dash_len(0.04);
   g_set_line_style("1");
@@ -356,7 +356,7 @@ void g_get_line_join(int& n) { n = g.ljoin; }
 
 void g_set_font(int n) {
   if (n == 0) return;
-  ghooks.font_load(n);
+  graphics_hooks.font_load(n);
   g.fontn = n;
 }
 

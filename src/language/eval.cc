@@ -25,6 +25,14 @@ void eval_stack::reserve(int position) {
   strings.resize(size);
 }
 
+void eval_call_sub(int slot, std::initializer_list<double> arguments) {
+  int base = value_stack.sp;
+  for (double a : arguments) value_stack.push_number(a);
+  int type = 0;
+  language_hooks.sub_call(slot, value_stack, type);
+  value_stack.sp = base;
+}
+
 void eval_reset() {
   value_stack.sp = 0;
   for (double& d : value_stack.numbers) d = 0;

@@ -50,7 +50,6 @@ class Markers : public font_page_test {
   void SetUp() override {
     font_page_test::SetUp();
     sub_clear();
-    language_hooks_reset();
     marker_table_clear();
     markers_reset();
     sub_calls.clear();
@@ -59,7 +58,6 @@ class Markers : public font_page_test {
     font_page_test::TearDown();
     marker_table_clear();
     sub_clear();
-    language_hooks_reset();
   }
   static void expect_point(double x, double y) {
     double cx, cy;
@@ -163,6 +161,7 @@ TEST_F(Markers, ASubroutineMarkerCallsItsSubroutineWithSizeAndValue) {
 }
 
 TEST_F(Markers, WithoutTheRunTimeCallASubroutineMarkerDrawsNothing) {
+  language_hooks.sub_call = language_hook_defaults.sub_call;
   g_defmarker_sub("BLOB", "DRAWBLOB");
   sub_define("DRAWBLOB");
   open_page();
