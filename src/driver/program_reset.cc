@@ -8,12 +8,14 @@
 #include "driver/source.h"
 #include "graph/graph_data.h"
 #include "graph/graph_state.h"
+#include "graph/hooks.h"
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "interpreter/blocks.h"
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
+#include "interpreter/hooks.h"
 #include "interpreter/names.h"
 #include "key/key.h"
 #include "key/key_block.h"
@@ -73,7 +75,7 @@ void reset_interpreter() {
   executor_reset();
   names_reset();
   channels_reset();
-  exec_hooks_reset();
+  interpreter_hooks_reset();
 }
 
 void reset_driver() {

@@ -5,11 +5,13 @@
 #include "graph/graph_block.h"
 #include "graph/graph_plot.h"
 #include "graph/graph_state.h"
+#include "graph/hooks.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "interpreter/blocks.h"
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
+#include "interpreter/hooks.h"
 #include "interpreter/sub_call.h"
 #include "key/key_block.h"
 #include "language/hooks.h"
@@ -57,6 +59,6 @@ void install_hooks() {
   graphics_hooks.font_get_name = font_get_name;
   graphics_hooks.mychar = mychar;
 
-  exec_hooks.bigfile_run = bigfile_run;
+  interpreter_hooks.bigfile_run = bigfile_run;
   graph_hooks.user_abort = check_abort;
 }

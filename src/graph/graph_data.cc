@@ -11,6 +11,7 @@
 #include "base/upper_case.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_state.h"
+#include "graph/hooks.h"
 #include "language/number_text.h"
 #include "language/variables.h"
 #include "platform/text_file.h"

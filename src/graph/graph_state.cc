@@ -27,10 +27,6 @@ constexpr data_window empty_range = {1e30, -1e30, 1e30, -1e30};
 // The DATA storage keeps this many entries spare before it grows.
 constexpr int tmp_spare = 20;
 
-int never_abort() { return 0; }
-
-constexpr graph_hook_table default_graph_hooks = {.user_abort = never_abort};
-
 template <class T>
 T* zeroed_record() {
   return static_cast<T*>(mem_zalloc(sizeof(T)));
@@ -68,10 +64,6 @@ void free_lets() {
 }
 
 }  // namespace
-
-graph_hook_table graph_hooks = default_graph_hooks;
-
-void graph_hooks_reset() { graph_hooks = default_graph_hooks; }
 
 void graph_reset() {
   graph_free_all();

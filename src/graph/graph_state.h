@@ -180,16 +180,6 @@ struct graph_window_copy {
 
 extern graph_window_copy graph_last_window;
 
-// Calls that go up to the console, installed at start-up.
-struct graph_hook_table {
-  // 1 when the user asked the run to stop. Default: 0.
-  int (*user_abort)();
-};
-
-extern graph_hook_table graph_hooks;
-
-void graph_hooks_reset();
-
 // Frees everything the graph holds and clears the record, the window copy
 // included (start of the program; tests).
 void graph_reset();
