@@ -19,7 +19,6 @@ struct memory_state {
   void* reserve = nullptr;
   long long in_use = 0;  // block sizes (request + 8) of all live blocks
   long long peak = 0;
-  void (*release_cache)() = nullptr;  // asked to give memory back before failing
   bool new_retried = false;           // the standard allocator's one retry was used
 };
 
@@ -47,9 +46,6 @@ void mem_free_any(void* block);
 
 long long mem_in_use();
 long long mem_peak();
-
-// Installs the routine that releases cached data (the font tables') under pressure.
-void mem_set_release_cache(void (*release)());
 
 // Standard-library allocator over the tagged allocator, so containers are counted too.
 template <class T>

@@ -97,8 +97,6 @@ bool next_line(int& line, std::string& text) {
   return true;
 }
 
-std::string echo_slot_text(int slot) { return driver_slot_text(slot); }
-
 void remember_source(int slot, const std::string& text) {
   if (static_cast<int>(drv.slot_source.size()) <= slot)
     drv.slot_source.resize(static_cast<size_t>(slot) + 1);
@@ -272,7 +270,6 @@ bool compile_and_run() {
   token_list tokens(token_driver_capacity, " ");
   console_clear_abort();
   msg_start_counting();
-  msg_set_echo_source(echo_slot_text);
   status_line("KVUX V3.3b,  Compiling...");
   reset_before_compiling();
 
@@ -368,5 +365,4 @@ void driver_reset() {
   if (drv.gpcode) mem_free(drv.gpcode, "gpcode2");
   if (drv.gplen) mem_free(drv.gplen, "gplen");
   drv = driver_state{};
-  msg_set_echo_source(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "driver/program_reset.h"
 
+#include "base/hooks.h"
 #include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
@@ -35,6 +36,7 @@ namespace {
 void reset_base() {
   settings_reset();
   msg_reset();
+  base_hooks_reset();
   int_conversion_reset();
 }
 

@@ -1,5 +1,6 @@
 #include "driver/wiring.h"
 
+#include "base/hooks.h"
 #include "driver/console.h"
 #include "driver/driver.h"
 #include "graph/graph_block.h"
@@ -38,6 +39,9 @@ const int32_t* line_pcode_of(int line, int& plen) {
 }  // namespace
 
 void install_hooks() {
+  base_hooks.echo_source = driver_slot_text;
+  base_hooks.release_cache = font_release_cache;
+
   language_hooks.sub_call = sub_call;
   language_hooks.text_measure = text_measure_of;
   language_hooks.text_end = text_end_point;

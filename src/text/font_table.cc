@@ -261,7 +261,6 @@ void font_reset() {
 
 void font_init() {
   font_table.table_read = true;
-  mem_set_release_cache(font_release_cache);
   std::string path = font_path("font.dat");
   text_reader in;
   if (!in.open(path)) {

@@ -105,8 +105,8 @@ void font_unload(int n);
 // Releases the vector font buffer and then fonts from 99 down while memory is short.
 void font_free_memory();
 // Releases the vector font buffer and every font's metrics; installed as the
-// allocator's cache, so any allocation may drop them: the operations below
-// load a font again when they need it.
+// allocator's release_cache hook, so any allocation may drop them: the
+// operations below load a font again when they need it.
 void font_release_cache();
 
 // The short name of font n; empty for a number without a font.

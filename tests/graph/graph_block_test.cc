@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/hooks.h"
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
@@ -43,11 +44,10 @@ class GraphBlock : public graph_test {
     script.assign(1, {});
     sources.assign(1, "");
     language_hooks.line_pcode = line_of;
-    msg_set_echo_source(source_of);
+    base_hooks.echo_source = source_of;
     open_page(10, 10);
   }
   void TearDown() override {
-    msg_set_echo_source(nullptr);
     graph_test::TearDown();
   }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/hooks.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
@@ -89,7 +90,7 @@ class Compiler : public testing::Test {
     markers_reset();
     echo_lines.clear();
     included.clear();
-    msg_set_echo_source(echo_line);
+    base_hooks.echo_source = echo_line;
     console.start();
   }
   void TearDown() override {

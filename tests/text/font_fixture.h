@@ -32,7 +32,6 @@ class font_fixture : public testing::Test {
     if (HasFailure()) std::fputs(rest.c_str(), stdout);
     program_reset();
     font_test_seams_reset();
-    mem_set_release_cache(nullptr);
   }
   // What was printed since the test began or the last call.
   std::string output() { return console.take(); }

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/hooks.h"
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/wiring.h"
 #include "language/marker_table.h"
 #include "text/myfont.h"
 
@@ -491,8 +493,9 @@ TEST_F(FontTable, TheAllocatorsCacheReleaseDropsEveryFont) {
   font_load(1);
   size_t length;
   myfont_pcode(1, 'A', length);
-  ASSERT_EQ(mem.release_cache, &font_release_cache);
-  mem.release_cache();
+  install_hooks();
+  ASSERT_EQ(base_hooks.release_cache, &font_release_cache);
+  base_hooks.release_cache();
   EXPECT_FALSE(font_table.fonts[1].loaded());
   EXPECT_TRUE(myfont.block.empty());
   EXPECT_GT(font_char_width(1, 'a'), 0.4);
