@@ -140,8 +140,15 @@ void on_interrupt(int, int) {
 
 }  // namespace
 
+void console_signal(int signo, int code) {
+  if (signo == SIGFPE)
+    on_floating_point_error(signo, code);
+  else if (signo == SIGINT)
+    on_interrupt(signo, code);
+  else
+    on_fatal_signal(signo, code);
+}
+
 void install_handlers() {
-  platform_on_signal(SIGFPE, on_floating_point_error);
-  for (int signo : {SIGABRT, SIGILL, SIGSEGV, SIGTERM}) platform_on_signal(signo, on_fatal_signal);
-  platform_on_signal(SIGINT, on_interrupt);
+  for (int signo : {SIGFPE, SIGABRT, SIGILL, SIGSEGV, SIGTERM, SIGINT}) platform_catch_signal(signo);
 }

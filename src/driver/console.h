@@ -42,7 +42,11 @@ int read_key();
 // polls at the first call and then at most every escape_poll_interval.
 int check_abort();
 
-// Menu mode: interrupt sets abort_flag, fatal signals end through fatal_exit.
+// Menu mode: the signals below are caught and go to console_signal.
 void install_handlers();
+// A caught signal: an interrupt sets abort_flag; a floating-point error and
+// the fatal signals (abort, illegal instruction, segment fault, termination)
+// end the run through fatal_exit.
+void console_signal(int signo, int code);
 
 #endif

@@ -27,11 +27,14 @@
 #include "language/subroutines.h"
 #include "language/tokenizer.h"
 #include "language/variables.h"
+#include "platform/hooks.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
 #include "text/text_engine.h"
 
 namespace {
+
+void reset_platform() { platform_hooks_reset(); }
 
 void reset_base() {
   settings_reset();
@@ -89,6 +92,7 @@ void reset_driver() {
 }  // namespace
 
 void program_reset() {
+  reset_platform();
   reset_base();
   reset_language();
   reset_graphics();

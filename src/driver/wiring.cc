@@ -16,6 +16,7 @@
 #include "interpreter/sub_call.h"
 #include "key/key_block.h"
 #include "language/hooks.h"
+#include "platform/hooks.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
 #include "text/text_blocks.h"
@@ -39,6 +40,8 @@ const int32_t* line_pcode_of(int line, int& plen) {
 }  // namespace
 
 void install_hooks() {
+  platform_hooks.signal = console_signal;
+
   base_hooks.echo_source = driver_slot_text;
   base_hooks.release_cache = font_release_cache;
 
