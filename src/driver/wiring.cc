@@ -3,26 +3,19 @@
 #include "base/hooks.h"
 #include "driver/console.h"
 #include "driver/driver.h"
-#include "graph/graph_block.h"
 #include "graph/graph_plot.h"
-#include "graph/graph_state.h"
 #include "graph/hooks.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
-#include "interpreter/blocks.h"
 #include "interpreter/channels.h"
-#include "interpreter/executor.h"
 #include "interpreter/hooks.h"
 #include "interpreter/sub_call.h"
-#include "key/key_block.h"
 #include "language/hooks.h"
 #include "platform/hooks.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
-#include "text/text_blocks.h"
-#include "text/text_compile.h"
-#include "text/text_tables.h"
 #include "text/text_draw.h"
+#include "text/text_tables.h"
 
 namespace {
 
@@ -66,6 +59,7 @@ void install_hooks() {
   graphics_hooks.font_get_name = font_get_name;
   graphics_hooks.mychar = mychar;
 
-  interpreter_hooks.bigfile_run = bigfile_run;
   graph_hooks.user_abort = check_abort;
+
+  interpreter_hooks.bigfile_run = bigfile_run;
 }
