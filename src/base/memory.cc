@@ -133,3 +133,8 @@ void mem_free_any(void* block) { mem_free(block, "UNKNOWN"); }
 
 long long mem_in_use() { return mem.in_use; }
 long long mem_peak() { return mem.peak; }
+
+void mem_reset_counters() {
+  mem.peak = mem.in_use;
+  mem.new_retried = false;
+}

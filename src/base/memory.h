@@ -47,6 +47,10 @@ void mem_free_any(void* block);
 long long mem_in_use();
 long long mem_peak();
 
+// A new program: the peak starts again from what is in use, and the standard
+// allocator's one retry is there again. The reserve stays taken.
+void mem_reset_counters();
+
 // Standard-library allocator over the tagged allocator, so containers are counted too.
 template <class T>
 struct mem_allocator {

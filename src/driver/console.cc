@@ -59,6 +59,13 @@ int second_key_letter(const raw_key& key) {
 
 void console_clear_abort() { console.abort_flag = 0; }
 
+void console_reset() {
+  console.abort_flag = 0;
+  console.status_shown = false;
+  console.calls_to_clock = 1;
+  console.last_poll = {};
+}
+
 void status_line(std::string_view text) {
   if (msg_aborting()) return;
   console.status_shown = true;

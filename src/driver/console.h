@@ -24,6 +24,9 @@ extern console_state console;
 
 // Forgets an earlier request to stop (compilation begins; tests).
 void console_clear_abort();
+// Back to the start-of-program state: no request to stop, no status line
+// shown, the next check_abort polls at once.
+void console_reset();
 
 // Shows a short text on the status line (standard error); nothing once
 // fatal_exit has begun.

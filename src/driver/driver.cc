@@ -113,7 +113,7 @@ void store_slot(const std::vector<int32_t>& pcode, int words) {
 }
 
 void reset_before_compiling() {
-  markers_reset();
+  marker_table_keep_builtins();
   sub_clear();
   run_begin_program();
   channels_close_all();

@@ -2,6 +2,7 @@
 
 #include "base/hooks.h"
 #include "base/int_conversion.h"
+#include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/console.h"
@@ -30,7 +31,9 @@
 #include "platform/hooks.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
+#include "text/text_blocks.h"
 #include "text/text_engine.h"
+#include "text/text_tables.h"
 
 namespace {
 
@@ -49,7 +52,7 @@ void reset_language() {
   eval_reset();
   pass_reset();
   token_mode_command();
-  marker_table_clear();
+  marker_table_reset();
   language_hooks_reset();
 }
 
@@ -61,6 +64,8 @@ void reset_graphics() {
 
 void reset_text() {
   text_engine_reset();
+  text_tables_reset();
+  text_blocks_reset();
   myfont_reset();
   font_reset();
 }
@@ -86,7 +91,7 @@ void reset_interpreter() {
 void reset_driver() {
   driver_reset();
   source_reset();
-  console_clear_abort();
+  console_reset();
 }
 
 }  // namespace
@@ -101,4 +106,6 @@ void program_reset() {
   reset_graph();
   reset_interpreter();
   reset_driver();
+  // Last: the peak of the new program starts from what is left in use.
+  mem_reset_counters();
 }

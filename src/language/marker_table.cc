@@ -62,9 +62,9 @@ static_assert(std::size(builtin_table) <= max_font_markers);
 
 std::span<const builtin_marker> builtin_markers() { return builtin_table; }
 
-void marker_table_clear() { markers = marker_table_state{}; }
+void marker_table_reset() { markers = marker_table_state{}; }
 
-void markers_reset() {
+void marker_table_keep_builtins() {
   if (markers.builtin_count == 0) {
     markers.fonts.clear();
     for (const builtin_marker& m : builtin_markers())

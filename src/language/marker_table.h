@@ -40,10 +40,11 @@ struct marker_table_state {
 extern marker_table_state markers;
 
 // Empties both tables, built-ins included (start of the program; tests).
-void marker_table_clear();
+void marker_table_reset();
 
-// Before a compile: the built-in markers only (registered the first time).
-void markers_reset();
+// Before a compile: drops the markers a script defined and keeps the
+// built-ins (registered at the first call).
+void marker_table_keep_builtins();
 
 // One built-in font marker, as the compiler registers it before a script.
 struct builtin_marker {

@@ -50,13 +50,13 @@ class Markers : public font_page_test {
   void SetUp() override {
     font_page_test::SetUp();
     sub_clear();
-    marker_table_clear();
-    markers_reset();
+    marker_table_reset();
+    marker_table_keep_builtins();
     sub_calls.clear();
   }
   void TearDown() override {
     font_page_test::TearDown();
-    marker_table_clear();
+    marker_table_reset();
     sub_clear();
   }
   static void expect_point(double x, double y) {

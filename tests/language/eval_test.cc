@@ -28,7 +28,7 @@ TEST_P(EvalNumbers, GivesTheValue) {
   EXPECT_EQ(v.type, 1);
   EXPECT_EQ(v.text, "");
   EXPECT_EQ(value_stack.sp, 0);
-  marker_table_clear();
+  marker_table_reset();
   EXPECT_EQ(output(), "");
 }
 
@@ -375,7 +375,7 @@ TEST_F(Eval, BuiltinsReadLaterSubsystemsThroughHooks) {
   language_hooks.channel_eof = [](int c) { return c == 2 ? 1 : 0; };
   language_hooks.device_type = [](std::string& t) { t = "HARDCOPY, PS, FILLPATH"; };
   language_hooks.cvtfont = [](std::string_view name) { return name == "RM" ? 7 : 1; };
-  marker_table_clear();
+  marker_table_reset();
   g_defmarker_sub("DOT", "DRAWDOT");
   EXPECT_EQ(evaluate("XPOS()+YPOS()").number, 4);
   EXPECT_EQ(evaluate("XEND()*YEND()").number, 12);

@@ -87,7 +87,7 @@ class Compiler : public testing::Test {
  protected:
   void SetUp() override {
     program_reset();
-    markers_reset();
+    marker_table_keep_builtins();
     echo_lines.clear();
     included.clear();
     base_hooks.echo_source = echo_line;
@@ -769,7 +769,7 @@ TEST_F(Compiler, DefmarkerAddsACentredFontMarkerThatWinsOverTheBuiltIn) {
   EXPECT_DOUBLE_EQ(m.dy, -0.24);
   EXPECT_EQ(m.font, -1);
   EXPECT_EQ(compile("marker fcircle"), cat({{26}, constant(42), {0}}));
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_EQ(markers.fonts.size(), 41u);
   EXPECT_EQ(compile("marker fcircle"), cat({{26}, constant(3), {0}}));
 }
@@ -779,7 +779,7 @@ TEST_F(Compiler, DefineMarkerNamesASubroutineMarker) {
   EXPECT_EQ(compile("marker blob 0.2"), cat({{26}, constant(-1), num(0.2)}));
   ASSERT_EQ(markers.subs.size(), 1u);
   EXPECT_EQ(markers.subs[0].sub_name, "DRAW_BLOB");
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_TRUE(markers.subs.empty());
 }
 
