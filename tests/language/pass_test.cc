@@ -799,14 +799,17 @@ TEST_F(Compiler, MarkerOperandForms) {
   EXPECT_EQ(output(), "=== marker frob\n3: Invalid marker name {FROB} \n");
 }
 
+// The expression block polish compiles text to, expecting type.
+words expression_block(const char* text, int type) {
+  words w;
+  int pos = 0;
+  polish(text, w, pos, type);
+  w.resize(static_cast<size_t>(pos));
+  return w;
+}
+
 TEST_F(Compiler, ColourOperandForms) {
-  auto block = [](const char* text) {
-    words w;
-    int pos = 0, type = 1;
-    polish(text, w, pos, type);
-    w.resize(static_cast<size_t>(pos));
-    return w;
-  };
+  auto block = [](const char* text) { return expression_block(text, 1); };
   EXPECT_EQ(compile("set color 0.5"), cat({{41, 504}, block("cvtgrey(0.5)")}));
   EXPECT_EQ(compile("set color (g)"), cat({{41, 504}, block("cvtgrey((g))")}));
   EXPECT_EQ(compile("set color c$"), cat({{41, 504}, block("cvtcolor(c$)")}));
@@ -815,13 +818,7 @@ TEST_F(Compiler, ColourOperandForms) {
 }
 
 TEST_F(Compiler, FontOperandUsesTheFontTablesWhenInstalled) {
-  auto block = [](const char* text) {
-    words w;
-    int pos = 0, type = 0;
-    polish(text, w, pos, type);
-    w.resize(static_cast<size_t>(pos));
-    return w;
-  };
+  auto block = [](const char* text) { return expression_block(text, 0); };
   // Without the font tables a name that is an expression still compiles as one.
   EXPECT_EQ(compile("set font f$"), cat({{41, 502}, block("cvtfont(F$)")}));
   language_hooks.cvtfont_compile = [](const std::string& token) {
