@@ -157,5 +157,6 @@ void console_signal(int signo, int code) {
 }
 
 void install_handlers() {
-  for (int signo : {SIGFPE, SIGABRT, SIGILL, SIGSEGV, SIGTERM, SIGINT}) platform_catch_signal(signo);
+  for (int signo : {SIGFPE, SIGABRT, SIGILL, SIGSEGV, SIGTERM, SIGINT})
+    platform_catch_signal(signo);
 }

@@ -254,9 +254,7 @@ struct dataset_targets {
   dataset_rec* list[max_datasets + 1];
   int count = 0;
 
-  std::span<dataset_rec* const> records() const {
-    return {list, static_cast<size_t>(count)};
-  }
+  std::span<dataset_rec* const> records() const { return {list, static_cast<size_t>(count)}; }
 };
 
 dataset_targets targets_of(int n) {
@@ -424,8 +422,8 @@ constexpr graph_option<bar_rec> bar_options[] = {
 };
 static_assert(option_names_unique(bar_options));
 
-constexpr option_list<bar_rec> bar_list = {
-    bar_options, "Unrecognised GRAPH BAR sub command {%s} %d \n ", false};
+constexpr option_list<bar_rec> bar_list = {bar_options,
+                                           "Unrecognised GRAPH BAR sub command {%s} %d \n ", false};
 
 // ---- Fills ----
 

@@ -34,8 +34,8 @@ enum class operand : uint8_t {
 // What an operand read: the fields its kind fills.
 struct option_value {
   double number = 0, second = 0;
-  bool ok = true;    // finite (finite), or in range (dataset)
-  int integer = 0;   // count, font, marker, dataset
+  bool ok = true;   // finite (finite), or in range (dataset)
+  int integer = 0;  // count, font, marker, dataset
   uint32_t colour = 0;
   std::string text;  // word, text
 };
@@ -69,7 +69,8 @@ constexpr bool option_names_unique(const graph_option<R> (&options)[n]) {
 }
 
 template <class R>
-const graph_option<R>* find_option(std::span<const graph_option<R>> options, std::string_view word) {
+const graph_option<R>* find_option(std::span<const graph_option<R>> options,
+                                   std::string_view word) {
   for (const graph_option<R>& o : options)
     if (o.name == word) return &o;
   return nullptr;

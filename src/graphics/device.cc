@@ -345,8 +345,8 @@ void d_line(double from_x, double from_y, bool pending, double x, double y) {
 void d_closepath() { dev.out.put("closepath \n"); }
 void d_reverse() { dev.out.put("reversepath \n"); }
 
-void d_arcto(double from_x, double from_y, bool pending, double x1, double y1, double x2,
-             double y2, double r) {
+void d_arcto(double from_x, double from_y, bool pending, double x1, double y1, double x2, double y2,
+             double r) {
   if (!pending) d_move(from_x, from_y);
   dev.out.put_gs({x1, y1, x2, y2, r});
   dev.out.put("arcto ");

@@ -75,8 +75,8 @@ void d_closepath();
 void d_reverse();
 // PostScript arcto from the current point (from_x, from_y), then a line to
 // (x2, y2); pending as for d_line.
-void d_arcto(double from_x, double from_y, bool pending, double x1, double y1, double x2,
-             double y2, double r);
+void d_arcto(double from_x, double from_y, bool pending, double x1, double y1, double x2, double y2,
+             double r);
 void d_arc(double r, double a1, double a2, double cx, double cy);
 void d_narc(double r, double a1, double a2, double cx, double cy);
 // A curve outside a path begins a subpath of its own at the current point.

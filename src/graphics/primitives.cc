@@ -230,9 +230,7 @@ void circle(double r, void (*device_circle)(double, double, double)) {
 
 }  // namespace
 
-void g_box_stroke(double x1, double y1, double x2, double y2) {
-  box(x1, y1, x2, y2, d_box_stroke);
-}
+void g_box_stroke(double x1, double y1, double x2, double y2) { box(x1, y1, x2, y2, d_box_stroke); }
 void g_box_fill(double x1, double y1, double x2, double y2) { box(x1, y1, x2, y2, d_box_fill); }
 void g_circle_stroke(double r) { circle(r, d_circle_stroke); }
 void g_circle_fill(double r) { circle(r, d_circle_fill); }

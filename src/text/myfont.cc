@@ -89,8 +89,7 @@ void myfont_load(int font) {
   std::string name = font_get_vector_file(font);
   std::vector<unsigned char> bytes;
   if (!read_vector_file(name, bytes)) {
-    msg_printf("(Warning) can't find vector file {%s} replacing it.\n",
-               font_path(name).c_str());
+    msg_printf("(Warning) can't find vector file {%s} replacing it.\n", font_path(name).c_str());
     font_replace_vector(font);
     name = font_get_vector_file(font);
     if (!read_vector_file(name, bytes)) fatal_exit("Font vector texcmr.fve not found\n");

@@ -1,6 +1,5 @@
 // Numbered messages, the echo of a line's source, the cuts of long text, and
 // the fatal exit.
-#include "base/hooks.h"
 #include "base/messages.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/hooks.h"
 #include "base/settings.h"
 #include "harness/capture.h"
 #include "harness/temp_dir.h"

@@ -47,9 +47,7 @@ class GraphBlock : public graph_test {
     base_hooks.echo_source = source_of;
     open_page(10, 10);
   }
-  void TearDown() override {
-    graph_test::TearDown();
-  }
+  void TearDown() override { graph_test::TearDown(); }
 
   // Compiles every line of text into the program.
   void compile(const std::string& text) { program_fixture::compile_into(text, script, &sources); }
