@@ -79,8 +79,10 @@ void put(record_of<field>& r, const option_value& v) {
     r.*field = v.integer;
   else if constexpr (std::is_same_v<T, uint32_t>)
     r.*field = v.colour;
-  else
+  else if constexpr (std::is_same_v<T, short_text>)
     copy_short(r.*field, v.text);
+  else
+    static_assert(std::is_same_v<T, double>, "no option value goes into a field of this type");
 }
 
 // The same value into two fields.
