@@ -23,7 +23,7 @@ void compile_script_lines(benchmark::State& state) {
       "for i = 1 to 10 step 2",
   };
   program_reset();
-  markers_reset();
+  marker_table_keep_builtins();
   token_list tokens;
   std::vector<int32_t> pcode;
   for (auto _ : state) {

@@ -149,7 +149,7 @@ void fuzz_setup() {
   if (chdir(fuzz.dir.c_str()) != 0) std::abort();
   if (!std::freopen("/dev/null", "w", stdout)) std::abort();
   fuzz_write("answer.txt", "n\n");
-  msg_set_fatal_end(leave_by_exception);
+  msg_test_seams.fatal_end = leave_by_exception;
 }
 
 std::string fuzz_path(const std::string& name) { return fuzz.dir + name; }

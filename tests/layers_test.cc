@@ -75,6 +75,43 @@ TEST(Layers, NoIncludePointsUp) {
   EXPECT_TRUE(violations.empty()) << listing;
 }
 
+// Every hook record is the one of its layer, in the layer's hooks.h.
+TEST(Layers, EachHookRecordIsItsLayersInItsHooksFile) {
+  fs::path src = fs::path(VUX_SOURCE_DIR) / "src";
+  static const std::regex record_re(R"re(^struct ([a-z_]+_hook_table) \{)re");
+  int records = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path& path = entry.path();
+    std::string folder = path.parent_path().filename().string();
+    std::ifstream in(path);
+    for (std::string text; std::getline(in, text);) {
+      std::smatch m;
+      if (!std::regex_search(text, m, record_re)) continue;
+      ++records;
+      EXPECT_EQ(path.filename(), "hooks.h") << path << ": " << m[1];
+      EXPECT_EQ(m[1], folder + "_hook_table") << path;
+    }
+  }
+  EXPECT_GT(records, 0);
+}
+
+// The device writes what the graphics core hands it: it calls no g_
+// operation, reads no core record and no hook.
+TEST(Layers, TheDeviceCallsNothingAboveIt) {
+  fs::path device = fs::path(VUX_SOURCE_DIR) / "src" / "graphics" / "device.cc";
+  static const std::regex upward_re(R"re(\bg_[a-z_]+\(|\bg\.[a-z]|\bgcore\.|_hooks\.)re");
+  static const std::regex quoted_re(R"re("(\\.|[^"\\])*")re");
+  std::ifstream in(device);
+  ASSERT_TRUE(in.good());
+  int number = 0;
+  for (std::string text; std::getline(in, text);) {
+    ++number;
+    std::string code = std::regex_replace(text, quoted_re, "\"\"");
+    EXPECT_FALSE(std::regex_search(code, upward_re)) << device << ":" << number << ": " << text;
+  }
+}
+
 TEST(Layers, EveryFolderIsALayer) {
   fs::path src = fs::path(VUX_SOURCE_DIR) / "src";
   for (const auto& entry : fs::directory_iterator(src)) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/hooks.h"
 #include "base/messages.h"
 #include "base/settings.h"
 
@@ -34,7 +35,7 @@ void* raw_block(size_t total, bool zeroed) {
   auto ask = [&] { return zeroed ? std::calloc(1, total) : std::malloc(total); };
   void* block = ask();
   if (!block) {
-    if (mem.release_cache) mem.release_cache();
+    base_hooks.release_cache();
     block = ask();
   }
   return block;
@@ -61,7 +62,7 @@ constexpr size_t max_request = 0x7fffffff - mem_header_size;
 void mem_new_failure() {
   if (!mem.new_retried) {
     mem.new_retried = true;
-    if (mem.release_cache) mem.release_cache();
+    base_hooks.release_cache();
     return;
   }
   give_back_reserve();
@@ -138,4 +139,7 @@ void mem_free_any(void* block) { mem_free(block, "UNKNOWN"); }
 long long mem_in_use() { return mem.in_use; }
 long long mem_peak() { return mem.peak; }
 
-void mem_set_release_cache(void (*release)()) { mem.release_cache = release; }
+void mem_reset_counters() {
+  mem.peak = mem.in_use;
+  mem.new_retried = false;
+}

@@ -20,7 +20,6 @@ struct memory_state {
   void* reserve = nullptr;
   long long in_use = 0;  // block sizes (request + 8) of all live blocks
   long long peak = 0;
-  void (*release_cache)() = nullptr;  // asked to give memory back before failing
   bool new_retried = false;           // the standard allocator's one retry was used
 };
 
@@ -49,8 +48,9 @@ void mem_free_any(void* block);
 long long mem_in_use();
 long long mem_peak();
 
-// Installs the routine that releases cached data (the font tables') under pressure.
-void mem_set_release_cache(void (*release)());
+// A new program: the peak starts again from what is in use, and the standard
+// allocator's one retry is there again. The reserve stays taken.
+void mem_reset_counters();
 
 // Standard-library allocator over the tagged allocator, so containers are counted too.
 template <class T>

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/hooks.h"
 #include "base/settings.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
@@ -15,13 +16,9 @@ message_state msg;
 
 namespace {
 
-std::string no_echo(int) { return {}; }
-
-msg_echo_source echo_source = no_echo;
-
 void fatal_end_default() {}
 
-msg_fatal_end fatal_end = fatal_end_default;
+constexpr message_test_seam_table default_seams = {.fatal_end = fatal_end_default};
 
 std::string vformat(const char* format, va_list args) {
   char small[256];
@@ -41,7 +38,9 @@ void write_stdout(std::string_view text) { std::fwrite(text.data(), 1, text.size
 
 }  // namespace
 
-void msg_set_echo_source(msg_echo_source source) { echo_source = source ? source : no_echo; }
+message_test_seam_table msg_test_seams = default_seams;
+
+void msg_test_seams_reset() { msg_test_seams = default_seams; }
 
 void msg_printf(const char* format, ...) {
   va_list args;
@@ -54,7 +53,7 @@ void msg_printf(const char* format, ...) {
   if (!msg.new_message) {
     ++msg.count;
     if (msg.line != msg.last_echoed && !settings.trace_on)
-      msg_emit("=== " + echo_source(msg.line) + "\n");
+      msg_emit("=== " + base_hooks.echo_source(msg.line) + "\n");
     msg.last_echoed = msg.line;
     out = std::to_string(msg.line) + ": ";
     msg.new_message = true;
@@ -76,10 +75,11 @@ void msg_emit(std::string_view text) {
   }
 }
 
-void msg_reason(int error) {
+void msg_reason(int error, std::string_view after, std::string_view label) {
   std::fflush(stdout);
   platform_status_hide();
-  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
+  std::fprintf(stderr, "%.*s%s%.*s\n", static_cast<int>(label.size()), label.data(),
+               std::strerror(error), static_cast<int>(after.size()), after.data());
   platform_status_show();
 }
 
@@ -91,8 +91,6 @@ void msg_start_counting() {
 int msg_count() { return msg.count; }
 
 void msg_reset() { msg = message_state{}; }
-
-void msg_set_fatal_end(msg_fatal_end end) { fatal_end = end ? end : fatal_end_default; }
 
 void fatal_exit(std::string_view text) {
   // A copy being made ends with the program, and an unfinished output must
@@ -118,7 +116,7 @@ void fatal_exit(std::string_view text) {
   std::fflush(stdout);
   std::fflush(stderr);
   platform_restore_terminal();
-  fatal_end();
+  msg_test_seams.fatal_end();
   // No atexit handlers or destructors: this may run inside a signal handler.
   _exit(1);
 }

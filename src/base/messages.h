@@ -41,19 +41,16 @@ struct once_per_line {
   }
 };
 
-// Source text shown by the "=== " echo for a line number. Empty until the
-// driver installs its own (slot to source) map; null puts the empty one back.
-using msg_echo_source = std::string (*)(int line);
-void msg_set_echo_source(msg_echo_source source);
-
 // Formats like printf, cuts at 80 characters, prefixes "%d: " with msg.line and,
-// the first time a line is reported, echoes its source text.
+// the first time a line is reported, echoes its source text (the echo_source hook).
 void msg_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Prints "Reason: " and the system's description of error (an errno value)
 // on standard error, after the messages written so far: the line that says
 // why a file named in the message before it could not be opened or read.
-void msg_reason(int error);
+// after follows the description (" {name}" where the line names the file);
+// label replaces "Reason: " where a report has always spelt it otherwise.
+void msg_reason(int error, std::string_view after = {}, std::string_view label = "Reason: ");
 
 // Collects text and writes each completed line to standard output.
 void msg_emit(std::string_view text);
@@ -70,10 +67,17 @@ void msg_reset();
 // signal handler: it flushes, restores the terminal and calls _exit.
 [[noreturn]] void fatal_exit(std::string_view text);
 
-// What fatal_exit does once its texts are out, before _exit(1). The default
-// does nothing; a harness that runs many programs in one process installs one
-// that leaves the program (it must not return to the caller of fatal_exit).
-using msg_fatal_end = void (*)();
-void msg_set_fatal_end(msg_fatal_end end);
+// Test seam: what fatal_exit does once its texts are out, before _exit(1).
+// The program leaves it doing nothing; a harness that runs many programs in
+// one process (tests, the fuzz targets) sets one that leaves the program
+// instead (it must not return to the caller of fatal_exit).
+struct message_test_seam_table {
+  void (*fatal_end)();
+};
+
+extern message_test_seam_table msg_test_seams;
+
+// Back to the default (a test that changed the seam).
+void msg_test_seams_reset();
 
 #endif

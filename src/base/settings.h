@@ -4,6 +4,7 @@
 #define VUX_BASE_SETTINGS_H
 
 #include <string>
+#include <string_view>
 
 // Bits of debug_flags; each names who prints debug output for it.
 constexpr unsigned debug_eval = 0x2;
@@ -55,5 +56,10 @@ extern run_settings settings;
 
 // Back to the defaults (used by tests and at start-up).
 void settings_reset();
+
+// The full name of a data file beside the program: name in its font folder
+// and in its exe folder (below exe_dir).
+std::string font_path(std::string_view name);
+std::string exe_path(std::string_view name);
 
 #endif

@@ -59,6 +59,13 @@ int second_key_letter(const raw_key& key) {
 
 void console_clear_abort() { console.abort_flag = 0; }
 
+void console_reset() {
+  console.abort_flag = 0;
+  console.status_shown = false;
+  console.calls_to_clock = 1;
+  console.last_poll = {};
+}
+
 void status_line(std::string_view text) {
   if (msg_aborting()) return;
   console.status_shown = true;
@@ -140,8 +147,16 @@ void on_interrupt(int, int) {
 
 }  // namespace
 
+void console_signal(int signo, int code) {
+  if (signo == SIGFPE)
+    on_floating_point_error(signo, code);
+  else if (signo == SIGINT)
+    on_interrupt(signo, code);
+  else
+    on_fatal_signal(signo, code);
+}
+
 void install_handlers() {
-  platform_on_signal(SIGFPE, on_floating_point_error);
-  for (int signo : {SIGABRT, SIGILL, SIGSEGV, SIGTERM}) platform_on_signal(signo, on_fatal_signal);
-  platform_on_signal(SIGINT, on_interrupt);
+  for (int signo : {SIGFPE, SIGABRT, SIGILL, SIGSEGV, SIGTERM, SIGINT})
+    platform_catch_signal(signo);
 }

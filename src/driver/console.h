@@ -24,6 +24,9 @@ extern console_state console;
 
 // Forgets an earlier request to stop (compilation begins; tests).
 void console_clear_abort();
+// Back to the start-of-program state: no request to stop, no status line
+// shown, the next check_abort polls at once.
+void console_reset();
 
 // Shows a short text on the status line (standard error); nothing once
 // fatal_exit has begun.
@@ -42,7 +45,11 @@ int read_key();
 // polls at the first call and then at most every escape_poll_interval.
 int check_abort();
 
-// Menu mode: interrupt sets abort_flag, fatal signals end through fatal_exit.
+// Menu mode: the signals below are caught and go to console_signal.
 void install_handlers();
+// A caught signal: an interrupt sets abort_flag; a floating-point error and
+// the fatal signals (abort, illegal instruction, segment fault, termination)
+// end the run through fatal_exit.
+void console_signal(int signo, int code);
 
 #endif

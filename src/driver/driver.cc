@@ -73,11 +73,6 @@ void gpcode_grow(int n) {
   drv.capacity = n + 1;
 }
 
-void report_reason(int error) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
-}
-
 // The next line of the include files above the first base ones, which are
 // closed once read; false when there is none.
 bool next_include_line(size_t base, std::string& text) {
@@ -102,8 +97,6 @@ bool next_line(int& line, std::string& text) {
   return true;
 }
 
-std::string echo_slot_text(int slot) { return driver_slot_text(slot); }
-
 void remember_source(int slot, const std::string& text) {
   if (static_cast<int>(drv.slot_source.size()) <= slot)
     drv.slot_source.resize(static_cast<size_t>(slot) + 1);
@@ -120,7 +113,7 @@ void store_slot(const std::vector<int32_t>& pcode, int words) {
 }
 
 void reset_before_compiling() {
-  markers_reset();
+  marker_table_keep_builtins();
   sub_clear();
   run_begin_program();
   channels_close_all();
@@ -278,7 +271,6 @@ bool compile_and_run() {
   token_list tokens(token_driver_capacity, " ");
   console_clear_abort();
   msg_start_counting();
-  msg_set_echo_source(echo_slot_text);
   status_line("KVUX V3.3b,  Compiling...");
   reset_before_compiling();
 
@@ -302,7 +294,7 @@ void include_open(const std::string& name) {
   auto file = std::make_unique<text_reader>();
   if (!file->open(name)) {
     msg_printf("Unable to open input file {%s} \n", name.c_str());
-    report_reason(file->error());
+    msg_reason(file->error());
     return;
   }
   drv.includes.push_back(include_entry{std::move(file)});
@@ -316,7 +308,7 @@ void bigfile_run(const std::string& name) {
   bigfile_reader b;
   if (!b.file.open(name)) {
     msg_printf("Unable to open bigfile {%s} \n", name.c_str());
-    report_reason(b.file.error());
+    msg_reason(b.file.error());
     return;
   }
   b.include_base = drv.includes.size();
@@ -351,9 +343,6 @@ void bigfile_run(const std::string& name) {
   msg_line(saved_line);
 }
 
-std::string font_path(const std::string& name) { return settings.exe_dir + "font/" + name; }
-std::string exe_path(const std::string& name) { return settings.exe_dir + "exe/" + name; }
-
 int driver_ncompiled() { return drv.ncompiled; }
 const int32_t* driver_pcode(int slot) {
   if (slot >= 1 && slot <= drv.ncompiled) return drv.gpcode[slot];
@@ -377,5 +366,4 @@ void driver_reset() {
   if (drv.gpcode) mem_free(drv.gpcode, "gpcode2");
   if (drv.gplen) mem_free(drv.gplen, "gplen");
   drv = driver_state{};
-  msg_set_echo_source(nullptr);
 }

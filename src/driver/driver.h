@@ -23,10 +23,6 @@ void include_open(const std::string& name);
 // Compiles and runs the file name line by line, without storing it.
 void bigfile_run(const std::string& name);
 
-// name in the font folder and in the program folder.
-std::string font_path(const std::string& name);
-std::string exe_path(const std::string& name);
-
 // The compiled program, for the executor's loops and subroutine calls.
 int driver_ncompiled();
 const int32_t* driver_pcode(int slot);

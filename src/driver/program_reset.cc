@@ -1,6 +1,8 @@
 #include "driver/program_reset.h"
 
+#include "base/hooks.h"
 #include "base/int_conversion.h"
+#include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/console.h"
@@ -8,12 +10,14 @@
 #include "driver/source.h"
 #include "graph/graph_data.h"
 #include "graph/graph_state.h"
+#include "graph/hooks.h"
 #include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "interpreter/blocks.h"
 #include "interpreter/channels.h"
 #include "interpreter/executor.h"
+#include "interpreter/hooks.h"
 #include "interpreter/names.h"
 #include "key/key.h"
 #include "key/key_block.h"
@@ -24,15 +28,21 @@
 #include "language/subroutines.h"
 #include "language/tokenizer.h"
 #include "language/variables.h"
+#include "platform/hooks.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
+#include "text/text_blocks.h"
 #include "text/text_engine.h"
+#include "text/text_tables.h"
 
 namespace {
+
+void reset_platform() { platform_hooks_reset(); }
 
 void reset_base() {
   settings_reset();
   msg_reset();
+  base_hooks_reset();
   int_conversion_reset();
 }
 
@@ -42,10 +52,8 @@ void reset_language() {
   eval_reset();
   pass_reset();
   token_mode_command();
-  marker_table_clear();
-  eval_hooks_reset();
-  compile_hooks_reset();
-  program_hooks_reset();
+  marker_table_reset();
+  language_hooks_reset();
 }
 
 void reset_graphics() {
@@ -56,9 +64,10 @@ void reset_graphics() {
 
 void reset_text() {
   text_engine_reset();
+  text_tables_reset();
+  text_blocks_reset();
   myfont_reset();
   font_reset();
-  font_hooks_reset();
 }
 
 void reset_key() {
@@ -76,19 +85,19 @@ void reset_interpreter() {
   executor_reset();
   names_reset();
   channels_reset();
-  exec_hooks_reset();
-  block_hooks_reset();
+  interpreter_hooks_reset();
 }
 
 void reset_driver() {
   driver_reset();
   source_reset();
-  console_clear_abort();
+  console_reset();
 }
 
 }  // namespace
 
 void program_reset() {
+  reset_platform();
   reset_base();
   reset_language();
   reset_graphics();
@@ -97,4 +106,6 @@ void program_reset() {
   reset_graph();
   reset_interpreter();
   reset_driver();
+  // Last: the peak of the new program starts from what is left in use.
+  mem_reset_counters();
 }

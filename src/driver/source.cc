@@ -27,8 +27,7 @@ void report_missing(const std::string& name) {
 
 void report_open_failure(const std::string& name, int error) {
   msg_printf("Unable to open input file {%s} \n", name.c_str());
-  std::fflush(stdout);
-  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
+  msg_reason(error);
 }
 
 }  // namespace

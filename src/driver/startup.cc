@@ -12,6 +12,7 @@
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "base/upper_case.h"
 #include "driver/console.h"
 #include "driver/copies.h"
 #include "driver/driver.h"
@@ -95,11 +96,6 @@ constexpr qualifier qualifiers[] = {
     {"/SVG", match_kind::whole, qualifier_effect::svg},
     {"/WATCH", match_kind::whole, qualifier_effect::watch},
 };
-
-std::string upper_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // "-eps" and "--eps" are spelt "/EPS" for the table.
 std::string as_qualifier(const std::string& upper) {

@@ -1,45 +1,23 @@
 #include "driver/wiring.h"
 
-#include <vector>
-
+#include "base/hooks.h"
 #include "driver/console.h"
 #include "driver/driver.h"
-#include "graph/graph_block.h"
-#include "graph/graph_state.h"
+#include "graph/graph_plot.h"
+#include "graph/hooks.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
-#include "interpreter/blocks.h"
 #include "interpreter/channels.h"
-#include "interpreter/executor.h"
+#include "interpreter/hooks.h"
 #include "interpreter/sub_call.h"
-#include "key/key_block.h"
-#include "language/eval.h"
 #include "language/hooks.h"
-#include "language/pcode.h"
-#include "language/polish.h"
+#include "platform/hooks.h"
 #include "text/font_table.h"
 #include "text/myfont.h"
-#include "text/text_blocks.h"
-#include "text/text_compile.h"
 #include "text/text_draw.h"
+#include "text/text_tables.h"
 
 namespace {
-
-void compile_font_operand(const std::string& token, std::vector<int32_t>& words) {
-  font_operand operand = cvtfont_compile(token);
-  if (operand.font > 0) {
-    words.push_back(pcode_constant);
-    words.push_back(operand.font);
-    return;
-  }
-  int position = static_cast<int>(words.size());
-  int type = 0;
-  polish(operand.expression, words, position, type);
-  words.resize(static_cast<size_t>(position));
-}
-
-int cvtfont_of(std::string_view name) { return cvtfont(std::string(name)); }
-void device_type_of(std::string& text) { g_get_type(text); }
 
 text_box text_measure_of(std::string_view text) {
   text_box box;
@@ -55,34 +33,33 @@ const int32_t* line_pcode_of(int line, int& plen) {
 }  // namespace
 
 void install_hooks() {
-  compile_hooks.include_open = include_open;
-  compile_hooks.cvtfont_compile = compile_font_operand;
+  platform_hooks.signal = console_signal;
 
-  eval_hooks.get_xy = g_get_xy;
-  eval_hooks.device_type = device_type_of;
-  eval_hooks.cvtfont = cvtfont_of;
-  eval_hooks.sub_call = sub_call;
-  eval_hooks.channel_eof = channel_eof;
-  eval_hooks.text_measure = text_measure_of;
-  eval_hooks.text_end = text_end_point;
-  eval_hooks.graph_x = graph_xg;
-  eval_hooks.graph_y = graph_yg;
+  base_hooks.echo_source = driver_slot_text;
+  base_hooks.release_cache = font_release_cache;
 
-  ghooks.font_load = font_load;
-  ghooks.font_free_memory = font_free_memory;
-  ghooks.font_get_encoding = font_get_encoding;
-  ghooks.font_get_name = font_get_name;
-  ghooks.mychar = mychar;
-  ghooks.cvtfont = cvtfont;
-  ghooks.font_char_bbox = font_char_bbox;
-  ghooks.text_reset_active = text_reset_active;
+  language_hooks.sub_call = sub_call;
+  language_hooks.text_measure = text_measure_of;
+  language_hooks.text_end = text_end_point;
+  language_hooks.get_xy = g_get_xy;
+  language_hooks.graph_x = graph_xg;
+  language_hooks.graph_y = graph_yg;
+  language_hooks.channel_eof = channel_eof;
+  language_hooks.device_type = g_get_type;
+  language_hooks.cvtfont = cvtfont;
+  language_hooks.font_char_bbox = font_char_bbox;
+  language_hooks.include_open = include_open;
+  language_hooks.cvtfont_compile = cvtfont_compile;
+  language_hooks.line_pcode = line_pcode_of;
 
-  block_hooks.text_block = text_block_reader;
-  block_hooks.table_block = table_block_reader;
-  block_hooks.key_block = key_block;
+  graphics_hooks.font_load = font_load;
+  graphics_hooks.font_free_memory = font_free_memory;
+  graphics_hooks.text_active_reset = text_active_reset;
+  graphics_hooks.font_get_encoding = font_get_encoding;
+  graphics_hooks.font_get_name = font_get_name;
+  graphics_hooks.mychar = mychar;
 
-  exec_hooks.bigfile_run = bigfile_run;
-  block_hooks.graph_block = graph_block;
   graph_hooks.user_abort = check_abort;
-  program_hooks.line_pcode = line_pcode_of;
+
+  interpreter_hooks.bigfile_run = bigfile_run;
 }

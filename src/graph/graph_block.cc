@@ -59,6 +59,17 @@ constexpr rule dispatch_table[] = {
     {match::begins, "D", [](const token_list& t, const std::string&) { graph_dataset_options(t); }},
 };
 
+// No rule stands twice: the first would hide the second.
+constexpr bool rules_unique() {
+  for (size_t i = 0; i < std::size(dispatch_table); ++i)
+    for (size_t j = i + 1; j < std::size(dispatch_table); ++j)
+      if (dispatch_table[i].how == dispatch_table[j].how &&
+          dispatch_table[i].word == dispatch_table[j].word)
+        return false;
+  return true;
+}
+static_assert(rules_unique());
+
 bool matches(const rule& r, std::string_view first) {
   switch (r.how) {
     case match::equals: return first == r.word;

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "base/carried.h"
@@ -10,6 +12,7 @@
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "graph/graph_options.h"
 #include "graph/graph_state.h"
 #include "graphics/gstate.h"
 #include "language/eval.h"
@@ -54,161 +57,165 @@ std::vector<std::string> comma_pieces(std::string_view text, bool outside_bracke
   }
 }
 
+// ---- Where option values go ----
+
+template <class M>
+struct member_of;
+template <class R, class T>
+struct member_of<T R::*> {
+  using record = R;
+  using type = T;
+};
+template <auto field>
+using record_of = typename member_of<decltype(field)>::record;
+
+// The value into field, as its type takes it.
+template <auto field>
+void put(record_of<field>& r, const option_value& v) {
+  using T = typename member_of<decltype(field)>::type;
+  if constexpr (std::is_same_v<T, double>)
+    r.*field = v.number;
+  else if constexpr (std::is_same_v<T, int>)
+    r.*field = v.integer;
+  else if constexpr (std::is_same_v<T, uint32_t>)
+    r.*field = v.colour;
+  else if constexpr (std::is_same_v<T, short_text>)
+    copy_short(r.*field, v.text);
+  else
+    static_assert(std::is_same_v<T, double>, "no option value goes into a field of this type");
+}
+
+// The same value into two fields.
+template <auto field, auto other>
+void put_both(record_of<field>& r, const option_value& v) {
+  put<field>(r, v);
+  put<other>(r, v);
+}
+
+// An option whose operand another list reads.
+template <class R>
+void put_nothing(R&, const option_value&) {}
+
+// A flag option: the fields take value.
+template <auto field, bool value>
+void put_flag(record_of<field>& r, const option_value&) {
+  r.*field = value;
+}
+template <auto field, auto other, bool value>
+void put_flags(record_of<field>& r, const option_value&) {
+  r.*field = r.*other = value;
+}
+
+// A bound: the number when it is finite, and the flag that says it was given.
+template <auto field, auto given>
+void put_finite(record_of<field>& r, const option_value& v) {
+  if (v.ok) r.*field = v.number;
+  r.*given = v.ok || r.*given;
+}
+
+// A text the record owns, freed under tag when it is replaced.
+template <auto field, const char* tag>
+void put_owned(record_of<field>& r, const option_value& v) {
+  replace_text(r.*field, v.text, tag);
+}
+
 // ---- Axis option lists ----
 
-void axis_list(const token_list& t, int a, bool errors) {
-  axis_rec& x = graph.graph_axis[a];
-  for (int ct = 2; ct <= t.count; ++ct) {
-    const std::string& w = block_token(t, ct);
-    if (w == "BASE")
-      x.base = tok_expr(t, ct);
-    else if (w == "COLOR")
-      ++ct;  // the LABELS, SIDE and TICKS lists take the colour
-    else if (w == "DSUBTICKS")
-      x.dsubticks = tok_expr(t, ct);
-    else if (w == "DTICKS")
-      x.dticks = tok_expr(t, ct);
-    else if (w == "DPOINTS")
-      x.dpoints = checked_int(tok_expr(t, ct), "DPOINTS");
-    else if (w == "SHIFT")
-      x.shift = tok_expr(t, ct);
-    else if (w == "GRID")
-      graph.grid[a] = true;
-    else if (w == "FONT")
-      x.font = tok_font(t, ct);
-    else if (w == "LOG")
-      x.log = true;
-    else if (w == "LSTYLE")
-      copy_short(x.side_lstyle, tok_word(t, ct));
-    else if (w == "LWIDTH")
-      x.side_lwidth = tok_expr(t, ct);
-    else if (w == "MIN")
-      x.min_set = tok_finite_expr(t, ct, x.min) || x.min_set;
-    else if (w == "MAX")
-      x.max_set = tok_finite_expr(t, ct, x.max) || x.max_set;
-    else if (w == "HEI")
-      x.hei = tok_expr(t, ct);
-    else if (w == "NOLAST")
-      x.nolast = true;
-    else if (w == "LAST")
-      x.nolast = false;
-    else if (w == "NOFIRST")
-      x.nofirst = true;
-    else if (w == "FIRST")
-      x.nofirst = false;
-    else if (w == "NSUBTICKS")
-      x.nsubticks = checked_int(tok_expr(t, ct), "NSUBTICKS");
-    else if (w == "NTICKS")
-      x.nticks = checked_int(tok_expr(t, ct), "NTICKS");
-    else if (w == "OFF")
-      x.off = true;
-    else if (w == "ON")
-      x.off = false;
-    else if (errors)
-      msg_printf("Unrecognised GRAPH %%AXIS sub command {%s} %d\n", w.c_str(), ct);
-  }
-}
+void put_grid(axis_rec& x, const option_value&) { graph.grid[x.type] = true; }
 
-void labels_list(const token_list& t, int a, bool errors) {
-  axis_rec& x = graph.graph_axis[a];
-  for (int ct = 2; ct <= t.count; ++ct) {
-    skip_blank(t, ct);
-    const std::string& w = block_token(t, ct);
-    if (w == "HEI")
-      x.hei = tok_expr(t, ct);
-    else if (w == "OFF")
-      x.labels_off = true;
-    else if (w == "ON")
-      x.labels_off = false;
-    else if (w == "COLOR")
-      x.labels_color = tok_color(t, ct);
-    else if (w == "FONT")
-      x.font = tok_font(t, ct);
-    else if (w == "DIST")
-      x.labels_dist = tok_expr(t, ct);
-    else if (errors)
-      msg_printf("Expecting LABELS sub command, found {%s} pos %d \n", w.c_str(), ct);
-  }
-}
+constexpr graph_option<axis_rec> axis_options[] = {
+    {"BASE", operand::number, put<&axis_rec::base>},
+    // The LABELS, SIDE and TICKS lists of the same line take the colour.
+    {"COLOR", operand::skip, put_nothing<axis_rec>},
+    {"DSUBTICKS", operand::number, put<&axis_rec::dsubticks>},
+    {"DTICKS", operand::number, put<&axis_rec::dticks>},
+    {"DPOINTS", operand::count, put<&axis_rec::dpoints>},
+    {"SHIFT", operand::number, put<&axis_rec::shift>},
+    {"GRID", operand::none, put_grid},
+    {"FONT", operand::font, put<&axis_rec::font>},
+    {"LOG", operand::none, put_flag<&axis_rec::log, true>},
+    {"LSTYLE", operand::word, put<&axis_rec::side_lstyle>},
+    {"LWIDTH", operand::number, put<&axis_rec::side_lwidth>},
+    {"MIN", operand::finite, put_finite<&axis_rec::min, &axis_rec::min_set>},
+    {"MAX", operand::finite, put_finite<&axis_rec::max, &axis_rec::max_set>},
+    {"HEI", operand::number, put<&axis_rec::hei>},
+    {"NOLAST", operand::none, put_flag<&axis_rec::nolast, true>},
+    {"LAST", operand::none, put_flag<&axis_rec::nolast, false>},
+    {"NOFIRST", operand::none, put_flag<&axis_rec::nofirst, true>},
+    {"FIRST", operand::none, put_flag<&axis_rec::nofirst, false>},
+    {"NSUBTICKS", operand::count, put<&axis_rec::nsubticks>},
+    {"NTICKS", operand::count, put<&axis_rec::nticks>},
+    {"OFF", operand::none, put_flag<&axis_rec::off, true>},
+    {"ON", operand::none, put_flag<&axis_rec::off, false>},
+};
+static_assert(option_names_unique(axis_options));
 
-void side_list(const token_list& t, int a, bool errors) {
-  axis_rec& x = graph.graph_axis[a];
-  for (int ct = 2; ct <= t.count; ++ct) {
-    skip_blank(t, ct);
-    const std::string& w = block_token(t, ct);
-    if (w == "OFF")
-      x.side_off = true;
-    else if (w == "ON")
-      x.side_off = false;
-    else if (w == "COLOR")
-      x.side_color = tok_color(t, ct);
-    else if (w == "LWIDTH")
-      x.side_lwidth = tok_expr(t, ct);
-    else if (w == "LSTYLE")
-      copy_short(x.side_lstyle, tok_word(t, ct));
-    else if (errors)
-      msg_printf("Expecting SIDE sub command, found {%s} pos %d \n", w.c_str(), ct);
-  }
-}
+constexpr graph_option<axis_rec> labels_options[] = {
+    {"HEI", operand::number, put<&axis_rec::hei>},
+    {"OFF", operand::none, put_flag<&axis_rec::labels_off, true>},
+    {"ON", operand::none, put_flag<&axis_rec::labels_off, false>},
+    {"COLOR", operand::colour, put<&axis_rec::labels_color>},
+    {"FONT", operand::font, put<&axis_rec::font>},
+    {"DIST", operand::number, put<&axis_rec::labels_dist>},
+};
+static_assert(option_names_unique(labels_options));
 
-void ticks_list(const token_list& t, int a, bool errors) {
-  axis_rec& x = graph.graph_axis[a];
-  for (int ct = 2; ct <= t.count; ++ct) {
-    skip_blank(t, ct);
-    const std::string& w = block_token(t, ct);
-    if (w == "LENGTH")
-      x.ticks_length = tok_expr(t, ct);
-    else if (w == "OFF")
-      x.ticks_off = x.subticks_off = true;
-    else if (w == "ON")
-      x.ticks_off = x.subticks_off = false;
-    else if (w == "COLOR")
-      x.ticks_color = x.subticks_color = tok_color(t, ct);
-    else if (w == "LWIDTH")
-      x.ticks_lwidth = tok_expr(t, ct);
-    else if (w == "LSTYLE")
-      copy_short(x.ticks_lstyle, tok_word(t, ct));
-    else if (errors)
-      msg_printf("Expecting TICKS sub command, found {%s} pos %d \n", w.c_str(), ct);
-  }
-}
+constexpr graph_option<axis_rec> side_options[] = {
+    {"OFF", operand::none, put_flag<&axis_rec::side_off, true>},
+    {"ON", operand::none, put_flag<&axis_rec::side_off, false>},
+    {"COLOR", operand::colour, put<&axis_rec::side_color>},
+    {"LWIDTH", operand::number, put<&axis_rec::side_lwidth>},
+    {"LSTYLE", operand::word, put<&axis_rec::side_lstyle>},
+};
+static_assert(option_names_unique(side_options));
 
-void subticks_list(const token_list& t, int a, bool errors) {
-  axis_rec& x = graph.graph_axis[a];
-  for (int ct = 2; ct <= t.count; ++ct) {
-    skip_blank(t, ct);
-    const std::string& w = block_token(t, ct);
-    if (w == "LENGTH")
-      x.subticks_length = tok_expr(t, ct);
-    else if (w == "OFF")
-      x.subticks_off = true;
-    else if (w == "ON")
-      x.subticks_off = false;
-    else if (w == "COLOR")
-      x.subticks_color = tok_color(t, ct);
-    else if (w == "LWIDTH")
-      x.subticks_lwidth = tok_expr(t, ct);
-    else if (w == "LSTYLE")
-      copy_short(x.subticks_lstyle, tok_word(t, ct));
-    else if (errors)
-      msg_printf("Expecting SUBTICKS sub command, found {%s} pos %d \n", w.c_str(), ct);
-  }
-}
+// The ticks' colour and switch are the subticks' too.
+constexpr graph_option<axis_rec> ticks_options[] = {
+    {"LENGTH", operand::number, put<&axis_rec::ticks_length>},
+    {"OFF", operand::none, put_flags<&axis_rec::ticks_off, &axis_rec::subticks_off, true>},
+    {"ON", operand::none, put_flags<&axis_rec::ticks_off, &axis_rec::subticks_off, false>},
+    {"COLOR", operand::colour, put_both<&axis_rec::ticks_color, &axis_rec::subticks_color>},
+    {"LWIDTH", operand::number, put<&axis_rec::ticks_lwidth>},
+    {"LSTYLE", operand::word, put<&axis_rec::ticks_lstyle>},
+};
+static_assert(option_names_unique(ticks_options));
+
+constexpr graph_option<axis_rec> subticks_options[] = {
+    {"LENGTH", operand::number, put<&axis_rec::subticks_length>},
+    {"OFF", operand::none, put_flag<&axis_rec::subticks_off, true>},
+    {"ON", operand::none, put_flag<&axis_rec::subticks_off, false>},
+    {"COLOR", operand::colour, put<&axis_rec::subticks_color>},
+    {"LWIDTH", operand::number, put<&axis_rec::subticks_lwidth>},
+    {"LSTYLE", operand::word, put<&axis_rec::subticks_lstyle>},
+};
+static_assert(option_names_unique(subticks_options));
+
+constexpr option_list<axis_rec> axis_list = {
+    axis_options, "Unrecognised GRAPH %%AXIS sub command {%s} %d\n", false};
+constexpr option_list<axis_rec> labels_list = {
+    labels_options, "Expecting LABELS sub command, found {%s} pos %d \n", true};
+constexpr option_list<axis_rec> side_list = {
+    side_options, "Expecting SIDE sub command, found {%s} pos %d \n", true};
+constexpr option_list<axis_rec> ticks_list = {
+    ticks_options, "Expecting TICKS sub command, found {%s} pos %d \n", true};
+constexpr option_list<axis_rec> subticks_list = {
+    subticks_options, "Expecting SUBTICKS sub command, found {%s} pos %d \n", true};
 
 // One pass of an axis command over axis a; first says whether it is pass one.
 void axis_pass(const token_list& t, axis_kind kind, int a, bool first) {
   bool errors = first && graph.errors_on;
+  axis_rec& x = graph.graph_axis[a];
   switch (kind) {
     case axis_kind_axis:
-      axis_list(t, a, errors);
-      labels_list(t, a, false);
-      side_list(t, a, false);
-      ticks_list(t, a, false);
+      read_options(axis_list, t, 2, x, errors);
+      read_options(labels_list, t, 2, x, false);
+      read_options(side_list, t, 2, x, false);
+      read_options(ticks_list, t, 2, x, false);
       break;
-    case axis_kind_labels: labels_list(t, a, errors); break;
-    case axis_kind_side: side_list(t, a, errors); break;
-    case axis_kind_subticks: subticks_list(t, a, errors); break;
-    case axis_kind_ticks: ticks_list(t, a, errors); break;
+    case axis_kind_labels: read_options(labels_list, t, 2, x, errors); break;
+    case axis_kind_side: read_options(side_list, t, 2, x, errors); break;
+    case axis_kind_subticks: read_options(subticks_list, t, 2, x, errors); break;
+    case axis_kind_ticks: read_options(ticks_list, t, 2, x, errors); break;
     case axis_kind_none: break;
   }
 }
@@ -216,27 +223,30 @@ void axis_pass(const token_list& t, axis_kind kind, int a, bool first) {
 // ---- Titles ----
 
 // The options of a title line from token 3 on; the graph title knows no ROT.
-void title_options(const token_list& t, axis_rec& x, bool graph_title) {
-  for (int ct = 3; ct <= t.count; ++ct) {
-    const std::string& w = block_token(t, ct);
-    if (w == "HEI")
-      x.title_hei = tok_expr(t, ct);
-    else if (w == "DIST")
-      x.title_dist = tok_expr(t, ct);
-    else if (w == "FONT")
-      x.title_font = tok_font(t, ct);
-    else if (w == "COLOR")
-      x.title_color = tok_color(t, ct);
-    else if (w == "OFF")
-      x.title_off = true;
-    else if (!graph_title && (w == "ROT" || w == "ROTATE"))
-      x.title_rot = true;
-    else if (graph_title)
-      msg_printf("Expecting TITLE sub command, found {%s} pos %d\n", w.c_str(), ct);
-    else
-      msg_printf("Expecting axis TITLE sub command, found {%s} pos %d\n", w.c_str(), ct);
-  }
-}
+constexpr graph_option<axis_rec> graph_title_options[] = {
+    {"HEI", operand::number, put<&axis_rec::title_hei>},
+    {"DIST", operand::number, put<&axis_rec::title_dist>},
+    {"FONT", operand::font, put<&axis_rec::title_font>},
+    {"COLOR", operand::colour, put<&axis_rec::title_color>},
+    {"OFF", operand::none, put_flag<&axis_rec::title_off, true>},
+};
+static_assert(option_names_unique(graph_title_options));
+
+constexpr graph_option<axis_rec> axis_title_options[] = {
+    {"HEI", operand::number, put<&axis_rec::title_hei>},
+    {"DIST", operand::number, put<&axis_rec::title_dist>},
+    {"FONT", operand::font, put<&axis_rec::title_font>},
+    {"COLOR", operand::colour, put<&axis_rec::title_color>},
+    {"OFF", operand::none, put_flag<&axis_rec::title_off, true>},
+    {"ROT", operand::none, put_flag<&axis_rec::title_rot, true>},
+    {"ROTATE", operand::none, put_flag<&axis_rec::title_rot, true>},
+};
+static_assert(option_names_unique(axis_title_options));
+
+constexpr option_list<axis_rec> graph_title_list = {
+    graph_title_options, "Expecting TITLE sub command, found {%s} pos %d\n", false};
+constexpr option_list<axis_rec> axis_title_list = {
+    axis_title_options, "Expecting axis TITLE sub command, found {%s} pos %d\n", false};
 
 // ---- Dataset options ----
 
@@ -246,10 +256,7 @@ struct dataset_targets {
   dataset_rec* list[max_datasets + 1];
   int count = 0;
 
-  template <class F>
-  void each(F f) {
-    for (int i = 0; i < count; ++i) f(*list[i]);
-  }
+  std::span<dataset_rec* const> records() const { return {list, static_cast<size_t>(count)}; }
 };
 
 dataset_targets targets_of(int n) {
@@ -263,83 +270,82 @@ dataset_targets targets_of(int n) {
   return targets;
 }
 
-void set_short(dataset_targets& targets, short_text dataset_rec::*field, const std::string& text) {
-  targets.each([&](dataset_rec& d) { copy_short(d.*field, text); });
+constexpr char key_tag[] = "dataset key";
+constexpr char bigfile_tag[] = "dataset bigfile";
+
+void put_mdata(dataset_rec& d, const option_value& v) {
+  if (v.ok) d.mdata = v.integer;
 }
 
-void set_owned(dataset_targets& targets, char* dataset_rec::*field, const std::string& text,
-               const char* tag) {
-  targets.each([&](dataset_rec& d) { replace_text(d.*field, text, tag); });
+// SMOOTH and SMOOTHM draw the dataset as a smoothed line.
+template <int method>
+void put_smooth(dataset_rec& d, const option_value&) {
+  d.smooth = d.line = true;
+  d.smooth_method = method;
 }
 
-template <class T>
-void set_value(dataset_targets& targets, T dataset_rec::*field, T value) {
-  targets.each([&](dataset_rec& d) { d.*field = value; });
+constexpr graph_option<dataset_rec> dataset_options[] = {
+    {"LINE", operand::none, put_flag<&dataset_rec::line, true>},
+    {"LSTYLE", operand::word, put<&dataset_rec::lstyle>},
+    {"LWIDTH", operand::number, put<&dataset_rec::lwidth>},
+    {"MARKER", operand::marker, put<&dataset_rec::marker>},
+    {"MDATA", operand::dataset, put_mdata},
+    {"COLOR", operand::colour, put<&dataset_rec::color>},
+    {"KEYFILL", operand::colour, put<&dataset_rec::keyfill>},
+    {"MSIZE", operand::number, put<&dataset_rec::msize>},
+    {"MSCALE", operand::number, put<&dataset_rec::mscale>},
+    {"KEY", operand::text, put_owned<&dataset_rec::key, key_tag>},
+    {"AUTOSCALE", operand::none, put_flag<&dataset_rec::autoscale, true>},
+    {"AUTO", operand::none, put_flag<&dataset_rec::autoscale, true>},
+    {"NOMISS", operand::none, put_flag<&dataset_rec::nomiss, true>},
+    {"NOMISSING", operand::none, put_flag<&dataset_rec::nomiss, true>},
+    {"BIGFILE", operand::text, put_owned<&dataset_rec::bigfile, bigfile_tag>},
+    {"SMOOTH", operand::none, put_smooth<0>},
+    {"SMOOTHM", operand::none, put_smooth<1>},
+    {"XMIN", operand::number, put<&dataset_rec::xmin>},
+    {"XMAX", operand::number, put<&dataset_rec::xmax>},
+    {"YMIN", operand::number, put<&dataset_rec::ymin>},
+    {"YMAX", operand::number, put<&dataset_rec::ymax>},
+    {"HERR", operand::word, put_both<&dataset_rec::herrleft, &dataset_rec::herrright>},
+    {"HERRLEFT", operand::word, put<&dataset_rec::herrleft>},
+    {"HERRRIGHT", operand::word, put<&dataset_rec::herrright>},
+    {"HERRWIDTH", operand::number, put<&dataset_rec::herrwidth>},
+    {"ERR", operand::word, put_both<&dataset_rec::errup, &dataset_rec::errdown>},
+    {"ERRUP", operand::word, put<&dataset_rec::errup>},
+    {"ERRDOWN", operand::word, put<&dataset_rec::errdown>},
+    {"ERRWIDTH", operand::number, put<&dataset_rec::errwidth>},
+};
+static_assert(option_names_unique(dataset_options));
+
+constexpr option_list<dataset_rec> dataset_list = {
+    dataset_options, "Unrecognised GRAPH DN sub command {%s} \n ", false};
+
+// ---- Key ----
+
+void put_key_pos(graph_state& s, const option_value& v) {
+  std::string pos = v.text.substr(0, key_pos_size - 1);
+  std::memcpy(s.key_pos, pos.c_str(), pos.size() + 1);
 }
 
-void dataset_option(const token_list& t, int& ct, dataset_targets& d) {
-  const std::string& w = block_token(t, ct);
-  if (w == "LINE")
-    set_value(d, &dataset_rec::line, true);
-  else if (w == "LSTYLE")
-    set_short(d, &dataset_rec::lstyle, tok_word(t, ct));
-  else if (w == "LWIDTH")
-    set_value(d, &dataset_rec::lwidth, tok_expr(t, ct));
-  else if (w == "MARKER")
-    set_value(d, &dataset_rec::marker, tok_marker(t, ct));
-  else if (w == "MDATA") {
-    int m = int_after_letter(tok_word(t, ct));
-    if (dataset_number_valid(m)) set_value(d, &dataset_rec::mdata, m);
-  } else if (w == "COLOR")
-    set_value(d, &dataset_rec::color, tok_color(t, ct));
-  else if (w == "KEYFILL")
-    set_value(d, &dataset_rec::keyfill, tok_color(t, ct));
-  else if (w == "MSIZE")
-    set_value(d, &dataset_rec::msize, tok_expr(t, ct));
-  else if (w == "MSCALE")
-    set_value(d, &dataset_rec::mscale, tok_expr(t, ct));
-  else if (w == "KEY")
-    set_owned(d, &dataset_rec::key, tok_text(t, ct), "dataset key");
-  else if (w == "AUTOSCALE" || w == "AUTO")
-    set_value(d, &dataset_rec::autoscale, true);
-  else if (w == "NOMISS" || w == "NOMISSING")
-    set_value(d, &dataset_rec::nomiss, true);
-  else if (w == "BIGFILE")
-    set_owned(d, &dataset_rec::bigfile, tok_text(t, ct), "dataset bigfile");
-  else if (w == "SMOOTH" || w == "SMOOTHM") {
-    int method = w == "SMOOTHM" ? 1 : 0;
-    d.each([&](dataset_rec& r) { r.smooth = r.line = true, r.smooth_method = method; });
-  } else if (w == "XMIN")
-    set_value(d, &dataset_rec::xmin, tok_expr(t, ct));
-  else if (w == "XMAX")
-    set_value(d, &dataset_rec::xmax, tok_expr(t, ct));
-  else if (w == "YMIN")
-    set_value(d, &dataset_rec::ymin, tok_expr(t, ct));
-  else if (w == "YMAX")
-    set_value(d, &dataset_rec::ymax, tok_expr(t, ct));
-  else if (w == "HERR") {
-    std::string s = tok_word(t, ct);
-    set_short(d, &dataset_rec::herrleft, s);
-    set_short(d, &dataset_rec::herrright, s);
-  } else if (w == "HERRLEFT")
-    set_short(d, &dataset_rec::herrleft, tok_word(t, ct));
-  else if (w == "HERRRIGHT")
-    set_short(d, &dataset_rec::herrright, tok_word(t, ct));
-  else if (w == "HERRWIDTH")
-    set_value(d, &dataset_rec::herrwidth, tok_expr(t, ct));
-  else if (w == "ERR") {
-    std::string s = tok_word(t, ct);
-    set_short(d, &dataset_rec::errup, s);
-    set_short(d, &dataset_rec::errdown, s);
-  } else if (w == "ERRUP")
-    set_short(d, &dataset_rec::errup, tok_word(t, ct));
-  else if (w == "ERRDOWN")
-    set_short(d, &dataset_rec::errdown, tok_word(t, ct));
-  else if (w == "ERRWIDTH")
-    set_value(d, &dataset_rec::errwidth, tok_expr(t, ct));
-  else
-    msg_printf("Unrecognised GRAPH DN sub command {%s} \n ", w.c_str());
+void put_key_offset(graph_state& s, const option_value& v) {
+  s.key_offx = v.number;
+  s.key_offy = v.second;
 }
+
+constexpr graph_option<graph_state> key_options[] = {
+    {"POS", operand::word, put_key_pos},
+    {"POSITION", operand::word, put_key_pos},
+    {"HEI", operand::number, put<&graph_state::key_hei>},
+    {"NOBOX", operand::none, put_flag<&graph_state::key_nobox, true>},
+    {"OFFSET", operand::two_numbers, put_key_offset},
+};
+static_assert(option_names_unique(key_options));
+
+constexpr option_list<graph_state> key_list = {
+    key_options,
+    "Unrecognised GRAPH KEY sub command {%s} %d \nExpected  KEY POS BL,TL,BR,TR HEI .6 NOBOX "
+    "OFFSET 2 3 \n",
+    false};
 
 // ---- Bars ----
 
@@ -389,6 +395,38 @@ void bar_colours(uint32_t (&field)[max_bar_members], const std::string& list) {
   }
 }
 
+// The colour lists of a bar group, one colour per member.
+template <uint32_t (bar_rec::*field)[max_bar_members]>
+void put_colours(bar_rec& bar, const option_value& v) {
+  bar_colours(bar.*field, v.text);
+}
+
+void put_3d(bar_rec& bar, const option_value& v) {
+  bar.x3d = v.number;
+  bar.y3d = v.second;
+}
+
+// The style goes to the first member.
+void put_bar_lstyle(bar_rec& bar, const option_value& v) { copy_short(bar.lstyle[0], v.text); }
+void put_bar_from(bar_rec& bar, const option_value& v) { bar_from(bar, v.text); }
+
+constexpr graph_option<bar_rec> bar_options[] = {
+    {"DIST", operand::number, put<&bar_rec::dist>},
+    {"WIDTH", operand::number, put<&bar_rec::width>},
+    {"3D", operand::two_numbers, put_3d},
+    {"NOTOP", operand::none, put_flag<&bar_rec::notop, true>},
+    {"LSTYLE", operand::word, put_bar_lstyle},
+    {"FROM", operand::word, put_bar_from},
+    {"COLOR", operand::word, put_colours<&bar_rec::color>},
+    {"SIDE", operand::word, put_colours<&bar_rec::side>},
+    {"TOP", operand::word, put_colours<&bar_rec::top>},
+    {"FILL", operand::word, put_colours<&bar_rec::fill>},
+};
+static_assert(option_names_unique(bar_options));
+
+constexpr option_list<bar_rec> bar_list = {bar_options,
+                                           "Unrecognised GRAPH BAR sub command {%s} %d \n ", false};
+
 // ---- Fills ----
 
 // Reads token 2 into f; false (after its message) when the fill is not valid.
@@ -426,6 +464,21 @@ bool fill_kind(fill_rec& f, const std::string& spec) {
   if (!valid(f.d2)) f.d2 = 0;
   return false;
 }
+
+constexpr graph_option<fill_rec> fill_options[] = {
+    {"COLOR", operand::colour, put<&fill_rec::color>},
+    {"XMIN", operand::number, put<&fill_rec::xmin>},
+    {"XMAX", operand::number, put<&fill_rec::xmax>},
+    {"YMIN", operand::number, put<&fill_rec::ymin>},
+    {"YMAX", operand::number, put<&fill_rec::ymax>},
+};
+static_assert(option_names_unique(fill_options));
+
+constexpr option_list<fill_rec> fill_list = {
+    fill_options,
+    "Unrecognised GRAPH FILL sub command {%s} %d (Note: KVUX syntax change\n  Expected "
+    "COLOR,XMIN,XMAX,YMIN,YMAX \n ",
+    false};
 
 }  // namespace
 
@@ -543,14 +596,14 @@ void graph_title(const token_list& tokens) {
   replace_text(x.title, tok_text(tokens, ct), "axis title");
   x.title_dist = 0.7 * graph.base_hei;
   x.title_hei = 1.5 * graph.base_hei;
-  title_options(tokens, x, true);
+  read_options(graph_title_list, tokens, 3, x);
 }
 
 void graph_axis_title(const token_list& tokens) {
   axis_rec& x = graph.graph_axis[axis_of(block_token(tokens, 1))];
   int ct = 1;
   replace_text(x.title, tok_text(tokens, ct), "axis title");
-  title_options(tokens, x, false);
+  read_options(axis_title_list, tokens, 3, x);
 }
 
 void graph_names(const token_list& tokens) {
@@ -577,27 +630,7 @@ void graph_places(const token_list& tokens) {
   }
 }
 
-void graph_key(const token_list& tokens) {
-  for (int ct = 2; ct <= tokens.count; ++ct) {
-    const std::string& w = block_token(tokens, ct);
-    if (w == "POS" || w == "POSITION") {
-      std::string pos = tok_word(tokens, ct).substr(0, key_pos_size - 1);
-      std::memcpy(graph.key_pos, pos.c_str(), pos.size() + 1);
-    } else if (w == "HEI") {
-      graph.key_hei = tok_expr(tokens, ct);
-    } else if (w == "NOBOX") {
-      graph.key_nobox = true;
-    } else if (w == "OFFSET") {
-      graph.key_offx = tok_expr(tokens, ct);
-      graph.key_offy = tok_expr(tokens, ct);
-    } else {
-      msg_printf(
-          "Unrecognised GRAPH KEY sub command {%s} %d \nExpected  KEY POS BL,TL,BR,TR HEI .6 NOBOX "
-          "OFFSET 2 3 \n",
-          w.c_str(), ct);
-    }
-  }
-}
+void graph_key(const token_list& tokens) { read_options(key_list, tokens, 2, graph); }
 
 void graph_bar(const token_list& tokens) {
   if (graph.nbar >= max_bar_groups) {
@@ -608,31 +641,7 @@ void graph_bar(const token_list& tokens) {
   graph.bars[++graph.nbar] = bar;
   bar_members(*bar, block_token(tokens, 2));
   bar_defaults(*bar);
-  for (int ct = 3; ct <= tokens.count; ++ct) {
-    const std::string& w = block_token(tokens, ct);
-    if (w == "DIST")
-      bar->dist = tok_expr(tokens, ct);
-    else if (w == "WIDTH")
-      bar->width = tok_expr(tokens, ct);
-    else if (w == "3D")
-      bar->x3d = tok_expr(tokens, ct), bar->y3d = tok_expr(tokens, ct);
-    else if (w == "NOTOP")
-      bar->notop = true;
-    else if (w == "LSTYLE")
-      copy_short(bar->lstyle[0], tok_word(tokens, ct));
-    else if (w == "FROM")
-      bar_from(*bar, tok_word(tokens, ct));
-    else if (w == "COLOR")
-      bar_colours(bar->color, tok_word(tokens, ct));
-    else if (w == "SIDE")
-      bar_colours(bar->side, tok_word(tokens, ct));
-    else if (w == "TOP")
-      bar_colours(bar->top, tok_word(tokens, ct));
-    else if (w == "FILL")
-      bar_colours(bar->fill, tok_word(tokens, ct));
-    else
-      msg_printf("Unrecognised GRAPH BAR sub command {%s} %d \n ", w.c_str(), ct);
-  }
+  read_options(bar_list, tokens, 3, *bar);
 }
 
 void graph_fill(const token_list& tokens) {
@@ -646,31 +655,14 @@ void graph_fill(const token_list& tokens) {
   fill->color = g_grey(1 - 0.1 * graph.nfill);
   fill->xmin = fill->ymin = -1e30;
   fill->xmax = fill->ymax = 1e30;
-  for (int ct = 3; ct <= tokens.count; ++ct) {
-    const std::string& w = block_token(tokens, ct);
-    if (w == "COLOR")
-      fill->color = tok_color(tokens, ct);
-    else if (w == "XMIN")
-      fill->xmin = tok_expr(tokens, ct);
-    else if (w == "XMAX")
-      fill->xmax = tok_expr(tokens, ct);
-    else if (w == "YMIN")
-      fill->ymin = tok_expr(tokens, ct);
-    else if (w == "YMAX")
-      fill->ymax = tok_expr(tokens, ct);
-    else
-      msg_printf(
-          "Unrecognised GRAPH FILL sub command {%s} %d (Note: KVUX syntax change\n  Expected "
-          "COLOR,XMIN,XMAX,YMIN,YMAX \n ",
-          w.c_str(), ct);
-  }
+  read_options(fill_list, tokens, 3, *fill);
 }
 
 void graph_dataset_options(const token_list& tokens) {
   int n = leading_digits(std::string_view(block_token(tokens, 1)).substr(1));
   if (n != 0 && !dataset_number_valid(n)) return;
   dataset_targets targets = targets_of(n);
-  for (int ct = 2; ct <= tokens.count; ++ct) dataset_option(tokens, ct, targets);
+  read_options(dataset_list, tokens, 2, targets.records());
 }
 
 axis_kind axis_kind_of(std::string_view word) {

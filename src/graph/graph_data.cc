@@ -8,8 +8,10 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "base/upper_case.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_state.h"
+#include "graph/hooks.h"
 #include "language/number_text.h"
 #include "language/variables.h"
 #include "platform/text_file.h"
@@ -329,7 +331,7 @@ bool data_finite_value(std::string_view text, double& v) {
   auto starts = [&word](std::string_view upper) {
     if (word.size() < upper.size()) return false;
     for (size_t i = 0; i < upper.size(); ++i)
-      if (std::toupper(static_cast<unsigned char>(word[i])) != upper[i]) return false;
+      if (upper_char(word[i]) != upper[i]) return false;
     return true;
   };
   // The standard conversion reads these as infinity and not-a-number.

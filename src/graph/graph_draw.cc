@@ -12,6 +12,7 @@
 #include "graph/graph_let.h"
 #include "graph/graph_plot.h"
 #include "graph/graph_state.h"
+#include "graph/hooks.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "key/key.h"

@@ -339,6 +339,16 @@ double graph_fy(double y) {
   return map_value(y, w.ymin, w.ymax, axis_is_log(axis_y), graph.yorig, graph.ylength);
 }
 
+double graph_xg(double value) {
+  const graph_window_copy& c = graph_last_window;
+  return map_value(value, c.wxmin, c.wxmax, axis_is_log(axis_x), c.x1, c.x2 - c.x1);
+}
+
+double graph_yg(double value) {
+  const graph_window_copy& c = graph_last_window;
+  return map_value(value, c.wymin, c.wymax, axis_is_log(axis_y), c.y1, c.y2 - c.y1);
+}
+
 bool graph_in_window(double x, double y) {
   const data_window& w = graph.graph_win;
   return x >= w.xmin && x <= w.xmax && y >= w.ymin && y <= w.ymax;

@@ -12,6 +12,11 @@ double graph_fx(double x);
 // The same for y through axis Y.
 double graph_fy(double y);
 
+// XGRAPH and YGRAPH: the page coordinate of a data value on the last graph
+// drawn, mapped as graph_fx and graph_fy map it (0 before any graph).
+double graph_xg(double value);
+double graph_yg(double value);
+
 // True when (x, y) lies in graph_win, its edges included.
 bool graph_in_window(double x, double y);
 

@@ -27,10 +27,6 @@ constexpr data_window empty_range = {1e30, -1e30, 1e30, -1e30};
 // The DATA storage keeps this many entries spare before it grows.
 constexpr int tmp_spare = 20;
 
-int never_abort() { return 0; }
-
-constexpr graph_hook_table default_graph_hooks = {.user_abort = never_abort};
-
 template <class T>
 T* zeroed_record() {
   return static_cast<T*>(mem_zalloc(sizeof(T)));
@@ -67,22 +63,7 @@ void free_lets() {
   graph.nlet = 0;
 }
 
-// The page position of value on an axis from p1 to p2 over the window w1..w2.
-double window_map(double value, double p1, double p2, double w1, double w2, bool log) {
-  if (w1 == w2) return 0;
-  if (log) {
-    value = std::log10(value);
-    w1 = std::log10(w1);
-    w2 = std::log10(w2);
-  }
-  return p1 + (value - w1) / (w2 - w1) * (p2 - p1);
-}
-
 }  // namespace
-
-graph_hook_table graph_hooks = default_graph_hooks;
-
-void graph_hooks_reset() { graph_hooks = default_graph_hooks; }
 
 void graph_reset() {
   graph_free_all();
@@ -267,14 +248,4 @@ void graph_keep_window() {
   c.wxmax = graph.graph_win.xmax;
   c.wymin = graph.graph_win.ymin;
   c.wymax = graph.graph_win.ymax;
-}
-
-double graph_xg(double value) {
-  const graph_window_copy& c = graph_last_window;
-  return window_map(value, c.x1, c.x2, c.wxmin, c.wxmax, graph.graph_axis[axis_x].log);
-}
-
-double graph_yg(double value) {
-  const graph_window_copy& c = graph_last_window;
-  return window_map(value, c.y1, c.y2, c.wymin, c.wymax, graph.graph_axis[axis_y].log);
 }

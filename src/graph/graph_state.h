@@ -186,16 +186,6 @@ struct graph_window_copy {
 
 extern graph_window_copy graph_last_window;
 
-// Calls that go up to the console, installed at start-up.
-struct graph_hook_table {
-  // 1 when the user asked the run to stop. Default: 0.
-  int (*user_abort)();
-};
-
-extern graph_hook_table graph_hooks;
-
-void graph_hooks_reset();
-
 // Frees everything the graph holds and clears the record, the window copy
 // included (start of the program; tests).
 void graph_reset();
@@ -255,10 +245,5 @@ void graph_free_all();
 
 // Keeps the ends of axes X and Y and graph_win for XGRAPH and YGRAPH.
 void graph_keep_window();
-
-// XGRAPH and YGRAPH: the page coordinate of a data value on the last graph
-// drawn (logarithmic when that axis is); 0 when its window has no width.
-double graph_xg(double value);
-double graph_yg(double value);
 
 #endif

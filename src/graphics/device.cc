@@ -10,8 +10,6 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/gstate.h"
-#include "graphics/hooks.h"
-#include "graphics/primitives.h"
 #include "platform/output_file.h"
 #include "platform/text_file.h"
 
@@ -105,7 +103,7 @@ constexpr double thin_line_width = 0.02;
 constexpr double hatch_unit = 160.0;
 
 bool eps() { return settings.eps_mode; }
-bool in_path() { return g.inpath; }
+bool in_path() { return dev.in_path; }
 bool device_debug() { return (settings.debug_flags & debug_device) != 0; }
 
 // A figure that cannot be written whole is no figure: the failure is reported
@@ -159,8 +157,8 @@ void put_box_path(double x1, double y1, double x2, double y2) {
   dev.out.put("l closepath \n");
 }
 
-void put_circle(double r) {
-  dev.out.put_gs({g.curx, g.cury, r});
+void put_circle(double cx, double cy, double r) {
+  dev.out.put_gs({cx, cy, r});
   dev.out.put("0 360 arc \n");
 }
 
@@ -214,7 +212,7 @@ void read_psfont() {
   for (const font_name_pair& p : builtin_fonts)
     dev.fonts.push_back({std::string(p.short_name), std::string(p.ps_name)});
   text_reader file;
-  if (!file.open(settings.exe_dir + "font/psfont.dat")) return;
+  if (!file.open(font_path("psfont.dat"))) return;
   std::string line, first, second;
   while (dev.fonts.size() < static_cast<size_t>(max_ps_fonts) &&
          file.read_piece(line, psfont_line_length)) {
@@ -301,6 +299,7 @@ void device_reset() {
   dev.recode_written = false;
   for (bool& written : dev.plane_encoding_written) written = false;
   dev.plane_fonts.clear();
+  dev.in_path = false;
 }
 
 std::string d_output_name() {
@@ -348,24 +347,7 @@ void d_open(double width, double height) {
   for (std::string_view line : prolog) dev.out.put(line);
 }
 
-void d_init() {
-  g_scale(72, 72);
-  g_scale(0.393701, 0.393701);
-  if (eps()) return;
-  g_translate(1.5, 1.01);
-  double width, height;
-  g_get_usersize(width, height);
-  if (width > height) {
-    dev.out.put("% Flipping coord system \n");
-    g_move(0, 0);
-    g_rotate(90);
-    g_translate(0, -height);
-    g_move(0, 0);
-  }
-}
-
 void d_close() {
-  g_flush();
   dev.out.put("showpage \n");
   dev.out.put("grestore \n");
   dev.out.put("%%Trailer \n");
@@ -390,15 +372,16 @@ void d_move(double x, double y) {
   dev.out.put("m \n");
 }
 
-void d_line(double x, double y) {
-  if (device_debug()) msg_printf("in d_line  g.curx,y  %g %g ", g.curx, g.cury);
-  if (!g.xinline) d_move(g.curx, g.cury);
+void d_line(double from_x, double from_y, bool pending, double x, double y) {
+  if (device_debug()) msg_printf("in d_line  g.curx,y  %g %g ", from_x, from_y);
+  if (!pending) d_move(from_x, from_y);
   ++dev.segments;
   if (dev.segments > settings.max_path) {
     msg_printf("Warning, complex path, if filling fails then try /nomaxpath \n");
     dev.segments = 0;
-    g_flush();
-    d_move(g.curx, g.cury);
+    // The line so far is stroked and a new one goes on from the same point.
+    if (pending) d_flush();
+    d_move(from_x, from_y);
   }
   dev.out.put_gs({x, y});
   dev.out.put("l \n");
@@ -408,34 +391,31 @@ void d_line(double x, double y) {
 void d_closepath() { dev.out.put("closepath \n"); }
 void d_reverse() { dev.out.put("reversepath \n"); }
 
-void d_arcto(double x1, double y1, double x2, double y2, double r) {
-  if (!g.xinline) d_move(g.curx, g.cury);
+void d_arcto(double from_x, double from_y, bool pending, double x1, double y1, double x2, double y2,
+             double r) {
+  if (!pending) d_move(from_x, from_y);
   dev.out.put_gs({x1, y1, x2, y2, r});
   dev.out.put("arcto ");
   dev.out.put_gs({x2, y2});
   dev.out.put("l \n");
-  g.xinline = true;
 }
 
 void d_arc(double r, double a1, double a2, double cx, double cy) {
   put_arc(r, a1, a2, cx, cy, "arc \n");
-  g.xinline = true;
 }
 
 void d_narc(double r, double a1, double a2, double cx, double cy) {
   put_arc(r, a1, a2, cx, cy, "arcn \n");
-  g.xinline = true;
+}
+
+void d_curve_start(double x, double y) {
+  dev.out.put_gs({x, y});
+  dev.out.put("moveto ");
 }
 
 void d_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (!in_path()) {
-    g_flush();
-    dev.out.put_gs({g.curx, g.cury});
-    dev.out.put("moveto ");
-  }
   dev.out.put_gs({x1, y1, x2, y2, x3, y3});
   dev.out.put("curveto \n");
-  if (!in_path()) g.xinline = true;
 }
 
 void d_box_stroke(double x1, double y1, double x2, double y2) {
@@ -443,7 +423,6 @@ void d_box_stroke(double x1, double y1, double x2, double y2) {
     put_box_path(x1, y1, x2, y2);
     return;
   }
-  g_flush();
   dev.out.put(" newpath ");
   put_box_path(x1, y1, x2, y2);
   dev.out.put("stroke \n");
@@ -455,34 +434,31 @@ void d_box_fill(double x1, double y1, double x2, double y2) {
     put_box_path(x1, y1, x2, y2);
     return;
   }
-  g_flush();
   dev.out.put(" newpath ");
   put_box_path(x1, y1, x2, y2);
   d_fill();
   dev.out.put("newpath \n");
 }
 
-void d_circle_stroke(double r) {
+void d_circle_stroke(double cx, double cy, double r) {
   if (in_path()) {
     dev.out.put(' ');
-    put_circle(r);
+    put_circle(cx, cy, r);
     return;
   }
-  g_flush();
   dev.out.put(" newpath  ");
-  put_circle(r);
+  put_circle(cx, cy, r);
   dev.out.put("stroke \n");
 }
 
-void d_circle_fill(double r) {
+void d_circle_fill(double cx, double cy, double r) {
   if (in_path()) {
     dev.out.put(' ');
-    put_circle(r);
+    put_circle(cx, cy, r);
     return;
   }
-  g_flush();
   dev.out.put("newpath ");
-  put_circle(r);
+  put_circle(cx, cy, r);
   d_fill();
   dev.out.put("newpath \n");
 }
@@ -525,7 +501,6 @@ void d_gsave() {
 }
 
 void d_grestore() {
-  g_flush();
   dev.out.put("grestore \n");
   // PostScript's grestore brings back the font of its gsave: the next
   // character must select its own again.
@@ -535,18 +510,13 @@ void d_grestore() {
     dev.written = dev.gsaves.back();
     dev.gsaves.pop_back();
   }
-  graphics_record state = g;
-  d_set_color(state.color);
-  d_set_fill(state.fill);
-  d_set_line_width(state.lwidth);
-  d_set_line_style(state.lstyle);
-  d_match_line_ends(state.lcap, state.ljoin);
-  // A transform made since the gsave stays in g: the drawing must go on under it.
-  // A flat matrix is never written; the next usable one is.
-  if (state.image != dev.written.matrix && !g_drawing_suspended()) d_set_matrix(state.image);
 }
 
-void d_set_path(int) {}
+void d_restore_matrix(const ps_matrix& m) {
+  if (m != dev.written.matrix) d_set_matrix(m);
+}
+
+void d_set_path(bool on) { dev.in_path = on; }
 
 void d_set_matrix(const ps_matrix& m) {
   dev.written.matrix = m;
@@ -557,7 +527,6 @@ void d_set_matrix(const ps_matrix& m) {
 }
 
 void d_set_color(uint32_t c) {
-  g_flush();
   dev.color = c;
   put_color(c);
 }
@@ -565,14 +534,12 @@ void d_set_color(uint32_t c) {
 void d_set_fill(uint32_t c) { dev.fill = c; }
 
 void d_set_line_cap(int n) {
-  if (!in_path()) g_flush();
   dev.written.cap = n;
   dev.out.put_d(n);
   dev.out.put(" setlinecap \n");
 }
 
 void d_set_line_join(int n) {
-  if (!in_path()) g_flush();
   dev.written.join = n;
   dev.out.put_d(n);
   dev.out.put(" setlinejoin \n");
@@ -584,24 +551,22 @@ void d_match_line_ends(int cap, int join) {
 }
 
 void d_set_line_width(double w) {
-  if (!in_path()) g_flush();
   if (w == 0) w = thin_line_width;
   if (w < min_line_width) w = 0;
   dev.out.put_g(w);
   dev.out.put(" setlinewidth \n");
 }
 
-void d_set_line_style(std::string_view s) {
-  if (!in_path()) g_flush();
+void d_set_line_style(std::string_view s, double dashlen) {
   if (s.size() == 1 && s[0] >= '0' && s[0] <= '=') s = line_style_table[s[0] - '0'];
   // Dashes too small for PostScript's reals are written as 0, and setdash
   // refuses a pattern of zeros alone: dashes that short draw a solid line.
   bool any_dash = false;
-  for (char c : s) any_dash = any_dash || ps_written((c - '0') * g.dashlen) != 0;
+  for (char c : s) any_dash = any_dash || ps_written((c - '0') * dashlen) != 0;
   if (!any_dash) s = {};
   dev.out.put('[');
   for (char c : s) {
-    dev.out.put_g((c - '0') * g.dashlen);
+    dev.out.put_g((c - '0') * dashlen);
     dev.out.put(' ');
   }
   dev.out.put("] 0 setdash \n");
@@ -617,36 +582,31 @@ const ps_font_pair* d_find_ps_font(const std::string& short_name) {
   return nullptr;
 }
 
-void d_char(int font, int ch) {
-  if (!dev.psfont_read) read_psfont();
-  if (ghooks.font_get_encoding(font) > 2) {
-    ghooks.mychar(font, ch);
-    return;
-  }
-  int plane = ch >> 8;
-  if (font != dev.cache_font || plane != dev.cache_plane || g.hei != dev.cache_size) {
-    if (g.hei < min_font_size) {
-      msg_printf("Font size is zero, error ********* \n");
-      return;
-    }
-    const ps_font_pair* pair = d_find_ps_font(ghooks.font_get_name(font));
-    if (!pair || plane < 0 || plane >= glyph_plane_count) {
-      ghooks.mychar(font, ch);
-      return;
-    }
-    if (plane > 0) define_plane_font(pair->ps_name, plane);
-    dev.cache_font = font;
-    dev.cache_plane = plane;
-    dev.cache_size = g.hei;
-    dev.out.put(' ');
-    dev.out.put_f(g.hei);
-    dev.out.put(" /");
-    dev.out.put(pair->ps_name);
-    dev.out.put(glyph_plane_font_suffix(plane));
-    dev.out.put(" f ");
-  }
-  put_char(ch & 0xff, in_path() ? ") ps " : ") s ");
+bool d_font_selected(int font, int plane, double hei) {
+  return font == dev.cache_font && plane == dev.cache_plane && hei == dev.cache_size;
 }
+
+ps_font_choice d_select_font(int font, int plane, double hei, const std::string& short_name) {
+  if (hei < min_font_size) {
+    msg_printf("Font size is zero, error ********* \n");
+    return ps_font_choice::too_small;
+  }
+  const ps_font_pair* pair = d_find_ps_font(short_name);
+  if (!pair || plane < 0 || plane >= glyph_plane_count) return ps_font_choice::unnamed;
+  if (plane > 0) define_plane_font(pair->ps_name, plane);
+  dev.cache_font = font;
+  dev.cache_plane = plane;
+  dev.cache_size = hei;
+  dev.out.put(' ');
+  dev.out.put_f(hei);
+  dev.out.put(" /");
+  dev.out.put(pair->ps_name);
+  dev.out.put(glyph_plane_font_suffix(plane));
+  dev.out.put(" f ");
+  return ps_font_choice::selected;
+}
+
+void d_show_char(int ch) { put_char(ch & 0xff, in_path() ? ") ps " : ") s "); }
 
 void d_source(const std::string& line) {
   if (!device_debug()) return;

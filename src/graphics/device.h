@@ -1,5 +1,8 @@
 // The PostScript device: owns the output file and writes every operation of
-// the graphics core as PostScript text at once, in user coordinates.
+// the graphics core as PostScript text at once, in user coordinates. It
+// calls nothing above it: the core passes the current point, whether a line
+// is pending and the sizes it needs, and flushes a pending line itself
+// before an operation that must not continue it.
 #ifndef VUX_GRAPHICS_DEVICE_H
 #define VUX_GRAPHICS_DEVICE_H
 
@@ -50,6 +53,7 @@ struct device_state {
   bool recode_written = false;
   bool plane_encoding_written[glyph_plane_count] = {};
   std::vector<std::string> plane_fonts;
+  bool in_path = false;  // the core's path mode, as d_set_path gives it
 };
 
 extern device_state dev;
@@ -65,24 +69,31 @@ const std::string& d_file_name();
 
 // Opens the output (exit status 2 when it cannot), writes header and prolog.
 void d_open(double width, double height);
-// Page set-up of the coordinate system (scales, translate, landscape turn).
-void d_init();
-// Strokes what is pending, writes the trailer, closes the file.
+// Writes the trailer and closes the file (the core has stroked what was pending).
 void d_close();
 
 void d_newpath();
 void d_move(double x, double y);
-void d_line(double x, double y);
+// A line to (x, y). pending: it continues the line the device is drawing;
+// otherwise it starts with a move to (from_x, from_y), the current point. Past
+// the segments of one path the line so far is stroked and a new one begun.
+void d_line(double from_x, double from_y, bool pending, double x, double y);
 void d_closepath();
 void d_reverse();
-void d_arcto(double x1, double y1, double x2, double y2, double r);
+// PostScript arcto from the current point (from_x, from_y), then a line to
+// (x2, y2); pending as for d_line.
+void d_arcto(double from_x, double from_y, bool pending, double x1, double y1, double x2, double y2,
+             double r);
 void d_arc(double r, double a1, double a2, double cx, double cy);
 void d_narc(double r, double a1, double a2, double cx, double cy);
+// A curve outside a path begins a subpath of its own at the current point.
+void d_curve_start(double x, double y);
 void d_bezier(double x1, double y1, double x2, double y2, double x3, double y3);
 void d_box_stroke(double x1, double y1, double x2, double y2);
 void d_box_fill(double x1, double y1, double x2, double y2);
-void d_circle_stroke(double r);
-void d_circle_fill(double r);
+// Circles of radius r about (cx, cy), the current point.
+void d_circle_stroke(double cx, double cy, double r);
+void d_circle_fill(double cx, double cy, double r);
 void d_stroke();
 void d_fill_path();
 void d_clip();
@@ -91,10 +102,13 @@ void d_fill();
 // In immediate mode writes "stroke" and starts counting segments again.
 void d_flush();
 void d_gsave();
-// PostScript's grestore, then the drawing state of g written again: colour,
-// line width and style, and the cap, join and matrix where PostScript's differ.
+// PostScript's grestore: the device's record of what PostScript holds goes
+// back to that of the matching gsave. The core writes its drawing state again.
 void d_grestore();
-void d_set_path(int onoff);
+// Writes m as the matrix when PostScript holds another one.
+void d_restore_matrix(const ps_matrix& m);
+// The core enters (true) or leaves path mode: primitives add to one path.
+void d_set_path(bool on);
 void d_set_matrix(const ps_matrix& m);
 void d_set_color(uint32_t c);
 void d_set_fill(uint32_t c);
@@ -103,11 +117,21 @@ void d_set_line_join(int n);
 // Writes the cap and the join that differ from those PostScript holds.
 void d_match_line_ends(int cap, int join);
 void d_set_line_width(double w);
-void d_set_line_style(std::string_view s);
-// One character of a font at the PostScript current point, at the height hei.
-// A glyph of plane 1 or 2 (ch = code + 256 x plane) is shown in the font
-// re-encoded as that plane, defined on the page at its first use.
-void d_char(int font, int ch);
+// A style of at most 8 characters, each a dash length in units of dashlen.
+void d_set_line_style(std::string_view s, double dashlen);
+
+// Whether font at height hei, in glyph plane plane, is the PostScript font
+// selected last.
+bool d_font_selected(int font, int plane, double hei);
+// Selects the PostScript font of a font's short name at height hei, when
+// PostScript knows the name (the built-in pairs and "psfont.dat"); a plane
+// above 0 selects the font re-encoded as that plane, defined on the page at
+// its first use.
+enum class ps_font_choice { selected, unnamed, too_small };
+ps_font_choice d_select_font(int font, int plane, double hei, const std::string& short_name);
+// One character code (0 to 255) of the selected font at the PostScript
+// current point.
+void d_show_char(int ch);
 void d_source(const std::string& line);
 void d_get_type(std::string& buffer);
 // Writes text to the output unchanged (EPS inclusion).

@@ -50,8 +50,7 @@ bool parse_number(std::string_view field, double& value) {
 
 void report_unreadable(const std::string& name, int error) {
   msg_printf("Unable to open input file {%s} \n", name.c_str());
-  std::fflush(stdout);
-  std::fprintf(stderr, "Reason: %s\n", std::strerror(error));
+  msg_reason(error);
 }
 
 // The box of the last bounding box line that starts a line of the file; false

@@ -80,6 +80,22 @@ std::string dashes_in_range(const std::string& s) {
   return fixed;
 }
 
+// The page's coordinates: centimetres from points, the margin of a page, and
+// a landscape page turned onto the paper.
+void set_up_page() {
+  g_scale(72, 72);
+  g_scale(0.393701, 0.393701);
+  if (settings.eps_mode) return;
+  g_translate(1.5, 1.01);
+  if (gcore.page_width > gcore.page_height) {
+    d_write("% Flipping coord system \n");
+    g_move(0, 0);
+    g_rotate(90);
+    g_translate(0, -gcore.page_height);
+    g_move(0, 0);
+  }
+}
+
 }  // namespace
 
 void graphics_reset() {
@@ -112,7 +128,7 @@ void g_open(double width, double height) {
   }
   gcore.page_width = width;
   gcore.page_height = height;
-  ghooks.font_free_memory();
+  graphics_hooks.font_free_memory();
   d_open(width, height);
   g_clear();
 }
@@ -120,8 +136,8 @@ void g_open(double width, double height) {
 void g_clear() {
   g.image = identity_matrix;
   recompute_identity();
-  d_init();
-  ghooks.text_reset_active();
+  set_up_page();
+  graphics_hooks.text_active_reset();
   g.just = 0x100;
   g_set_dash_len(0.04);
   g_set_line_style("1");
@@ -279,6 +295,7 @@ void g_get_bounds(double& xmin, double& ymin, double& xmax, double& ymax) {
 void g_set_color(uint32_t c) {
   if (c == 0) return;
   g.color = c;
+  g_flush();
   d_set_color(c);
 }
 
@@ -302,6 +319,7 @@ void g_set_line_width(double w) {
     if (number_report_due()) msg_printf("Line width {%g} not finite or too large, ignored \n", w);
     return;
   }
+  if (!g.inpath) g_flush();
   d_set_line_width(w);
   g.lwidth = w;
 }
@@ -310,7 +328,8 @@ void g_get_line_width(double& w) { w = g.lwidth; }
 
 void g_set_line_style(const std::string& s) {
   store_line_style(dashes_in_range(s));
-  d_set_line_style(g.lstyle);
+  if (!g.inpath) g_flush();
+  d_set_line_style(g.lstyle, g.dashlen);
 }
 
 void g_get_line_style(std::string& s) { s.assign(g.lstyle, std::strlen(g.lstyle)); }
@@ -336,6 +355,7 @@ void g_set_line_cap(int n) {
     msg_printf("\t0= butt, 1=round, 2=projecting square \n");
     n = n < 0 ? 0 : 2;
   }
+  if (!g.inpath) g_flush();
   d_set_line_cap(n);
   g.lcap = n;
 }
@@ -348,6 +368,7 @@ void g_set_line_join(int n) {
     msg_printf("\t0= mitre, 1=round, 2=bevel \n");
     n = n < 0 ? 0 : 2;
   }
+  if (!g.inpath) g_flush();
   d_set_line_join(n);
   g.ljoin = n;
 }
@@ -356,7 +377,7 @@ void g_get_line_join(int& n) { n = g.ljoin; }
 
 void g_set_font(int n) {
   if (n == 0) return;
-  ghooks.font_load(n);
+  graphics_hooks.font_load(n);
   g.fontn = n;
 }
 
@@ -410,14 +431,21 @@ void g_grestore() {
   --gcore.depth;
   gmatrix restored = g.image;
   g.image = before;
+  d_set_path(g.inpath);
   recompute_identity();
   g_set_matrix(restored);
+  // The saved state may have a line pending, which PostScript no longer has.
+  g_flush();
+  g_rewrite_drawing_state();
+  recompute_identity();
+}
+
+void g_rewrite_drawing_state() {
   d_set_color(g.color);
   d_set_fill(g.fill);
   d_set_line_width(g.lwidth);
-  d_set_line_style(g.lstyle);
+  d_set_line_style(g.lstyle, g.dashlen);
   d_match_line_ends(g.lcap, g.ljoin);
-  recompute_identity();
 }
 
 // ---- Other

@@ -126,6 +126,9 @@ void g_get_xy(double& x, double& y);
 // drawing state again.
 void g_gsave();
 void g_grestore();
+// Writes g's colour, fill, line width and style to the device again, and the
+// cap and join where PostScript holds others; no line may be pending.
+void g_rewrite_drawing_state();
 
 // Writes the source line into the output as a comment under the device debug bit.
 void g_source(const std::string& line);

@@ -4,19 +4,22 @@ namespace {
 
 void no_font_load(int) {}
 void no_free_memory() {}
-void no_reset_active() {}
+void no_active_reset() {}
 int plain_encoding(int) { return 0; }
 std::string no_name(int) { return {}; }
 int no_vector_char(int, int) { return 0; }
-int first_font(const std::string&) { return 1; }
-void empty_box(int, int, double& x1, double& y1, double& x2, double& y2) { x1 = y1 = x2 = y2 = 0; }
-
-constexpr graphics_hooks default_hooks = {no_font_load,   no_free_memory, no_reset_active,
-                                          plain_encoding, no_name,        no_vector_char,
-                                          first_font,     empty_box};
 
 }  // namespace
 
-graphics_hooks ghooks = default_hooks;
+constexpr graphics_hook_table graphics_hook_defaults = {
+    .font_load = no_font_load,
+    .font_free_memory = no_free_memory,
+    .text_active_reset = no_active_reset,
+    .font_get_encoding = plain_encoding,
+    .font_get_name = no_name,
+    .mychar = no_vector_char,
+};
 
-void graphics_hooks_reset() { ghooks = default_hooks; }
+graphics_hook_table graphics_hooks = graphics_hook_defaults;
+
+void graphics_hooks_reset() { graphics_hooks = graphics_hook_defaults; }

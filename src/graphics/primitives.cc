@@ -5,6 +5,7 @@
 #include "graphics/device.h"
 #include "graphics/geometry.h"
 #include "graphics/gstate.h"
+#include "graphics/hooks.h"
 #include "graphics/ps_limits.h"
 #include "graphics/ps_writer.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 // Relative size of the cross product below which three points count as on one line.
 constexpr double corner_tolerance = 1e-9;
+// Fonts of the encodings above this are drawn from their vectors.
+constexpr int last_postscript_encoding = 2;
 
 // While the matrix is flat the current point moves but nothing is written.
 bool suspended_at(double x, double y) {
@@ -61,9 +64,9 @@ void g_rmove(double dx, double dy) { g_move(g.curx + dx, g.cury + dy); }
 void g_line(double x, double y) {
   if (!drawable({x, y})) return;
   if (suspended_at(x, y)) return;
-  // The device reads the old current point and xinline to start the line.
+  // The device starts a line that is not pending at the old current point.
   bool started = g.xinline;
-  d_line(x, y);
+  d_line(g.curx, g.cury, started, x, y);
   gcore.has_point = true;
   if (!started) g_update_bounds(g.curx, g.cury);
   g.xinline = true;
@@ -99,7 +102,7 @@ void g_set_path(int onoff) {
   g_flush();
   g.inpath = mode;
   g.xinline = false;
-  d_set_path(onoff);
+  d_set_path(g.inpath);
 }
 
 void g_get_path(int& onoff) { onoff = g.inpath; }
@@ -142,7 +145,7 @@ void g_arcto(double x1, double y1, double x2, double y2, double r) {
     return;
   }
   if (!corner_arc_in_range(x1, y1, x2, y2, r)) return;
-  d_arcto(x1, y1, x2, y2, r);
+  d_arcto(g.curx, g.cury, g.xinline, x1, y1, x2, y2, r);
   gcore.has_point = true;
   g.curx = x2;
   g.cury = y2;
@@ -182,8 +185,16 @@ void g_narc(double r, double a1, double a2, double cx, double cy) {
 void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!drawable({x1, y1, x2, y2, x3, y3})) return;
   if (suspended_at(x3, y3)) return;
-  // A curve that starts a path needs a current point to start from.
-  if (g.inpath && !gcore.has_point) d_move(g.curx, g.cury);
+  if (g.inpath) {
+    // A curve that starts a path needs a current point to start from.
+    if (!gcore.has_point) d_move(g.curx, g.cury);
+  } else {
+    // Outside a path a curve is a subpath of its own, pending like a line
+    // (its start then stays out of the bounds, as it always has).
+    g_flush();
+    d_curve_start(g.curx, g.cury);
+    g.xinline = true;
+  }
   d_bezier(x1, y1, x2, y2, x3, y3);
   gcore.has_point = true;
   if (!g.xinline) {
@@ -195,41 +206,47 @@ void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) 
   g_update_bounds(x3, y3);
 }
 
-void g_box_stroke(double x1, double y1, double x2, double y2) {
+namespace {
+
+// Outside a path a box or a circle is a path of its own: what is pending is
+// stroked first.
+void box(double x1, double y1, double x2, double y2,
+         void (*device_box)(double, double, double, double)) {
   if (g_drawing_suspended() || !drawable({x1, y1, x2, y2})) return;
   double x = g.curx, y = g.cury;
-  d_box_stroke(x1, y1, x2, y2);
+  if (!g.inpath) g_flush();
+  device_box(x1, y1, x2, y2);
   g_move(x, y);
 }
 
-void g_box_fill(double x1, double y1, double x2, double y2) {
-  if (g_drawing_suspended() || !drawable({x1, y1, x2, y2})) return;
-  double x = g.curx, y = g.cury;
-  d_box_fill(x1, y1, x2, y2);
-  g_move(x, y);
-}
-
-void g_circle_stroke(double r) {
+void circle(double r, void (*device_circle)(double, double, double)) {
   if (g_drawing_suspended() || !arc_drawable(r, g.curx, g.cury)) return;
-  d_circle_stroke(r);
+  if (!g.inpath) g_flush();
+  device_circle(g.curx, g.cury, r);
   gcore.has_point = g.inpath;
   g_update_bounds(g.curx - r, g.cury - r);
   g_update_bounds(g.curx + r, g.cury + r);
 }
 
-void g_circle_fill(double r) {
-  if (g_drawing_suspended() || !arc_drawable(r, g.curx, g.cury)) return;
-  d_circle_fill(r);
-  gcore.has_point = g.inpath;
-  g_update_bounds(g.curx - r, g.cury - r);
-  g_update_bounds(g.curx + r, g.cury + r);
-}
+}  // namespace
+
+void g_box_stroke(double x1, double y1, double x2, double y2) { box(x1, y1, x2, y2, d_box_stroke); }
+void g_box_fill(double x1, double y1, double x2, double y2) { box(x1, y1, x2, y2, d_box_fill); }
+void g_circle_stroke(double r) { circle(r, d_circle_stroke); }
+void g_circle_fill(double r) { circle(r, d_circle_fill); }
 
 void g_stroke() { d_stroke(); }
 void g_fill() { d_fill_path(); }
 void g_clip() { d_clip(); }
 void g_beginclip() { d_gsave(); }
-void g_endclip() { d_grestore(); }
+void g_endclip() {
+  g_flush();
+  d_grestore();
+  g_rewrite_drawing_state();
+  // A transform made since the clip began stays in g: the drawing goes on
+  // under it. A flat matrix is never written; the next usable one is.
+  if (!g_drawing_suspended()) d_restore_matrix(g.image);
+}
 
 void g_flush() {
   // Outside a path the flush strokes, and a stroke leaves no current point.
@@ -239,7 +256,23 @@ void g_flush() {
 }
 
 void g_char(int font, int ch) {
-  if (!g_drawing_suspended()) d_char(font, ch);
+  if (g_drawing_suspended()) return;
+  if (graphics_hooks.font_get_encoding(font) > last_postscript_encoding) {
+    graphics_hooks.mychar(font, ch);
+    return;
+  }
+  // A glyph of plane 1 or 2 (ch = code + 256 x plane) is shown in the font
+  // re-encoded as that plane.
+  const int plane = ch >> 8;
+  if (!d_font_selected(font, plane, g.hei)) {
+    switch (d_select_font(font, plane, g.hei, graphics_hooks.font_get_name(font))) {
+      case ps_font_choice::selected: break;
+      case ps_font_choice::too_small: return;
+      // A font PostScript has no name for is drawn from its vectors.
+      case ps_font_choice::unnamed: graphics_hooks.mychar(font, ch); return;
+    }
+  }
+  d_show_char(ch);
 }
 
 void g_dojust(double& x1, double& y1, double& x2, double& y2, int just) {

@@ -2,12 +2,15 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "graph/graph_block.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "interpreter/names.h"
+#include "key/key_block.h"
 #include "language/block_lines.h"
 #include "language/operands.h"
 #include "language/pcode.h"
+#include "text/text_blocks.h"
 
 block_state blocks;
 
@@ -173,25 +176,12 @@ void begin_origin() {
 void begin_text(int& line, const int32_t* p, int cp) {
   double width = 0;
   if (int at = qualifier_operand(p, cp, qual::btext_width)) width = operand_number(p, at);
-  block_hooks.text_block(line, p, cp, width);
+  text_block_reader(line, p, cp, width);
 }
-
-void pass_over_text(int& line, const int32_t*, int, double) { skip_block_lines(line); }
-void pass_over(int& line, const int32_t*, int) { skip_block_lines(line); }
-
-constexpr block_hook_table default_block_hooks = {
-    .text_block = pass_over_text,
-    .table_block = pass_over,
-    .graph_block = pass_over,
-    .key_block = pass_over,
-};
 
 }  // namespace
 
-block_hook_table block_hooks = default_block_hooks;
-
 void blocks_reset() { blocks = block_state{}; }
-void block_hooks_reset() { block_hooks = default_block_hooks; }
 
 void do_begin(int& line, const int32_t* p, int& cp) {
   g_flush();
@@ -207,9 +197,9 @@ void do_begin(int& line, const int32_t* p, int& cp) {
     case block_sub: msg_printf("odd begin %d\n", type); break;
     case block_name: begin_name(p, cp); break;
     case block_text: begin_text(line, p, cp); break;
-    case block_graph: block_hooks.graph_block(line, p, cp); break;
-    case block_key: block_hooks.key_block(line, p, cp); break;
-    case block_table: block_hooks.table_block(line, p, cp); break;
+    case block_graph: graph_block(line, p, cp); break;
+    case block_key: key_block(line, p, cp); break;
+    case block_table: table_block_reader(line, p, cp); break;
     case block_xaxis:
     case block_yaxis:
     case block_x2axis:

@@ -55,20 +55,4 @@ void do_begin(int& line, const int32_t* p, int& cp);
 // END with p[cp] on the block type (END IF is the loop code's: nothing here).
 void do_end(const int32_t* p, int& cp);
 
-// The modules that read the lines of a block themselves. Each reader takes
-// the BEGIN line's number (it leaves it on the END line), its p-code and the
-// position after the block type. Default: the lines are passed over
-// (skip_block_lines).
-struct block_hook_table {
-  void (*text_block)(int& line, const int32_t* p, int cp, double width);
-  void (*table_block)(int& line, const int32_t* p, int cp);
-  void (*graph_block)(int& line, const int32_t* p, int cp);
-  void (*key_block)(int& line, const int32_t* p, int cp);
-};
-
-extern block_hook_table block_hooks;
-
-// Back to the defaults: every block's lines are passed over.
-void block_hooks_reset();
-
 #endif

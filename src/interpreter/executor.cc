@@ -16,6 +16,7 @@
 #include "interpreter/blocks.h"
 #include "interpreter/channels.h"
 #include "interpreter/control.h"
+#include "interpreter/hooks.h"
 #include "interpreter/names.h"
 #include "interpreter/sub_call.h"
 #include "interpreter/write_line.h"
@@ -29,17 +30,6 @@
 #include "text/text_draw.h"
 
 run_state run;
-
-namespace {
-
-void no_bigfile(const std::string&) {}
-constexpr executor_hook_table default_exec_hooks = {.bigfile_run = no_bigfile};
-
-}  // namespace
-
-executor_hook_table exec_hooks = default_exec_hooks;
-
-void exec_hooks_reset() { exec_hooks = default_exec_hooks; }
 
 namespace {
 
@@ -77,8 +67,6 @@ void start_once() {
 
 void do_line_to(double x, double y, int arrows) { line_arrow(x, y, arrows, run.can_fillpath); }
 
-int justification_of(const std::string& name) { return cvtjust(name); }
-
 int current_just() {
   int just = 0;
   g_get_just(just);
@@ -95,7 +83,7 @@ void do_named(int code, const int32_t* p, int& cp) {
   } else {
     int type = operand_code(p, cp);
     std::string second = operand_string(p, cp);
-    name_join(first, type, second, justification_of, run.can_fillpath);
+    name_join(first, type, second, run.can_fillpath);
   }
 }
 
@@ -352,7 +340,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     }
     case cmd_bigfile: {
       std::string name = lower_case(operand_string(p, cp));
-      exec_hooks.bigfile_run(name);
+      interpreter_hooks.bigfile_run(name);
       break;
     }
     case cmd_move:

@@ -39,14 +39,4 @@ void executor_reset();
 // lines); the caller goes on with line + 1. end receives the final position.
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end);
 
-// Calls that go up to the driver, installed at start-up.
-struct executor_hook_table {
-  // Compiles and runs the named file line by line (BIGFILE). Default: nothing.
-  void (*bigfile_run)(const std::string& name);
-};
-extern executor_hook_table exec_hooks;
-
-// Back to the default: BIGFILE runs nothing.
-void exec_hooks_reset();
-
 #endif

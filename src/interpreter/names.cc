@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "base/messages.h"
+#include "base/upper_case.h"
 #include "graphics/geometry.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
+#include "language/pass.h"
 
 name_table names;
 
@@ -20,12 +22,6 @@ constexpr double head_pi = 3.14159;
 constexpr double thin_line_width = 0.02;
 // A name without a justification joins at the box edge.
 constexpr char default_join_just[] = "BO";
-
-std::string upper_case(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 name_box ordered(double x1, double y1, double x2, double y2) {
   if (x1 > x2) std::swap(x1, x2);
@@ -139,8 +135,7 @@ void name_move(const std::string& name) {
   if (name_lookup(name, box)) g_move(box.x1, box.y1);
 }
 
-void name_join(const std::string& name1, int type, const std::string& name2, just_lookup cvtjust,
-               bool can_fillpath) {
+void name_join(const std::string& name1, int type, const std::string& name2, bool can_fillpath) {
   std::string first = upper_case(name1), second = upper_case(name2);
   const std::string as_written1 = first, as_written2 = second;
   // A ".H" or ".V" end starts from the other end's point, so it must come second.

@@ -57,14 +57,11 @@ void name_save(const std::string& name);
 // reported and the current point stays.
 void name_move(const std::string& name);
 
-// Code of a justification name, as the command compiler's table gives it.
-using just_lookup = int (*)(const std::string& name);
-
 // JOIN and INPUT: a line between two named objects, "NAME" or "NAME.JUST", with
-// heads at the objects the join type points to. Unknown names draw nothing; so
-// does a join whose two ends are both ".H" or ".V" (reported: it has no start).
-void name_join(const std::string& name1, int type, const std::string& name2, just_lookup cvtjust,
-               bool can_fillpath);
+// heads at the objects the join type points to; JUST is a justification name
+// of the command compiler's table. Unknown names draw nothing; so does a join
+// whose two ends are both ".H" or ".V" (reported: it has no start).
+void name_join(const std::string& name1, int type, const std::string& name2, bool can_fillpath);
 
 // The point of the box that the code names; ".V" and ".H" move p into the box
 // vertically or horizontally.

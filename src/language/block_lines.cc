@@ -27,7 +27,7 @@ void show_expression_tokens(const token_list& tokens, int ct) {
 
 const int32_t* program_line(int line, int& plen) {
   plen = 0;
-  const int32_t* p = program_hooks.line_pcode(line, plen);
+  const int32_t* p = language_hooks.line_pcode(line, plen);
   if (!p) plen = 0;
   return p;
 }

@@ -25,6 +25,14 @@ void eval_stack::reserve(int position) {
   strings.resize(size);
 }
 
+void eval_call_sub(int slot, std::initializer_list<double> arguments) {
+  int base = value_stack.sp;
+  for (double a : arguments) value_stack.push_number(a);
+  int type = 0;
+  language_hooks.sub_call(slot, value_stack, type);
+  value_stack.sp = base;
+}
+
 void eval_reset() {
   value_stack.sp = 0;
   for (double& d : value_stack.numbers) d = 0;
@@ -118,7 +126,7 @@ void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) 
 // line: the loop keeps more of its state in registers.
 [[gnu::noinline]] rare_result other_item(int32_t item, eval_stack& st, int& type) {
   if (item <= sub_base) return eval_rare_function(item, st, type);
-  eval_hooks.sub_call(item - sub_base, st, type);
+  language_hooks.sub_call(item - sub_base, st, type);
   return rare_result::done;
 }
 

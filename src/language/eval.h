@@ -5,6 +5,7 @@
 #define VUX_LANGUAGE_EVAL_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,11 @@ void eval(const int32_t* words, int& position, double& result, std::string& text
 // Compiles text as one expression of the expected type and evaluates it: its
 // number (or the carried value in its bytes); 0 when it does not compile.
 double eval_expression_text(std::string_view text, int type = 0);
+
+// Calls user subroutine slot with number arguments through the sub-call hook,
+// as a call inside an expression does, on top of the value stack, which is
+// left as it was found whatever the subroutine takes (subroutine markers).
+void eval_call_sub(int slot, std::initializer_list<double> arguments);
 
 // Prints the decoded listing of the block at words[position] (debug bit 2).
 void eval_listing(const int32_t* words, int position);

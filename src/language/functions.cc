@@ -10,6 +10,7 @@
 #include "base/carried.h"
 #include "base/int_conversion.h"
 #include "base/messages.h"
+#include "base/upper_case.h"
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/marker_table.h"
@@ -78,12 +79,6 @@ int32_t solid_colour(double r, double g, double b) {
                               component(b));
 }
 
-void upper_into(std::string_view text, std::string& out) {
-  out.assign(text.data(), text.size());
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
-
 // The C library's date text: "Www Mmm dd hh:mm:ss yyyy\n".
 std::string_view date_text() {
   std::time_t now = std::time(nullptr);
@@ -121,7 +116,7 @@ void push_time(eval_stack& st) {
 void push_device_type(eval_stack& st) {
   hook_text t;
   t.text().clear();
-  eval_hooks.device_type(t.text());
+  language_hooks.device_type(t.text());
   push_empty_text(st).assign(t.text());
 }
 
@@ -181,7 +176,7 @@ void pos(eval_stack& st) {
 
 void cvtcolor_of_top(eval_stack& st) {
   hook_text name;
-  upper_into(top_text(st), name.text());
+  upper_case_into(top_text(st), name.text());
   if (name.text().find('$') != std::string::npos) {
     msg_printf("Error in color name {%s} \n", name.text().c_str());
     return;
@@ -192,7 +187,7 @@ void cvtcolor_of_top(eval_stack& st) {
 
 void cvtmarker_of_top(eval_stack& st) {
   hook_text name;
-  upper_into(top_text(st), name.text());
+  upper_case_into(top_text(st), name.text());
   int32_t marker = cvtmarker(name.text());
   top_number(st) = carried(marker);
 }
@@ -201,15 +196,15 @@ void cvtmarker_of_top(eval_stack& st) {
 // one, and a font name that is an expression evaluates to it.
 void cvtfont_of_top(eval_stack& st) {
   hook_text name;
-  upper_into(top_text(st), name.text());
-  top_number(st) = eval_hooks.cvtfont(name.text());
+  upper_case_into(top_text(st), name.text());
+  top_number(st) = language_hooks.cvtfont(name.text());
 }
 
 // TWIDTH, THEIGHT, TDEPTH: one side of the measured box of the top text.
 void measure_top(int32_t item, eval_stack& st) {
   hook_text t;
   t.text().assign(top_text(st));
-  text_box box = eval_hooks.text_measure(t.text());
+  text_box box = language_hooks.text_measure(t.text());
   top_number(st) = item == fn_word(fn_twidth)    ? box.xmax - box.xmin
                    : item == fn_word(fn_theight) ? box.ymax
                                                  : box.ymin;
@@ -309,7 +304,7 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       type = 1;
       break;
     case fn_word(fn_eof): {
-      int flag = eval_hooks.channel_eof(checked_int(top_number(st), "Channel number"));
+      int flag = language_hooks.channel_eof(checked_int(top_number(st), "Channel number"));
       top_number(st) = flag;
       break;
     }
@@ -320,27 +315,27 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       type = 1;
       break;
     case fn_word(fn_xend):
-      push_coordinate(st, eval_hooks.text_end, true);
+      push_coordinate(st, language_hooks.text_end, true);
       type = 1;
       break;
     case fn_word(fn_yend):
-      push_coordinate(st, eval_hooks.text_end, false);
+      push_coordinate(st, language_hooks.text_end, false);
       type = 1;
       break;
     case fn_word(fn_xpos):
-      push_coordinate(st, eval_hooks.get_xy, true);
+      push_coordinate(st, language_hooks.get_xy, true);
       type = 1;
       break;
     case fn_word(fn_ypos):
-      push_coordinate(st, eval_hooks.get_xy, false);
+      push_coordinate(st, language_hooks.get_xy, false);
       type = 1;
       break;
     case fn_word(fn_xg):
-      top_number(st) = eval_hooks.graph_x(top_number(st));
+      top_number(st) = language_hooks.graph_x(top_number(st));
       type = 1;
       break;
     case fn_word(fn_yg):
-      top_number(st) = eval_hooks.graph_y(top_number(st));
+      top_number(st) = language_hooks.graph_y(top_number(st));
       type = 1;
       break;
     default: return rare_result::unknown;

@@ -4,7 +4,6 @@
 
 #include "base/messages.h"
 #include "language/eval.h"
-#include "language/polish.h"
 #include "language/subroutines.h"
 
 namespace {
@@ -23,8 +22,25 @@ double unchanged(double value) { return value; }
 int never_at_end(int) { return 0; }
 void no_device(std::string& text) { text.clear(); }
 int first_font(std::string_view) { return 1; }
+void empty_box(int, int, double& x1, double& y1, double& x2, double& y2) { x1 = y1 = x2 = y2 = 0; }
 
-constexpr eval_hook_table default_eval_hooks = {
+void no_include(const std::string& name) {
+  msg_printf("Unable to open input file {%s} \n", name.c_str());
+}
+
+font_operand font_name_operand(const std::string& token) {
+  if (font_name_is_expression(token)) return font_operand{0, "cvtfont(" + token + ")"};
+  return font_operand{1, {}};
+}
+
+const int32_t* no_line(int, int& plen) {
+  plen = 0;
+  return nullptr;
+}
+
+}  // namespace
+
+constexpr language_hook_table language_hook_defaults = {
     .sub_call = drop_arguments,
     .text_measure = no_text,
     .text_end = at_origin,
@@ -34,42 +50,16 @@ constexpr eval_hook_table default_eval_hooks = {
     .channel_eof = never_at_end,
     .device_type = no_device,
     .cvtfont = first_font,
-};
-
-void no_include(const std::string& name) {
-  msg_printf("Unable to open input file {%s} \n", name.c_str());
-}
-
-void font_name_operand(const std::string& token, std::vector<int32_t>& words) {
-  if ((!token.empty() && token[0] == '"') || token.find('$') != std::string::npos) {
-    int position = static_cast<int>(words.size());
-    int type = 0;
-    polish("cvtfont(" + token + ")", words, position, type);
-    words.resize(static_cast<size_t>(position));
-    return;
-  }
-  words.push_back(expr_constant);
-  words.push_back(1);
-}
-
-constexpr compile_hook_table default_compile_hooks = {
+    .font_char_bbox = empty_box,
     .include_open = no_include,
     .cvtfont_compile = font_name_operand,
+    .line_pcode = no_line,
 };
 
-const int32_t* no_line(int, int& plen) {
-  plen = 0;
-  return nullptr;
+language_hook_table language_hooks = language_hook_defaults;
+
+void language_hooks_reset() { language_hooks = language_hook_defaults; }
+
+bool font_name_is_expression(std::string_view name) {
+  return (!name.empty() && name[0] == '"') || name.find('$') != std::string_view::npos;
 }
-
-constexpr program_hook_table default_program_hooks = {.line_pcode = no_line};
-
-}  // namespace
-
-eval_hook_table eval_hooks = default_eval_hooks;
-compile_hook_table compile_hooks = default_compile_hooks;
-program_hook_table program_hooks = default_program_hooks;
-
-void eval_hooks_reset() { eval_hooks = default_eval_hooks; }
-void compile_hooks_reset() { compile_hooks = default_compile_hooks; }
-void program_hooks_reset() { program_hooks = default_program_hooks; }

@@ -1,15 +1,15 @@
 // The narrow way up: operations of later layers that the script language
-// needs (the evaluator's built-ins, user subroutine calls, the compile-time
-// actions of pass, the lines of the compiled program). Every hook starts out
-// as the harmless default named here, so no caller checks for an unset one;
-// the driver installs the real operations at start-up.
+// needs (the evaluator's built-ins, user subroutine calls, the fonts of the
+// marker table, the compile-time actions of pass, the lines of the compiled
+// program). Every hook starts out as the harmless default named here, so no
+// caller checks for an unset one; install_hooks installs the real
+// operations at start-up.
 #ifndef VUX_LANGUAGE_HOOKS_H
 #define VUX_LANGUAGE_HOOKS_H
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct eval_stack;  // language/eval.h
 
@@ -18,9 +18,16 @@ struct text_box {
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 };
 
-// ---- Run time: the evaluator ----
+// The operand a font name compiles to: a font number (font > 0), written as
+// the constant 8, font, or an expression text (font 0) compiled instead.
+struct font_operand {
+  int font = 0;
+  std::string expression;
+};
 
-struct eval_hook_table {
+struct language_hook_table {
+  // ---- Run time: the evaluator ----
+
   // sub_call: runs user subroutine slot with its arguments on top of stack
   // (the last one at stack.sp), consumes them, pushes the result and reports
   // the result type. Default: the arguments are dropped, 0 is pushed, type 0.
@@ -39,43 +46,37 @@ struct eval_hook_table {
   int (*channel_eof)(int channel);
   // g_get_type: the device capability text (DEVICE$). Default: empty.
   void (*device_type)(std::string& text);
-  // The font tables' cvtfont: font number of an upper-case name (CVTFONT). Default: 1.
+  // The font tables' cvtfont: font number of a name (CVTFONT, the fonts of
+  // font markers). Default: 1.
   int (*cvtfont)(std::string_view name);
-};
+  // The font tables: box of character c of font n in units of the font
+  // size (font markers centred on their character). Default: zeros.
+  void (*font_char_bbox)(int n, int c, double& x1, double& y1, double& x2, double& y2);
 
-extern eval_hook_table eval_hooks;
+  // ---- Compile time: the command compiler ----
 
-// Back to every evaluator hook's default.
-void eval_hooks_reset();
-
-// ---- Compile time: the command compiler ----
-
-struct compile_hook_table {
   // The driver's include_open: the named file's lines are compiled next
   // (INCLUDE). Default: "Unable to open input file {%s} \n", nothing opens.
   void (*include_open)(const std::string& name);
-  // The font tables' cvtfont_compile: appends the operand of a font name token
-  // to words (8 and the font number, or an expression block). Default: a
-  // quoted name or one holding "$" compiles as cvtfont(name), any other as 8, 1.
-  void (*cvtfont_compile)(const std::string& token, std::vector<int32_t>& words);
-};
+  // The font tables' cvtfont_compile: the operand of a font name token.
+  // Default: a name in quotes or holding "$" compiles as cvtfont(name), any
+  // other as font 1.
+  font_operand (*cvtfont_compile)(const std::string& token);
 
-extern compile_hook_table compile_hooks;
+  // ---- The compiled program ----
 
-// Back to every compiler hook's default.
-void compile_hooks_reset();
-
-// ---- The compiled program ----
-
-struct program_hook_table {
   // The driver's store: the p-code of script line n and its word count;
   // null past the last line. Default: no line exists.
   const int32_t* (*line_pcode)(int line, int& plen);
 };
 
-extern program_hook_table program_hooks;
+extern language_hook_table language_hooks;
+extern const language_hook_table language_hook_defaults;
 
-// Back to the default: no program lines.
-void program_hooks_reset();
+// Back to every hook's default.
+void language_hooks_reset();
+
+// A font name that is an expression: one in quotes or holding "$".
+bool font_name_is_expression(std::string_view name);
 
 #endif

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "base/messages.h"
+#include "language/hooks.h"
+#include "language/subroutines.h"
 
 marker_table_state markers;
 
@@ -60,9 +62,9 @@ static_assert(std::size(builtin_table) <= max_font_markers);
 
 std::span<const builtin_marker> builtin_markers() { return builtin_table; }
 
-void marker_table_clear() { markers = marker_table_state{}; }
+void marker_table_reset() { markers = marker_table_state{}; }
 
-void markers_reset() {
+void marker_table_keep_builtins() {
   if (markers.builtin_count == 0) {
     markers.fonts.clear();
     for (const builtin_marker& m : builtin_markers())
@@ -110,6 +112,32 @@ void marker_table_truncate(int count) {
   if (static_cast<size_t>(count) < markers.fonts.size())
     markers.fonts.resize(static_cast<size_t>(count));
   markers.subs.clear();
+}
+
+int marker_font_count() { return static_cast<int>(markers.fonts.size()); }
+int marker_sub_count() { return static_cast<int>(markers.subs.size()); }
+
+const font_marker& marker_font_entry(int n) { return markers.fonts[static_cast<size_t>(n - 1)]; }
+
+const font_marker& marker_settle_font(int n) {
+  font_marker& m = markers.fonts[static_cast<size_t>(n - 1)];
+  if (m.font > 0) return m;
+  bool centre = m.font == -1;
+  m.font = language_hooks.cvtfont(m.font_name);
+  if (!centre) return m;
+  double x1, y1, x2, y2;
+  language_hooks.font_char_bbox(m.font, m.ch, x1, y1, x2, y2);
+  m.dx = m.dx - x1 - (x2 - x1) / 2;
+  m.dy = m.dy - y1 - (y2 - y1) / 2;
+  return m;
+}
+
+int marker_sub_slot(int n) {
+  sub_marker& m = markers.subs[static_cast<size_t>(n - 1)];
+  if (m.sub <= 0) m.sub = sub_find(m.sub_name);
+  if (m.sub > 0) return m.sub;
+  m.sub = -1;
+  return 0;
 }
 
 int cvtmarker(std::string_view name) {

@@ -40,10 +40,11 @@ struct marker_table_state {
 extern marker_table_state markers;
 
 // Empties both tables, built-ins included (start of the program; tests).
-void marker_table_clear();
+void marker_table_reset();
 
-// Before a compile: the built-in markers only (registered the first time).
-void markers_reset();
+// Before a compile: drops the markers a script defined and keeps the
+// built-ins (registered at the first call).
+void marker_table_keep_builtins();
 
 // One built-in font marker, as the compiler registers it before a script.
 struct builtin_marker {
@@ -65,6 +66,21 @@ void g_defmarker_sub(std::string_view name, std::string_view sub_name);
 
 // Drops the font markers after the first count and every subroutine marker.
 void marker_table_truncate(int count);
+
+// Font markers and subroutine markers defined.
+int marker_font_count();
+int marker_sub_count();
+
+// Font marker n (1 to marker_font_count()).
+const font_marker& marker_font_entry(int n);
+// Font marker n ready to draw: its font looked up by name (through the
+// cvtfont hook) and, for a marker to be centred, its offsets moved onto the
+// centre of the character's box; both at the first call and kept for the run.
+const font_marker& marker_settle_font(int n);
+
+// The subroutine slot of subroutine marker -n (n from 1 to marker_sub_count()),
+// looked up by name until a subroutine of that name exists; 0 before.
+int marker_sub_slot(int n);
 
 // A marker number from a name: subroutine markers first (-1, -2, ...), then
 // font markers from the last defined back; unknown names are reported, 0.

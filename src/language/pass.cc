@@ -8,6 +8,7 @@
 #include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "base/upper_case.h"
 #include "language/eval.h"
 #include "language/expr_items.h"
 #include "language/hooks.h"
@@ -40,8 +41,6 @@ struct line_state {
 };
 
 bool debug_on() { return (settings.debug_flags & debug_pass) != 0; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // ---- Operands ----
 
@@ -110,7 +109,13 @@ void marker_operand(line_state& l) {
   }
 }
 
-void font_operand(line_state& l) { compile_hooks.cvtfont_compile(l.next(), l.words); }
+void font_name_operand(line_state& l) {
+  font_operand f = language_hooks.cvtfont_compile(l.next());
+  if (f.font > 0)
+    constant(l, f.font);
+  else
+    expression(l, f.expression, 0);
+}
 
 // Compiles and runs a number expression whose value carries a colour.
 int32_t evaluate_colour(const std::string& text) {
@@ -389,7 +394,7 @@ void compile_set(line_state& l) {
       case set_lstyle:
       case set_lwidth:
       case set_fontlwidth: number(l); break;
-      case set_font: font_operand(l); break;
+      case set_font: font_name_operand(l); break;
       case set_justify: l.put(keyword_token(justify_table, l.tokens, l.tok)); break;
       case set_color: colour_operand(l); break;
       case set_join: l.put(keyword_token(line_join_table, l.tokens, l.tok)); break;
@@ -427,8 +432,7 @@ void compile_read_items(line_state& l) {
 
 // TEXT and TEXTDEF: the source line from one character after the verb, case kept.
 void compile_text_rest(line_state& l, std::string_view verb) {
-  std::string copy = l.source;
-  for (char& c : copy) c = upper(c);
+  std::string copy = upper_case(l.source);
   size_t at = copy.find(verb);
   std::string_view rest;
   if (at != std::string::npos) {
@@ -458,7 +462,7 @@ void compile_define(line_state& l) {
 
 void compile_include(line_state& l) {
   std::string name = l.next();
-  compile_hooks.include_open(name);
+  language_hooks.include_open(name);
   strict(l);
 }
 

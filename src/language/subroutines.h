@@ -1,7 +1,7 @@
 // The subroutine table, compile side: SUB lines record a name, its
 // parameters and the line range; expressions find subroutines by name. The
 // run-time sub_call belongs to the interpreter and reaches the evaluator's
-// stack through eval_hooks.sub_call.
+// stack through language_hooks.sub_call.
 #ifndef VUX_LANGUAGE_SUBROUTINES_H
 #define VUX_LANGUAGE_SUBROUTINES_H
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/messages.h"
+#include "base/upper_case.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr separator_table data_separators = make_table(" ,=\t\n\f\r");
 const separator_table* current = &command_separators;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Position one past the token that starts at pos; pos itself when the token
 // would be empty (a blank, a tab or the line's end).
@@ -51,7 +50,7 @@ void copy_token(const std::string& line, size_t from, size_t to, std::string& ou
   for (size_t i = from; i < to; ++i) {
     char c = line[i];
     if (c == '"') in_quotes = !in_quotes;
-    out.push_back(in_quotes || c == '"' ? c : upper(c));
+    out.push_back(in_quotes || c == '"' ? c : upper_char(c));
   }
 }
 
@@ -123,6 +122,6 @@ void token_data_split(const std::string& line, token_list& list) {
     size_t n = static_cast<size_t>(p - start);
     out.resize(n);
     char* o = out.data();
-    for (size_t k = 0; k < n; ++k) o[k] = upper(start[k]);
+    for (size_t k = 0; k < n; ++k) o[k] = upper_char(start[k]);
   }
 }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/hooks.h"
+
 namespace {
 
 struct terminal_state {
@@ -254,12 +256,9 @@ void install_ending_handler() {
   }
 }
 
-platform_signal_handler signal_handlers[NSIG] = {};
-
 void dispatch_signal(int signo, siginfo_t* info, void*) {
   platform_restore_terminal();
-  if (signo > 0 && signo < NSIG && signal_handlers[signo])
-    signal_handlers[signo](signo, info ? info->si_code : 0);
+  platform_hooks.signal(signo, info ? info->si_code : 0);
 }
 }  // namespace
 
@@ -282,9 +281,8 @@ void platform_on_ending_signals(platform_cleanup cleanup) {
   install_ending_handler();
 }
 
-void platform_on_signal(int signo, platform_signal_handler handler) {
+void platform_catch_signal(int signo) {
   if (signo <= 0 || signo >= NSIG) return;
-  signal_handlers[signo] = handler;
   struct sigaction action {};
   action.sa_sigaction = dispatch_signal;
   action.sa_flags = SA_SIGINFO | SA_RESTART;

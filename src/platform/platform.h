@@ -83,9 +83,8 @@ class ending_signals_held {
 using platform_cleanup = void (*)();
 void platform_on_ending_signals(platform_cleanup cleanup);
 
-// Installs handler for signal signo; the handler receives the signal number
-// and the sub-code the system reports (si_code).
-using platform_signal_handler = void (*)(int signo, int code);
-void platform_on_signal(int signo, platform_signal_handler handler);
+// Catches signal signo from now on: the terminal is restored and the signal
+// hook (platform/hooks.h) handles it.
+void platform_catch_signal(int signo);
 
 #endif

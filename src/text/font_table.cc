@@ -10,6 +10,7 @@
 #include "base/int_conversion.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "base/upper_case.h"
 #include "language/eval.h"
 #include "platform/platform.h"
 #include "platform/text_file.h"
@@ -23,14 +24,14 @@ double eval_font_expression(const std::string& expression) {
   return eval_expression_text(expression);
 }
 
-constexpr font_hooks default_font_hooks = {.free_memory = platform_free_memory,
-                                           .eval_text = eval_font_expression};
+constexpr font_test_seam_table default_font_seams = {.free_memory = platform_free_memory,
+                                                     .eval_text = eval_font_expression};
 
 }  // namespace
 
-font_hooks font_hook = default_font_hooks;
+font_test_seam_table font_test_seams = default_font_seams;
 
-void font_hooks_reset() { font_hook = default_font_hooks; }
+void font_test_seams_reset() { font_test_seams = default_font_seams; }
 
 namespace {
 
@@ -62,12 +63,7 @@ void ensure_table() {
   if (!font_table.table_read) font_init();
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-long long free_bytes() { return font_hook.free_memory(); }
+long long free_bytes() { return font_test_seams.free_memory(); }
 
 // Next field of line from pos, skipping separators first; empty at the end.
 std::string next_field(const std::string& line, size_t& pos) {
@@ -105,7 +101,7 @@ void read_font_line(std::string line) {
   int n = std::atoi(number.c_str());
   if (!valid_number(n)) return;
   font_rec& f = font_table.fonts[n];
-  f.name = upper(name.substr(0, font_name_max));
+  f.name = upper_case(name.substr(0, font_name_max));
   f.file_metric = metric;
   f.file_vector = vector;
   f.file_bitmap = screen2.empty() ? screen : screen2;
@@ -204,12 +200,12 @@ void read_metric_header(binary_cursor& in, font_rec& f) {
 std::vector<unsigned char> read_metric_file(int n, std::string& path) {
   font_rec& f = font_table.fonts[n];
   std::vector<unsigned char> bytes;
-  path = font_file_path(f.file_metric);
+  path = font_path(f.file_metric);
   if (!f.file_metric.empty() && binary_read_all(path, bytes)) return bytes;
   msg_printf("(Warning) Font Metric not found [%d] (%s), Spacing wrong \n", n,
              f.file_metric.c_str());
   f.file_metric = font_table.fonts[1].file_metric;
-  path = font_file_path(f.file_metric);
+  path = font_path(f.file_metric);
   if (!f.file_metric.empty() && binary_read_all(path, bytes)) return bytes;
   msg_printf("Couldn't open {%s} \n", path.c_str());
   fatal_exit("Can't open font file \n");
@@ -249,7 +245,7 @@ std::string plane_file(const std::string& metric_file, int plane) {
 void read_plane(int n, int plane) {
   font_rec& f = font_table.fonts[n];
   f.planes[plane - 1].looked_for = true;
-  std::string path = font_file_path(plane_file(f.file_metric, plane));
+  std::string path = font_path(plane_file(f.file_metric, plane));
   std::vector<unsigned char> bytes;
   if (f.file_metric.empty() || !binary_read_all(path, bytes)) return;
   mem_vector<char_metric> metric(metric_char_count);
@@ -295,10 +291,6 @@ int find_font(const std::string& upper_name) {
   return 0;
 }
 
-bool is_expression(const std::string& name) {
-  return (!name.empty() && name[0] == '"') || name.find('$') != std::string::npos;
-}
-
 // The evaluator's answer as a font number; what no font number can be gives 1.
 int font_number_of(double value) {
   if (!std::isfinite(value) || value < 0 || value >= font_table_size) return 1;
@@ -326,17 +318,13 @@ void font_reset() {
   font_table = font_state{};
 }
 
-std::string font_file_path(const std::string& name) { return settings.exe_dir + "font/" + name; }
-
 void font_init() {
   font_table.table_read = true;
-  mem_set_release_cache(font_release_cache);
-  std::string path = font_file_path("font.dat");
+  std::string path = font_path("font.dat");
   text_reader in;
   if (!in.open(path)) {
     msg_printf("Unable to open font.dat file {%s} \n", path.c_str());
-    std::fflush(stdout);
-    std::fprintf(stderr, "Reason : %s\n", std::strerror(in.error()));
+    msg_reason(in.error(), {}, "Reason : ");
     return;
   }
   std::string line;
@@ -502,13 +490,13 @@ void font_use_plotter() {
   for (int n = plotter_first_own; n <= plotter_last_own; ++n) redirect(n);
 }
 
-int cvtfont(const std::string& name) {
-  std::string key = upper(name.substr(0, cvtfont_name_max));
+int cvtfont(std::string_view name) {
+  std::string key = upper_case(name.substr(0, cvtfont_name_max));
   // An expression whose value is again an expression is looked up as a name,
   // so that a variable naming itself cannot recurse without end.
-  if (is_expression(key) && font_table.cvtfont_depth == 0) {
+  if (font_name_is_expression(key) && font_table.cvtfont_depth == 0) {
     ++font_table.cvtfont_depth;
-    double value = font_hook.eval_text("cvtfont(" + key + ")");
+    double value = font_test_seams.eval_text("cvtfont(" + key + ")");
     --font_table.cvtfont_depth;
     return font_number_of(value);
   }
@@ -520,8 +508,8 @@ int cvtfont(const std::string& name) {
 }
 
 font_operand cvtfont_compile(const std::string& token) {
-  std::string key = upper(token.substr(0, cvtfont_name_max));
-  if (is_expression(token)) return font_operand{0, "cvtfont(" + token + ")"};
+  std::string key = upper_case(token.substr(0, cvtfont_name_max));
+  if (font_name_is_expression(token)) return font_operand{0, "cvtfont(" + token + ")"};
   if (int n = find_font(key)) return font_operand{n, {}};
   msg_printf("Invalid font name {%s}, expecting one of: \n\t", key.c_str());
   print_font_list();

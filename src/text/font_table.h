@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/memory.h"
 #include "graphics/glyph_planes.h"
+#include "language/hooks.h"
 
 // Font numbers 0 to 99; 0 is never a font.
 constexpr int font_table_size = 100;
@@ -104,25 +106,22 @@ struct font_state {
 
 extern font_state font_table;
 
-// What the font tables ask of the layers below them, replaceable so that tests
-// can choose the answers. Defaults: the platform's free-memory query and the
-// expression compiler and evaluator.
-struct font_hooks {
+// Test seam: what the font tables ask of the layers below them, replaceable so
+// that tests can choose the answers; the program never changes it. Defaults:
+// the platform's free-memory query and the expression compiler and evaluator.
+struct font_test_seam_table {
   long long (*free_memory)();
   // Compiles and evaluates the expression of a font name that is one.
   double (*eval_text)(const std::string& expression);
 };
 
-extern font_hooks font_hook;
+extern font_test_seam_table font_test_seams;
 
-// Back to the defaults.
-void font_hooks_reset();
+// Back to the defaults (a test that changed the seam).
+void font_test_seams_reset();
 
 // Empties the table and frees every loaded font (tests, start of a run).
 void font_reset();
-
-// Full name of a file of the font directory.
-std::string font_file_path(const std::string& name);
 
 // Reads "font.dat" into the table; reports a missing file and leaves the table empty.
 void font_init();
@@ -135,8 +134,8 @@ void font_unload(int n);
 // Releases the vector font buffer and then fonts from 99 down while memory is short.
 void font_free_memory();
 // Releases the vector font buffer and every font's metrics; installed as the
-// allocator's cache, so any allocation may drop them: the operations below
-// load a font again when they need it.
+// allocator's release_cache hook, so any allocation may drop them: the
+// operations below load a font again when they need it.
 void font_release_cache();
 
 // The short name of font n; empty for a number without a font.
@@ -171,15 +170,11 @@ void font_use_plotter();
 // The number of the font called name (case-insensitive); a name in quotes or
 // with "$" is evaluated as an expression. An unknown name is reported with the
 // list of fonts and gives 1.
-int cvtfont(const std::string& name);
+int cvtfont(std::string_view name);
 
-// Compile-time font operand: either a font number (font > 0) to be written as
-// the constant 8, font, or an expression text (font 0) to be compiled instead.
-struct font_operand {
-  int font = 0;
-  std::string expression;
-};
-// Looks token up as cvtfont does; an unknown name is reported and gives font 1.
+// The compile-time operand of a font name token: a font number, or for a name
+// that is an expression the text cvtfont(token). Looks the name up as cvtfont
+// does; an unknown name is reported and gives font 1.
 font_operand cvtfont_compile(const std::string& token);
 
 // TeX keeps a glyph at code 0, which a metric or vector file cannot hold; the

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "text/binary_file.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr unsigned char empty_pcode[] = {vop_end};
 
 bool read_vector_file(const std::string& name, std::vector<unsigned char>& bytes) {
-  return !name.empty() && binary_read_all(font_file_path(name), bytes);
+  return !name.empty() && binary_read_all(font_path(name), bytes);
 }
 
 void report_damaged(const std::string& name) {
@@ -88,8 +89,7 @@ void myfont_load(int font) {
   std::string name = font_get_vector_file(font);
   std::vector<unsigned char> bytes;
   if (!read_vector_file(name, bytes)) {
-    msg_printf("(Warning) can't find vector file {%s} replacing it.\n",
-               font_file_path(name).c_str());
+    msg_printf("(Warning) can't find vector file {%s} replacing it.\n", font_path(name).c_str());
     font_replace_vector(font);
     name = font_get_vector_file(font);
     if (!read_vector_file(name, bytes)) fatal_exit("Font vector texcmr.fve not found\n");

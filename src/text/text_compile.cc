@@ -961,8 +961,6 @@ void text_subcompile(std::string_view text, std::vector<int32_t>& pcode) {
   --text_engine.script_texts_depth;
 }
 
-void text_reset_active() { text_active_reset(); }
-
 void text_define(std::string_view text) {
   text_init();
   g_get_font(text_engine.p_fnt);

@@ -40,10 +40,6 @@ void text_compile(std::string_view expanded, std::vector<int32_t>& pcode);
 // (emptied first) and line-broken with no width limit.
 void text_subcompile(std::string_view text, std::vector<int32_t>& pcode);
 
-// Clears the active characters 1 to 254 and makes "^" and "_" the
-// superscript and subscript (each page opening).
-void text_reset_active();
-
 // TEXTDEF: compiles text without macro expansion into the engine's buffer,
 // neither breaking nor drawing it (definitions take effect).
 void text_define(std::string_view text);

@@ -28,10 +28,7 @@ text_tables_state initial_tables() {
 }
 
 // The system's reason for a failed write of "inittex.ini", with its name.
-void report_reason(int error, const std::string& path) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "Reason: %s {%s}\n", std::strerror(error), path.c_str());
-}
+void report_reason(int error, const std::string& path) { msg_reason(error, " {" + path + "}"); }
 
 // ---- Little-endian fields of "inittex.ini" ----
 
@@ -204,7 +201,7 @@ void text_set_family(int family, int style, int font, double size) {
   text_tables.family_size[slot] = size;
 }
 
-std::string text_ini_path() { return settings.exe_dir + "exe/inittex.ini"; }
+std::string text_ini_path() { return exe_path("inittex.ini"); }
 
 bool text_ini_write(const std::string& path) {
   int fd = output_begin(output_slot::tables, path);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/memory.h"
+#include "base/hooks.h"
 #include "base/settings.h"
 #include "harness/capture.h"
 #include "harness/temp_dir.h"
@@ -26,12 +27,12 @@ class Messages : public testing::Test {
   void SetUp() override {
     settings_reset();
     msg_reset();
-    msg_set_echo_source(numbered_line);
+    base_hooks.echo_source = numbered_line;
     console.start();
   }
   void TearDown() override {
     console.stop();
-    msg_set_echo_source(nullptr);
+    base_hooks_reset();
     msg_reset();
   }
   // What was printed since the test began or the last call.
@@ -85,7 +86,7 @@ TEST_F(Messages, PendingTextPast170CharactersIsDropped) {
 }
 
 TEST_F(Messages, WithoutAnEchoSourceTheEchoIsEmpty) {
-  msg_set_echo_source(nullptr);
+  base_hooks_reset();
   msg.line = 13;
   msg_printf("x\n");
   EXPECT_EQ(output(), "=== \n13: x\n");
@@ -94,7 +95,7 @@ TEST_F(Messages, WithoutAnEchoSourceTheEchoIsEmpty) {
 std::string slot_source(int line) { return "slot " + std::to_string(line); }
 
 TEST_F(Messages, EchoSourceCanBeReplacedByTheDriver) {
-  msg_set_echo_source(slot_source);
+  base_hooks.echo_source = slot_source;
   msg.line = 5;
   msg_printf("y\n");
   EXPECT_EQ(output(), "=== slot 5\n5: y\n");
@@ -172,18 +173,18 @@ INSTANTIATE_TEST_SUITE_P(Messages, WhatIsSaid, testing::ValuesIn(said_cases));
 // that returns still gets the exit status 1.
 TEST(FatalExit, AnInstalledEndRunsAfterTheTexts) {
   struct left_program {};
-  msg_set_fatal_end([] { throw left_program{}; });
+  msg_test_seams.fatal_end = [] { throw left_program{}; };
   testing::internal::CaptureStdout();
   EXPECT_THROW(fatal_exit("Stopped"), left_program);
   std::string out = testing::internal::GetCapturedStdout();
-  msg_set_fatal_end(nullptr);
+  msg_test_seams_reset();
   msg_reset();
   EXPECT_NE(out.find("\n Stopped \nVux is aborting"), std::string::npos);
 }
 
 TEST(FatalExit, AnEndThatReturnsStillExitsWithOne) {
   auto run = [] {
-    msg_set_fatal_end([] {});
+    msg_test_seams.fatal_end = [] {};
     if (!std::freopen("/dev/null", "w", stdout)) _exit(3);
     fatal_exit("Stopped");
   };

@@ -7,12 +7,14 @@
 #include <cstdlib>
 
 #include "base/messages.h"
+#include "driver/wiring.h"
 #include "harness/capture.h"
 
 namespace {
 
 TEST(Handlers, AnInterruptSetsTheAbortFlagAndTheRunStops) {
   auto run = [] {
+    install_hooks();
     install_handlers();
     console_clear_abort();
     stdout_to_stderr();
@@ -25,6 +27,7 @@ TEST(Handlers, AnInterruptSetsTheAbortFlagAndTheRunStops) {
 
 TEST(Handlers, FatalSignalsEndThroughFatalExit) {
   auto run = [] {
+    install_hooks();
     install_handlers();
     stdout_to_stderr();
     std::raise(SIGTERM);
@@ -35,6 +38,7 @@ TEST(Handlers, FatalSignalsEndThroughFatalExit) {
 
 TEST(Handlers, AFloatingPointErrorNamesItsKind) {
   auto run = [] {
+    install_hooks();
     install_handlers();
     stdout_to_stderr();
     std::raise(SIGFPE);

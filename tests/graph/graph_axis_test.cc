@@ -13,6 +13,7 @@
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/wiring.h"
 #include "graph/graph_fixture.h"
 #include "graph/graph_state.h"
 #include "graphics/gstate.h"
@@ -34,7 +35,7 @@ class GraphAxis : public graph_test {
   void SetUp() override {
     graph_test::SetUp();
     settings.exe_dir = binary_dir();
-    wire_font_hooks();
+    install_hooks();
     begin();
   }
   static axis_rec& axis(int a) { return graph.graph_axis[a]; }

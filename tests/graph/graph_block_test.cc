@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/hooks.h"
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
@@ -42,14 +43,11 @@ class GraphBlock : public graph_test {
     graph_test::SetUp();
     script.assign(1, {});
     sources.assign(1, "");
-    program_hooks.line_pcode = line_of;
-    msg_set_echo_source(source_of);
+    language_hooks.line_pcode = line_of;
+    base_hooks.echo_source = source_of;
     open_page(10, 10);
   }
-  void TearDown() override {
-    msg_set_echo_source(nullptr);
-    graph_test::TearDown();
-  }
+  void TearDown() override { graph_test::TearDown(); }
 
   // Compiles every line of text into the program.
   void compile(const std::string& text) { program_fixture::compile_into(text, script, &sources); }

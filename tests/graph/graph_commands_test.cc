@@ -473,7 +473,7 @@ TEST_F(GraphCommand, AnUnknownFillOptionIsReportedAndTheRestRead) {
 
 TEST_F(GraphCommand, DatasetOptionsSetTheirFields) {
   begin();
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_EQ(lines("d3 line lstyle 123456789 lwidth 0.05 marker circle mdata d2 color red keyfill "
                   "blue msize 0.3 "
                   "mscale 2 key \"Run one\" autoscale nomiss bigfile \"big.dat,1,3\" xmin 1 xmax 2 "
@@ -521,7 +521,7 @@ TEST_F(GraphCommand, DatasetOptionsSetTheirFields) {
 
 TEST_F(GraphCommand, DatasetZeroChangesTheTemplateAndEveryExistingDataset) {
   begin();
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_EQ(lines("d0 marker circle\n"), "");
   EXPECT_EQ(graph.ndata, 0);
   EXPECT_EQ(graph.datasets[1], nullptr);
@@ -540,7 +540,7 @@ TEST_F(GraphCommand, DatasetZeroChangesTheTemplateAndEveryExistingDataset) {
 
 TEST_F(GraphCommand, DatasetOptionMessages) {
   begin();
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_EQ(lines("d1 blink line\nd101 line\nd2 marker nosuch\nd3 mdata d200\n"),
             // The message ends with a blank, which opens the next line.
             "1: Unrecognised GRAPH DN sub command {BLINK} \n"

@@ -14,6 +14,7 @@
 #include "base/memory.h"
 #include "graph/graph_fixture.h"
 #include "graph/graph_state.h"
+#include "graph/hooks.h"
 #include "harness/capture.h"
 #include "language/variables.h"
 

@@ -9,6 +9,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/wiring.h"
 #include "graph/graph_autoscale.h"
 #include "graph/graph_commands.h"
 #include "graph/graph_fixture.h"
@@ -292,7 +293,7 @@ TEST_F(GraphScale, NothingToDrawIsRemindedAndEverythingIsFreedAfterwards) {
   // The key of dataset 1 is drawn, so its text needs the fonts and the text
   // engine's tables (built-in here: the committed data hold no inittex.ini).
   settings.exe_dir = data_dir;
-  wire_font_hooks();
+  install_hooks();
   capture_stdout([] { text_init(); });
   g_move(0, 0);
   lines("xaxis off\nyaxis off\nd3 lwidth 0.1\nd1 key \"one\"");

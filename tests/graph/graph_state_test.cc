@@ -9,6 +9,7 @@
 #include "base/memory.h"
 #include "base/messages.h"
 #include "graph/graph_fixture.h"
+#include "graph/graph_plot.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "harness/capture.h"
@@ -261,6 +262,9 @@ TEST_F(GraphState, XgAndYgMapThroughTheLastGraphsWindow) {
   graph.graph_win = {1, 100, -1, 1};
   graph_keep_window();
   EXPECT_DOUBLE_EQ(graph_xg(10), 5);
+  // What the axis cannot show lies at its start, where the drawing puts it.
+  EXPECT_DOUBLE_EQ(graph_xg(0), graph_last_window.x1);
+  EXPECT_DOUBLE_EQ(graph_xg(-3), graph_xg(1));
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(Rendered, ClippedDrawing) {
 }
 
 TEST_F(Rendered, TextInAPostScriptFont) {
-  ghooks.font_get_name = [](int) { return std::string("SS"); };
+  graphics_hooks.font_get_name = [](int) { return std::string("SS"); };
   open_page();
   g_set_hei(3);
   g_move(1, 1);

@@ -460,9 +460,9 @@ class DeviceFont : public page_test {
     page_test::SetUp();
     font_calls::vector_chars.clear();
     font_calls::encoding = 0;
-    ghooks.font_get_name = font_calls::name;
-    ghooks.font_get_encoding = font_calls::encoding_of;
-    ghooks.mychar = font_calls::vector_char;
+    graphics_hooks.font_get_name = font_calls::name;
+    graphics_hooks.font_get_encoding = font_calls::encoding_of;
+    graphics_hooks.mychar = font_calls::vector_char;
   }
   void write_psfont(const std::string& text) { folder.write("exe/font/psfont.dat", text); }
 };

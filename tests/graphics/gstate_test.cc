@@ -58,9 +58,9 @@ TEST_F(GraphicsState, OpenTwiceDoesNothingTheSecondTime) {
 TEST_F(GraphicsState, OpenCallsTheFontHooks) {
   static std::vector<std::string> calls;
   calls.clear();
-  ghooks.font_free_memory = [] { calls.push_back("free"); };
-  ghooks.text_reset_active = [] { calls.push_back("active"); };
-  ghooks.font_load = [](int n) { calls.push_back("load " + std::to_string(n)); };
+  graphics_hooks.font_free_memory = [] { calls.push_back("free"); };
+  graphics_hooks.text_active_reset = [] { calls.push_back("active"); };
+  graphics_hooks.font_load = [](int n) { calls.push_back("load " + std::to_string(n)); };
   open_page();
   g_set_font(0);
   g_set_font(7);

@@ -50,16 +50,14 @@ class Markers : public font_page_test {
   void SetUp() override {
     font_page_test::SetUp();
     sub_clear();
-    eval_hooks_reset();
-    marker_table_clear();
-    markers_reset();
+    marker_table_reset();
+    marker_table_keep_builtins();
     sub_calls.clear();
   }
   void TearDown() override {
     font_page_test::TearDown();
-    marker_table_clear();
+    marker_table_reset();
     sub_clear();
-    eval_hooks_reset();
   }
   static void expect_point(double x, double y) {
     double cx, cy;
@@ -139,7 +137,7 @@ TEST_F(Markers, ADefinitionWithABuiltInNameWinsAndIsCentred) {
 }
 
 TEST_F(Markers, ASubroutineMarkerCallsItsSubroutineWithSizeAndValue) {
-  eval_hooks.sub_call = fake_sub_call;
+  language_hooks.sub_call = fake_sub_call;
   g_defmarker_sub("BLOB", "DRAWBLOB");
   open_page();
   g_move(2, 2);
@@ -163,6 +161,7 @@ TEST_F(Markers, ASubroutineMarkerCallsItsSubroutineWithSizeAndValue) {
 }
 
 TEST_F(Markers, WithoutTheRunTimeCallASubroutineMarkerDrawsNothing) {
+  language_hooks.sub_call = language_hook_defaults.sub_call;
   g_defmarker_sub("BLOB", "DRAWBLOB");
   sub_define("DRAWBLOB");
   open_page();

@@ -1,5 +1,5 @@
 // Blocks, loops and calls run line by line through do_pcode on an open page,
-// with the hooks of the modules that read block lines and keep names.
+// with the modules that read block lines and keep names, and the real fonts.
 #include "interpreter/blocks.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 #include "base/messages.h"
 #include "driver/program_reset.h"
+#include "graph/graph_state.h"
 #include "graphics/gstate.h"
-#include "graphics/page_fixture.h"
 #include "interpreter/control.h"
 #include "interpreter/executor.h"
 #include "interpreter/names.h"
@@ -24,6 +24,9 @@
 #include "language/subroutines.h"
 #include "language/tokenizer.h"
 #include "language/variables.h"
+#include "text/font_wiring.h"
+#include "text/text_blocks.h"
+#include "text/text_engine.h"
 
 namespace {
 
@@ -35,35 +38,17 @@ const int32_t* line_of(int line, int& plen) {
   return script[static_cast<size_t>(line)].data();
 }
 
-struct reader_call {
-  int line;
-  int32_t word_at_cp;
-  double width;
-};
-std::vector<reader_call> reads;
-
-void read_graph(int& line, const int32_t* p, int cp) {
-  reads.push_back({line, p[cp], 0});
-  skip_block_lines(line);
-}
-
-void read_text(int& line, const int32_t* p, int cp, double width) {
-  reads.push_back({line, p[cp], width});
-  skip_block_lines(line);
-}
-
-class interpreter_run : public page_test {
+class interpreter_run : public font_page_test {
  protected:
   void SetUp() override {
-    page_test::SetUp();
+    font_page_test::SetUp();
     script.assign(1, {});
-    reads.clear();
-    program_hooks.line_pcode = line_of;
-    eval_hooks.sub_call = sub_call;
+    language_hooks.line_pcode = line_of;
+    language_hooks.sub_call = sub_call;
     open_page(10, 12);
     run_mark_page_open();
   }
-  void TearDown() override { page_test::TearDown(); }
+  void TearDown() override { font_page_test::TearDown(); }
 
   // Compiles every line of text, then runs them in order as the driver does;
   // returns what the run printed.
@@ -116,17 +101,17 @@ TEST_F(interpreter_run, AfterABoxTheBoundsCoverItsContentsAndWhatCameBefore) {
 }
 
 TEST_F(interpreter_run, AReaderGetsTheBeginLineAndGoesOnAfterTheEnd) {
-  block_hooks.graph_block = read_graph;
-  block_hooks.text_block = read_text;
   std::string out = run_script(
-      "amove 1 1\nbegin graph\nxaxis min 0\nend graph\nbegin text width 3\nhello\nend text\namove "
-      "2 2\n");
-  EXPECT_EQ(out, "");
-  ASSERT_EQ(reads.size(), 2u);
-  EXPECT_EQ(reads[0].line, 2);
-  EXPECT_EQ(reads[0].word_at_cp, 0);  // the 0 word of a BEGIN GRAPH line
-  EXPECT_EQ(reads[1].line, 5);
-  EXPECT_DOUBLE_EQ(reads[1].width, 3);
+      "amove 1 1\nbegin graph\nxaxis min 0.5 max 7\nlet d1 = x from 1 to 2\nd1 line\nend "
+      "graph\namove 1 9\nbegin text width 3\nhello world, set in three lines\nend text\namove 2 "
+      "2\n");
+  // The committed data folder holds no inittex.ini; nothing else is reported.
+  EXPECT_EQ(out, "=== \n6: Could not open inittex.ini file \n");
+  // The graph read its lines; the text its own, set at its width in lines of height 1.
+  EXPECT_DOUBLE_EQ(graph_last_window.wxmin, 0.5);
+  EXPECT_DOUBLE_EQ(graph_last_window.wxmax, 7);
+  EXPECT_EQ(text_blocks.text, "hello world, set in three lines\n");
+  EXPECT_LT(text_engine.end_y, 9 - 2 * 1.0);
   double x, y;
   g_get_xy(x, y);
   EXPECT_DOUBLE_EQ(x, 2);

@@ -20,7 +20,7 @@ class Executor : public font_page_test {
  protected:
   void SetUp() override {
     font_page_test::SetUp();
-    markers_reset();
+    marker_table_keep_builtins();
     open_page(10, 12);
     run_mark_page_open();
   }

@@ -12,27 +12,6 @@
 
 namespace {
 
-// The command compiler's justification names, as JOIN looks them up.
-struct just_name {
-  std::string_view name;
-  int code;
-};
-
-constexpr just_name just_names[] = {
-    {"LEFT", 0x100}, {"CENT", 0x110}, {"CENTER", 0x110}, {"CENTRE", 0x110}, {"RIGHT", 0x120},
-    {"LT", 0x2},     {"TL", 0x2},     {"CL", 0x1},       {"LC", 0x1},       {"BL", 0x0},
-    {"LB", 0x0},     {"CB", 0x10},    {"BC", 0x10},      {"RB", 0x20},      {"BR", 0x20},
-    {"CR", 0x21},    {"RC", 0x21},    {"TR", 0x22},      {"RT", 0x22},      {"TC", 0x12},
-    {"CT", 0x12},    {"CC", 0x11},    {"CI", 0x1011},    {"C", 0x1011},     {"VI", 0x2000},
-    {"V", 0x2000},   {"HO", 0x3000},  {"H", 0x3000},     {"BOX", 0x5011},   {"BO", 0x5011},
-};
-
-int test_cvtjust(const std::string& name) {
-  for (const just_name& j : just_names)
-    if (j.name == name) return j.code;
-  return 0;
-}
-
 class Names : public page_test {
  protected:
   void SetUp() override {
@@ -53,7 +32,7 @@ class Names : public page_test {
   }
   static std::string join(const std::string& a, int type, const std::string& b,
                           bool can_fillpath = true) {
-    return capture_stdout([&] { name_join(a, type, b, test_cvtjust, can_fillpath); });
+    return capture_stdout([&] { name_join(a, type, b, can_fillpath); });
   }
   static plane_point current_point() {
     plane_point p;

@@ -161,7 +161,7 @@ void writing_sub_call(int, eval_stack& stack, int& type) {
 TEST_F(WriteLine, AnItemThatWritesALineOfItsOwnLeavesTheLineWhole) {
   std::string line;
   shared_line = &line;
-  eval_hooks.sub_call = writing_sub_call;
+  language_hooks.sub_call = writing_sub_call;
   words list = cat({item_list({str("a")}),
                     {pcode_list_item, item_type_number},
                     block({sub_base + 1}),

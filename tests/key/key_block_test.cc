@@ -32,12 +32,12 @@ class KeyLines : public testing::Test {
     msg_reset();
     key_reset();
     key_block_reset();
-    markers_reset();
+    marker_table_keep_builtins();
   }
   void TearDown() override {
     key_reset();
     key_block_reset();
-    marker_table_clear();
+    marker_table_reset();
     msg_reset();
   }
   // Reads the lines in turn and returns what they printed.
@@ -145,7 +145,7 @@ class KeyBlock : public font_page_test {
  protected:
   void SetUp() override {
     font_page_test::SetUp();
-    markers_reset();
+    marker_table_keep_builtins();
     capture_stdout([] { text_init(); });
     program_fixture::install();
     open_page(20, 20);

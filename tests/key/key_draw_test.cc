@@ -71,7 +71,7 @@ class KeyDraw : public font_page_test {
  protected:
   void SetUp() override {
     font_page_test::SetUp();
-    markers_reset();
+    marker_table_keep_builtins();
     capture_stdout([] { text_init(); });  // the built-in tables, without an "inittex.ini"
     open_page(20, 20);
     g_set_hei(1);

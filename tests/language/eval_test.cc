@@ -28,7 +28,7 @@ TEST_P(EvalNumbers, GivesTheValue) {
   EXPECT_EQ(v.type, 1);
   EXPECT_EQ(v.text, "");
   EXPECT_EQ(value_stack.sp, 0);
-  marker_table_clear();
+  marker_table_reset();
   EXPECT_EQ(output(), "");
 }
 
@@ -365,17 +365,17 @@ TEST_F(Eval, OperandsMissingBelowTheBottomAbandonTheBlock) {
 // ---- Hooks ----
 
 TEST_F(Eval, BuiltinsReadLaterSubsystemsThroughHooks) {
-  eval_hooks.get_xy = [](double& x, double& y) { x = 1.5, y = 2.5; };
-  eval_hooks.text_end = [](double& x, double& y) { x = 3, y = 4; };
-  eval_hooks.text_measure = [](std::string_view t) {
+  language_hooks.get_xy = [](double& x, double& y) { x = 1.5, y = 2.5; };
+  language_hooks.text_end = [](double& x, double& y) { x = 3, y = 4; };
+  language_hooks.text_measure = [](std::string_view t) {
     return text_box{-1, static_cast<double>(t.size()), -0.25, 0.75};
   };
-  eval_hooks.graph_x = [](double v) { return v * 10; };
-  eval_hooks.graph_y = [](double v) { return v * 100; };
-  eval_hooks.channel_eof = [](int c) { return c == 2 ? 1 : 0; };
-  eval_hooks.device_type = [](std::string& t) { t = "HARDCOPY, PS, FILLPATH"; };
-  eval_hooks.cvtfont = [](std::string_view name) { return name == "RM" ? 7 : 1; };
-  marker_table_clear();
+  language_hooks.graph_x = [](double v) { return v * 10; };
+  language_hooks.graph_y = [](double v) { return v * 100; };
+  language_hooks.channel_eof = [](int c) { return c == 2 ? 1 : 0; };
+  language_hooks.device_type = [](std::string& t) { t = "HARDCOPY, PS, FILLPATH"; };
+  language_hooks.cvtfont = [](std::string_view name) { return name == "RM" ? 7 : 1; };
+  marker_table_reset();
   g_defmarker_sub("DOT", "DRAWDOT");
   EXPECT_EQ(evaluate("XPOS()+YPOS()").number, 4);
   EXPECT_EQ(evaluate("XEND()*YEND()").number, 12);
@@ -420,7 +420,7 @@ TEST_F(Eval, NestedEvaluationsThroughSubroutineCallsGrowTheStack) {
   var_local_clear();
   n_index = var_create("N").index;  // a global: each level reads it before it calls
   body_code = compile("N+G(N-1)", 1).code;
-  eval_hooks.sub_call = fake_sub_call;
+  language_hooks.sub_call = fake_sub_call;
 
   value v = evaluate("1+G(3)");
   EXPECT_EQ(v.number, 7);

@@ -95,7 +95,7 @@ int nested_font(std::string_view name) {
 }
 
 TEST_F(RareFunctions, AHookThatEvaluatesAgainKeepsTheNameItWasGiven) {
-  eval_hooks.cvtfont = nested_font;
+  language_hooks.cvtfont = nested_font;
   value v = evaluate("CVTFONT(\"outer\")");
   EXPECT_EQ(v.number, 5);
   EXPECT_EQ(v.type, 1);
@@ -123,7 +123,7 @@ TEST_F(RareFunctions, AHookThatMovesTheStackFindsTheResultInPlace) {
   for (int i = 0; i < depth; ++i) items = cat({items, n(1)});
   items.insert(items.end(), depth - 1, op_add);
   deep_block = block(items);
-  eval_hooks.text_measure = deep_measure;
+  language_hooks.text_measure = deep_measure;
   value_stack = eval_stack{};  // the first room, whatever earlier tests grew it to
   value_stack.reserve(eval_initial_stack);
   size_t room = value_stack.numbers.size();
@@ -135,7 +135,7 @@ TEST_F(RareFunctions, AHookThatMovesTheStackFindsTheResultInPlace) {
 }
 
 TEST_F(RareFunctions, TheDeviceHookStartsFromAnEmptyText) {
-  eval_hooks.device_type = [](std::string& t) { t += "PS"; };
+  language_hooks.device_type = [](std::string& t) { t += "PS"; };
   EXPECT_EQ(evaluate("DEVICE$()", 2).text, "PS");
   EXPECT_EQ(evaluate("DEVICE$()+DEVICE$()", 2).text, "PSPS");
 }

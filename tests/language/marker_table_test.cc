@@ -14,7 +14,7 @@ class MarkerTable : public testing::Test {
  protected:
   void SetUp() override {
     program_reset();
-    markers_reset();
+    marker_table_keep_builtins();
     console.start();
   }
   void TearDown() override {
@@ -89,11 +89,11 @@ TEST_F(MarkerTable, ResetKeepsTheBuiltInsOnly) {
   markers.fonts[0].font = 7;  // looked up during a run: kept
   g_defmarker("NEW", "RM", 1, 0, 0, 1, true);
   g_defmarker_sub("S", "SUB");
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_EQ(markers.fonts.size(), 41u);
   EXPECT_TRUE(markers.subs.empty());
   EXPECT_EQ(markers.fonts[0].font, 7);
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_EQ(markers.fonts.size(), 41u);
 }
 

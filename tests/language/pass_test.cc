@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/hooks.h"
 #include "base/messages.h"
 #include "base/settings.h"
 #include "driver/program_reset.h"
@@ -86,10 +87,10 @@ class Compiler : public testing::Test {
  protected:
   void SetUp() override {
     program_reset();
-    markers_reset();
+    marker_table_keep_builtins();
     echo_lines.clear();
     included.clear();
-    msg_set_echo_source(echo_line);
+    base_hooks.echo_source = echo_line;
     console.start();
   }
   void TearDown() override {
@@ -745,7 +746,7 @@ TEST_F(Compiler, EndSubWithoutAnOpenSubLeavesTheLastRangeAlone) {
 // ---- Compile-time actions ----
 
 TEST_F(Compiler, IncludeCallsTheDriverHook) {
-  compile_hooks.include_open = record_include;
+  language_hooks.include_open = record_include;
   EXPECT_EQ(compile("include part.vux"), words{23});
   EXPECT_EQ(included, std::vector<std::string>{"PART.VUX"});
   EXPECT_EQ(output(), "");
@@ -768,7 +769,7 @@ TEST_F(Compiler, DefmarkerAddsACentredFontMarkerThatWinsOverTheBuiltIn) {
   EXPECT_DOUBLE_EQ(m.dy, -0.24);
   EXPECT_EQ(m.font, -1);
   EXPECT_EQ(compile("marker fcircle"), cat({{26}, constant(42), {0}}));
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_EQ(markers.fonts.size(), 41u);
   EXPECT_EQ(compile("marker fcircle"), cat({{26}, constant(3), {0}}));
 }
@@ -778,7 +779,7 @@ TEST_F(Compiler, DefineMarkerNamesASubroutineMarker) {
   EXPECT_EQ(compile("marker blob 0.2"), cat({{26}, constant(-1), num(0.2)}));
   ASSERT_EQ(markers.subs.size(), 1u);
   EXPECT_EQ(markers.subs[0].sub_name, "DRAW_BLOB");
-  markers_reset();
+  marker_table_keep_builtins();
   EXPECT_TRUE(markers.subs.empty());
 }
 
@@ -798,14 +799,17 @@ TEST_F(Compiler, MarkerOperandForms) {
   EXPECT_EQ(output(), "=== marker frob\n3: Invalid marker name {FROB} \n");
 }
 
+// The expression block polish compiles text to, expecting type.
+words expression_block(const char* text, int type) {
+  words w;
+  int pos = 0;
+  polish(text, w, pos, type);
+  w.resize(static_cast<size_t>(pos));
+  return w;
+}
+
 TEST_F(Compiler, ColourOperandForms) {
-  auto block = [](const char* text) {
-    words w;
-    int pos = 0, type = 1;
-    polish(text, w, pos, type);
-    w.resize(static_cast<size_t>(pos));
-    return w;
-  };
+  auto block = [](const char* text) { return expression_block(text, 1); };
   EXPECT_EQ(compile("set color 0.5"), cat({{41, 504}, block("cvtgrey(0.5)")}));
   EXPECT_EQ(compile("set color (g)"), cat({{41, 504}, block("cvtgrey((g))")}));
   EXPECT_EQ(compile("set color c$"), cat({{41, 504}, block("cvtcolor(c$)")}));
@@ -814,11 +818,14 @@ TEST_F(Compiler, ColourOperandForms) {
 }
 
 TEST_F(Compiler, FontOperandUsesTheFontTablesWhenInstalled) {
-  compile_hooks.cvtfont_compile = [](const std::string& token, std::vector<int32_t>& w) {
-    w.push_back(pcode_constant);
-    w.push_back(token == "RM" ? 4 : 1);
+  auto block = [](const char* text) { return expression_block(text, 0); };
+  // Without the font tables a name that is an expression still compiles as one.
+  EXPECT_EQ(compile("set font f$"), cat({{41, 502}, block("cvtfont(F$)")}));
+  language_hooks.cvtfont_compile = [](const std::string& token) {
+    return token == "RM" ? font_operand{4, {}} : font_operand{0, "cvtfont(\"x\"+" + token + ")"};
   };
   EXPECT_EQ(compile("set font rm hei 1"), cat({{41, 502, 8, 4, 501}, num(1)}));
+  EXPECT_EQ(compile("set font f$"), cat({{41, 502}, block("cvtfont(\"x\"+F$)")}));
 }
 
 TEST_F(Compiler, DebugBitListsTokensAndWords) {

@@ -25,11 +25,11 @@ inline const int32_t* line_of(int line, int& plen) {
 }
 
 // Serves lines as the program (in SetUp).
-inline void install() { program_hooks.line_pcode = line_of; }
+inline void install() { language_hooks.line_pcode = line_of; }
 
 // No program again (in TearDown).
 inline void remove() {
-  program_hooks_reset();
+  language_hooks_reset();
   lines.clear();
 }
 

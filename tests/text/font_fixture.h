@@ -31,7 +31,7 @@ class font_fixture : public testing::Test {
     std::string rest = console.stop();
     if (HasFailure()) std::fputs(rest.c_str(), stdout);
     program_reset();
-    mem_set_release_cache(nullptr);
+    font_test_seams_reset();
   }
   // What was printed since the test began or the last call.
   std::string output() { return console.take(); }

@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/hooks.h"
 #include "base/memory.h"
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/wiring.h"
 #include "language/marker_table.h"
 #include "text/myfont.h"
 
@@ -541,7 +543,7 @@ TEST_F(FontTable, PlotterRedirectsTheTextFonts) {
 TEST_F(FontTable, MemoryPressureReleasesVectorsThenFontsFromTheTop) {
   static long long free_now;
   free_now = 1000000;
-  font_hook.free_memory = [] { return free_now; };
+  font_test_seams.free_memory = [] { return free_now; };
   for (int n : {1, 2, 52}) font_load(n);
   size_t length;
   myfont_pcode(1, 'A', length);
@@ -570,7 +572,7 @@ TEST_F(FontTable, ReleaseStopsOnceEnoughIsFree) {
   static int calls;
   for (int n : {1, 2, 52}) font_load(n);
   calls = 0;
-  font_hook.free_memory = [] { return ++calls <= 2 ? 50000LL : 100000LL; };
+  font_test_seams.free_memory = [] { return ++calls <= 2 ? 50000LL : 100000LL; };
   font_free_memory();
   EXPECT_FALSE(font_table.fonts[52].loaded());
   EXPECT_TRUE(font_table.fonts[2].loaded());
@@ -581,8 +583,9 @@ TEST_F(FontTable, TheAllocatorsCacheReleaseDropsEveryFont) {
   font_load(1);
   size_t length;
   myfont_pcode(1, 'A', length);
-  ASSERT_EQ(mem.release_cache, &font_release_cache);
-  mem.release_cache();
+  install_hooks();
+  ASSERT_EQ(base_hooks.release_cache, &font_release_cache);
+  base_hooks.release_cache();
   EXPECT_FALSE(font_table.fonts[1].loaded());
   EXPECT_TRUE(myfont.block.empty());
   EXPECT_GT(font_char_width(1, 'a'), 0.4);
@@ -591,7 +594,7 @@ TEST_F(FontTable, TheAllocatorsCacheReleaseDropsEveryFont) {
 TEST_F(FontTable, CvtfontEvaluatesExpressions) {
   static std::vector<std::string> seen;
   seen.clear();
-  font_hook.eval_text = [](const std::string& text) {
+  font_test_seams.eval_text = [](const std::string& text) {
     seen.push_back(text);
     return static_cast<double>(cvtfont("A$"));
   };
@@ -602,9 +605,9 @@ TEST_F(FontTable, CvtfontEvaluatesExpressions) {
   std::string out = output();
   EXPECT_EQ(out.substr(0, out.find('\t') + 1),
             "=== \n3: Invalid font name {A$}, NFNT 90 expecting one of: \n\t");
-  font_hook.eval_text = [](const std::string&) { return 1e300; };
+  font_test_seams.eval_text = [](const std::string&) { return 1e300; };
   EXPECT_EQ(cvtfont("F$"), 1);
-  font_hook.eval_text = [](const std::string&) { return 52.0; };
+  font_test_seams.eval_text = [](const std::string&) { return 52.0; };
   EXPECT_EQ(cvtfont("F$"), 52);
 }
 

@@ -1,6 +1,5 @@
-// Pages drawn with the real font data: the committed font folder, and the
-// graphics core's calls into the font tables and vector fonts wired as
-// start-up wires them.
+// Pages drawn with the real font data: the committed font folder, and every
+// hook installed as start-up installs it.
 #ifndef VUX_TESTS_TEXT_FONT_WIRING_H
 #define VUX_TESTS_TEXT_FONT_WIRING_H
 
@@ -10,9 +9,6 @@
 
 // The folder holding the committed font/ and exe/ data, ending with "/".
 inline const std::string data_dir = std::string(VUX_SOURCE_DIR) + "/data/";
-
-// Points the graphics hooks at the font tables and the vector fonts.
-void wire_font_hooks();
 
 // A page test whose characters and markers come from the committed fonts.
 class font_page_test : public page_test {

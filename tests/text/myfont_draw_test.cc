@@ -54,9 +54,9 @@ class VectorDrawing : public page_test {
       fs::copy_file(data_dir + "font/" + name, folder.path("exe/font") / name);
     // Not font_load: this font.dat has no font 1, the fallback of a font
     // without metrics, so loading such a font would end the run.
-    ghooks.font_get_encoding = font_get_encoding;
-    ghooks.font_get_name = font_get_name;
-    ghooks.mychar = mychar;
+    graphics_hooks.font_get_encoding = font_get_encoding;
+    graphics_hooks.font_get_name = font_get_name;
+    graphics_hooks.mychar = mychar;
   }
   void TearDown() override { page_test::TearDown(); }
 };

@@ -10,6 +10,7 @@
 
 #include "base/messages.h"
 #include "base/settings.h"
+#include "driver/wiring.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/page_fixture.h"
@@ -36,7 +37,7 @@ class VectorSheet : public page_test {
     page_test::SetUp();
     if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
     settings.exe_dir = data_dir;
-    wire_font_hooks();
+    install_hooks();
   }
   void TearDown() override { page_test::TearDown(); }
 };

@@ -211,7 +211,7 @@ TEST_F(TextCompile, AMacroLoopAbortsTheRun) {
 TEST_F(TextCompile, ActiveCharactersAreReplacedAndResetAtAPageOpening) {
   text_define("\\chardef{@}{\\alpha}\\chardef{^}{up}");
   EXPECT_EQ(expand("a@b^"), "a\\alphabup");
-  text_reset_active();
+  text_active_reset();
   EXPECT_EQ(expand("a@b^"), "a@b\\sup ");
   EXPECT_EQ(output(), "");
 }
