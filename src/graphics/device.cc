@@ -317,6 +317,11 @@ std::string d_output_name() {
 
 const std::string& d_file_name() { return dev.file_name; }
 
+void d_report_open_failure(int error, const std::string& name) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "PS open file VUX_OUTPUT: %s {%s}\n", std::strerror(error), name.c_str());
+}
+
 void d_open(double width, double height) {
   dev.file_name = d_output_name();
   if (is_the_script(dev.file_name)) {
@@ -328,9 +333,7 @@ void d_open(double width, double height) {
   if (fd < 0 || !dev.out.open(fd)) {
     int error = errno;
     if (fd >= 0) output_abandon(output_slot::figure);
-    std::fflush(stdout);
-    std::fprintf(stderr, "PS open file VUX_OUTPUT: %s {%s}\n", std::strerror(error),
-                 output_target(output_slot::figure).c_str());
+    d_report_open_failure(error, output_target(output_slot::figure));
     std::exit(2);
   }
   // A notice on the console, not a message: it carries no line number.

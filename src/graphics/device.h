@@ -67,6 +67,8 @@ std::string d_output_name();
 // The output file this run opened; empty when no page was opened.
 const std::string& d_file_name();
 
+// Tells on standard error why the output name could not be opened.
+void d_report_open_failure(int error, const std::string& name);
 // Opens the output (exit status 2 when it cannot), writes header and prolog.
 void d_open(double width, double height);
 // Writes the trailer and closes the file (the core has stroked what was pending).
