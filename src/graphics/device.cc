@@ -253,6 +253,7 @@ void device_reset() {
   dev.cache_size = 0.0;
   dev.fonts.clear();
   dev.psfont_read = false;
+  dev.dash_period = 0;
 }
 
 std::string d_output_name() {
@@ -528,12 +529,17 @@ void d_set_line_style(std::string_view s) {
   if (!in_path()) g_flush();
   if (s.size() == 1 && s[0] >= '0' && s[0] <= '=') s = line_style_table[s[0] - '0'];
   dev.out.put('[');
+  dev.dash_period = 0;
   for (char c : s) {
-    dev.out.put_g((c - '0') * g.dashlen);
+    double dash = (c - '0') * g.dashlen;
+    dev.out.put_g(dash);
     dev.out.put(' ');
+    dev.dash_period += dash;
   }
   dev.out.put("] 0 setdash \n");
 }
+
+double d_dash_period() { return dev.dash_period; }
 
 const ps_font_pair* d_find_ps_font(const std::string& short_name) {
   if (!dev.psfont_read) read_psfont();

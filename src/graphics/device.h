@@ -31,6 +31,7 @@ struct device_state {
   double cache_size = 0.0;
   std::vector<ps_font_pair> fonts;  // empty until the first character
   bool psfont_read = false;
+  double dash_period = 0;  // of the dashes last written; 0 solid
 };
 
 extern device_state dev;
@@ -81,6 +82,9 @@ void d_set_line_cap(int n);
 void d_set_line_join(int n);
 void d_set_line_width(double w);
 void d_set_line_style(std::string_view s);
+// The length, in user units, after which the dashes last written repeat;
+// 0 for a solid line.
+double d_dash_period();
 // One character of a font at the PostScript current point, at the height hei.
 void d_char(int font, int ch);
 void d_source(const std::string& line);

@@ -57,6 +57,8 @@ bool ps_arc_in_range(double r, double cx, double cy) {
   return reach <= ps_max_arc_extent;
 }
 
+bool ps_dashes_ok(double length, double period) { return length <= ps_max_dashes * period; }
+
 void ps_reduce_arc(double& a1, double& a2, bool clockwise) {
   // Clockwise is counter-clockwise with the angles negated.
   double from = clockwise ? -a1 : a1;
@@ -79,6 +81,10 @@ void report_not_drawn(double value) {
 
 void report_arc_too_large() {
   if (number_report_due()) msg_printf("Arc or circle too large for PostScript, not drawn \n");
+}
+
+void report_dashes_too_long() {
+  if (number_report_due()) msg_printf("Dashed line too long for its dash length, not drawn \n");
 }
 
 void report_bad_matrix() {

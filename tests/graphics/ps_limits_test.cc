@@ -82,6 +82,41 @@ TEST_F(NumberLimits, ArcsBeyondTheDeviceRangeAreRefused) {
   close_page();
 }
 
+TEST(PsLimits, AStrokeTakesAtMostAMillionDashes) {
+  EXPECT_TRUE(ps_dashes_ok(1.2e5, 0.12));
+  EXPECT_TRUE(ps_dashes_ok(10, 1e-5));
+  EXPECT_FALSE(ps_dashes_ok(1.21e5, 0.12));
+  EXPECT_FALSE(ps_dashes_ok(1e10, 0.12));
+  EXPECT_FALSE(ps_dashes_ok(10, 1e-6));
+  EXPECT_FALSE(ps_dashes_ok(nan, 0.12));
+  EXPECT_FALSE(ps_dashes_ok(inf, 0.12));
+}
+
+// Only a dashed line is refused: a solid line of any finite length is cheap
+// to stroke.
+TEST_F(NumberLimits, OnlyDashedPrimitivesOfTooManyDashesAreSkipped) {
+  open_page();
+  g_move(1, 1);
+  g_line(1e9, 1);
+  g_flush();
+  EXPECT_NE(since_mark().find("1e+09 1 l \n"), std::string::npos) << since_mark();
+  g_set_line_style("2");
+  g_move(1, 1);
+  mark();
+  std::string out = capture_stdout([] {
+    msg_line(6);
+    g_line(1e9, 1);
+    g_bezier(1, 2, 1e9, 2, 3, 3);
+    g_box_stroke(0, 0, 2, 1e9);
+    g_arcto(5, 1, 5, 1e9, 0.5);
+    g_line(2, 2);
+  });
+  EXPECT_EQ(out, "=== \n6: Dashed line too long for its dash length, not drawn \n");
+  EXPECT_EQ(since_mark().find("e+09"), std::string::npos) << since_mark();
+  EXPECT_NE(since_mark().find("2 2 l \n"), std::string::npos) << since_mark();
+  close_page();
+}
+
 TEST_F(NumberLimits, ALineReportsOnceHoweverOftenItIsRun) {
   open_page();
   mark();
