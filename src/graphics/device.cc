@@ -12,6 +12,7 @@
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/primitives.h"
+#include "graphics/ps_limits.h"
 #include "platform/output_file.h"
 #include "platform/text_file.h"
 
@@ -554,6 +555,11 @@ const ps_font_pair* d_find_ps_font(const std::string& short_name) {
 void d_char(int font, int ch) {
   if (!dev.psfont_read) read_psfont();
   if (ghooks.font_get_encoding(font) > 2) {
+    ghooks.mychar(font, ch);
+    return;
+  }
+  if (!ps_glyphs_in_range(g.image)) {
+    report_glyphs_from_outlines();
     ghooks.mychar(font, ch);
     return;
   }

@@ -19,6 +19,11 @@ constexpr double ps_max_arc_extent = 1e5;
 // some 300,000 dashes a second: a dashed line to a far point could keep it
 // busy for hours. A primitive has at most this many dashes.
 constexpr double ps_max_dashes = 1e6;
+// Ghostscript's font rasterizer fails (unknownerror in .FAPIBuildChar) on
+// glyphs stretched some 20,000 times more one way than the other; characters
+// of PostScript fonts under a matrix stretching more than this are drawn from
+// their outlines instead.
+constexpr double ps_max_glyph_stretch = 1000;
 // Angles beyond this lose their degrees in single precision and make
 // PostScript's arc refuse them; they are reduced to one turn first.
 constexpr double ps_max_angle = 1e6;
@@ -44,6 +49,10 @@ bool ps_matrix_ok(const gmatrix& m);
 // device range of arcs under the current matrix.
 bool ps_arc_in_range(double r, double cx, double cy);
 
+// Whether PostScript fonts can be shown under the matrix m: it stretches no
+// direction more than ps_max_glyph_stretch times another.
+bool ps_glyphs_in_range(const gmatrix& m);
+
 // Whether a line of the given length can be stroked with dashes repeating
 // every period (both in user units): at most ps_max_dashes periods.
 bool ps_dashes_ok(double length, double period);
@@ -64,6 +73,8 @@ void report_not_drawn(double value);
 void report_arc_too_large();
 // Reports, once per line, a dashed line of too many dashes.
 void report_dashes_too_long();
+// Reports, once per line, text drawn from outlines because of its matrix.
+void report_glyphs_from_outlines();
 // Reports, once per line, a transformation that cannot be written.
 void report_bad_matrix();
 

@@ -59,8 +59,9 @@ void PrintTo(const stress_case& c, std::ostream* os) { *os << c.name; }
 class StressFinding : public testing::TestWithParam<stress_case> {};
 
 // Figures Ghostscript could not render: dashed lines to far points kept it
-// busy for hours. The figure is checked before it is rendered, so that a
-// return of the fault fails the test instead of hanging it.
+// busy for hours, and glyphs stretched thousands of times one way made its
+// font rasterizer fail. The figure is checked before it is rendered, so that
+// a return of the fault fails the test instead of hanging it.
 TEST_P(StressFinding, IsReportedAndTheFigureRenders) {
   const stress_case& c = GetParam();
   e2e_result r = run_vux({.args = {"fig.vux"}, .files = {{"fig.vux", c.script}}, .stdin_text = "n\n"});
@@ -87,6 +88,9 @@ const stress_case stress_cases[] = {
     {"dashed_plotter_text_of_a_huge_height",
      PAGE "set font plsr lstyle 2 hei 4294967296\ntext abc\nset hei 0.3\n" THEN_A_LINE,
      "4: Dashed line too long for its dash length, not drawn ", "e+10"},
+    {"text_under_a_stretching_scale",
+     PAGE "set font rm hei 0.3\nbegin scale 32768 0.05\ntext abc\nend scale\n" THEN_A_LINE,
+     "5: Text too stretched for its PostScript font, drawn from outlines ", "(a) s"},
 };
 
 #undef PAGE

@@ -35,6 +35,23 @@ TEST(PsLimits, AMatrixNeedsEverySixEntriesInRange) {
     }
 }
 
+TEST(PsLimits, PostScriptFontsTakeMatricesStretchingAtMostAThousandTimes) {
+  constexpr double turn = 0.6;  // radians: the stretch does not depend on rotation
+  auto scaled = [](double sx, double sy, double angle) {
+    double c = std::cos(angle), s = std::sin(angle);
+    return gmatrix{{{sx * c, -sy * s, 5}, {sx * s, sy * c, 7}, {0, 0, 1}}};
+  };
+  EXPECT_TRUE(ps_glyphs_in_range(scaled(28.35, 28.35, 0)));
+  EXPECT_TRUE(ps_glyphs_in_range(scaled(1e30, 1e30, turn)));
+  EXPECT_TRUE(ps_glyphs_in_range(scaled(1000, 1, turn)));
+  EXPECT_TRUE(ps_glyphs_in_range(scaled(-2, 1999, 0)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(1001, 1, turn)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(928857, 1.41732, 0)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(28, 2.8e-299, turn)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(1, 0, 0)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(nan, 1, 0)));
+}
+
 struct arc_case {
   double a1, a2;
   bool clockwise;
