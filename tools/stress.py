@@ -11,7 +11,8 @@ rendered by Ghostscript at low resolution. A case is a finding when
   timeout    vux did not end within the time limit
   status     the exit status is not 0, 1 or 2, or disagrees with the figure:
              0 without a fresh figure, or an earlier figure changed although
-             the run says nothing was written
+             the run says nothing was written; or an output link was
+             replaced by a file
   render     Ghostscript printed an error or failed on the figure
   stray      the run left a temporary file behind
 
@@ -92,6 +93,8 @@ def write_case(case, folder):
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
+    for name, target in case.links.items():
+        os.symlink(target, os.path.join(folder, name))
     if case.earlier_figure:
         with open(os.path.join(folder, case.figure), "wb") as f:
             f.write(EARLIER)
@@ -185,6 +188,9 @@ def judge(case, folder, before, status, err, timed_out, timeout):
             found["status"] = f"status {status} but the earlier figure was changed"
         elif status in (1, 2) and not case.earlier_figure and exists:
             found["status"] = f"status {status} but a figure was written"
+        replaced = [n for n in case.links if not os.path.islink(os.path.join(folder, n))]
+        if replaced and "status" not in found:
+            found["status"] = "the output link was replaced by a file"
     if fresh and status == 0:
         ok, rendered = render(figure, max(60, timeout))
         if not ok:

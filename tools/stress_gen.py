@@ -119,6 +119,7 @@ class Case:
     theme: str
     script: bytes = b""
     files: dict = field(default_factory=dict)  # name -> bytes, written beside the script
+    links: dict = field(default_factory=dict)  # name -> target: symbolic links that must stay
     args: list = field(default_factory=list)   # arguments before the script name
     script_name: str = "fig.vux"
     stdin: bytes = b"n\n"
@@ -1128,9 +1129,16 @@ def theme_command_line(g):
         c.args = ["/debug"]
         c.stdin = f"{g.pick(['2', '4', '8', '16', '32', '64', '128', '1024', '65535', '99999999999', 'x'])}\n{g.pick(['0', '1'])}\nn\n".encode()
     elif roll < 0.5:
-        out = g.pick(["other.ps", "sub/out.ps", "nodir/x.ps", "OUT.EPS", "x", ".", "", "fig.vux"])
+        out = g.pick(["other.ps", "sub/out.ps", "nodir/x.ps", "OUT.EPS", "x", ".", "", "fig.vux",
+                      "link.ps", "dangling.ps"])
         if out == "sub/out.ps":
             c.files["sub/.keep"] = b""
+        if out == "link.ps":  # a link to a figure in a folder of its own
+            c.files["figs/real.ps"] = b"%!PS\nshowpage\n"
+            c.links["link.ps"] = "figs/real.ps"
+        if out == "dangling.ps":
+            c.links["dangling.ps"] = "figs/none.ps"
+            c.files["figs/.keep"] = b""
         c.args = [f"/out={out}"]
         c.figure = out.lower() if out not in (".", "", "fig.vux") else ""
     elif roll < 0.6:
