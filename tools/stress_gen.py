@@ -1133,9 +1133,10 @@ def theme_command_line(g):
                       "link.ps", "dangling.ps"])
         if out == "sub/out.ps":
             c.files["sub/.keep"] = b""
-        if out == "link.ps":  # a link to a figure in a folder of its own
-            c.files["figs/real.ps"] = b"%!PS\nshowpage\n"
+        if out == "link.ps":  # a link to an earlier figure in a folder of its own
+            c.files["figs/.keep"] = b""
             c.links["link.ps"] = "figs/real.ps"
+            c.earlier_figure = True
         if out == "dangling.ps":
             c.links["dangling.ps"] = "figs/none.ps"
             c.files["figs/.keep"] = b""
@@ -1194,6 +1195,6 @@ def make_case(seed, index):
         case.figure = "fig.eps" if eps else "fig.ps"
     # The earlier figure needs a folder to stand in; nodir/ is missing on purpose.
     folder = os.path.dirname(case.figure)
-    case.earlier_figure = bool(case.figure) and (not folder or folder + "/.keep" in case.files) \
-        and g.chance(0.2)
+    case.earlier_figure = case.earlier_figure or bool(case.figure) and \
+        (not folder or folder + "/.keep" in case.files) and g.chance(0.2)
     return case
