@@ -264,7 +264,7 @@ def keep_finding(result, findings, seed, vux):
     shutil.move(result["folder"], dest)
     write_log(result, os.path.join(dest, "log.txt"), seed)
     args = " ".join(f"'{a}'" for a in case.args)
-    stdin = "printf '%s' " + repr(case.stdin.decode("latin-1"))
+    stdin = "printf '%b' " + repr(case.stdin.decode("latin-1"))
     with open(os.path.join(dest, "repro.sh"), "w") as f:
         f.write("#!/bin/sh\n# Runs this case again with the sanitizer build (the original files\n"
                 "# are made again by: tools/stress.py --seed %d --case %d).\n" % (seed, case.index))
