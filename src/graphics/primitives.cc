@@ -39,11 +39,14 @@ bool arc_drawable(double r, double cx, double cy) {
   return false;
 }
 
-// Whether a primitive of this length can be stroked with the current dashes;
-// reports one of too many.
+// Whether the current line style has dashes: only then does a primitive's
+// length matter (and need computing).
+bool dashed() { return d_dash_period() > 0; }
+
+// Whether a dashed primitive of this length can be stroked; reports one of
+// too many dashes.
 bool dashes_drawable(double length) {
-  double period = d_dash_period();
-  if (period == 0 || ps_dashes_ok(length, period)) return true;
+  if (ps_dashes_ok(length, d_dash_period())) return true;
   report_dashes_too_long();
   return false;
 }
@@ -80,7 +83,7 @@ void g_rmove(double dx, double dy) { g_move(g.curx + dx, g.cury + dy); }
 void g_line(double x, double y) {
   if (!drawable({x, y})) return;
   if (suspended_at(x, y)) return;
-  if (!dashes_drawable(std::hypot(x - g.curx, y - g.cury))) return;
+  if (dashed() && !dashes_drawable(std::hypot(x - g.curx, y - g.cury))) return;
   // The device reads the old current point and xinline to start the line.
   bool started = g.xinline;
   d_line(x, y);
@@ -159,7 +162,7 @@ void g_arcto(double x1, double y1, double x2, double y2, double r) {
     return;
   }
   if (!corner_arc_in_range(x1, y1, x2, y2, r)) return;
-  if (!dashes_drawable(length_from_current_point({x1, y1, x2, y2}))) return;
+  if (dashed() && !dashes_drawable(length_from_current_point({x1, y1, x2, y2}))) return;
   d_arcto(x1, y1, x2, y2, r);
   gcore.has_point = true;
   g.curx = x2;
@@ -201,7 +204,7 @@ void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) 
   if (!drawable({x1, y1, x2, y2, x3, y3})) return;
   if (suspended_at(x3, y3)) return;
   // The control polygon is at least as long as the curve.
-  if (!dashes_drawable(length_from_current_point({x1, y1, x2, y2, x3, y3}))) return;
+  if (dashed() && !dashes_drawable(length_from_current_point({x1, y1, x2, y2, x3, y3}))) return;
   // A curve that starts a path needs a current point to start from.
   if (g.inpath && !gcore.has_point) d_move(g.curx, g.cury);
   d_bezier(x1, y1, x2, y2, x3, y3);
@@ -217,7 +220,7 @@ void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) 
 
 void g_box_stroke(double x1, double y1, double x2, double y2) {
   if (g_drawing_suspended() || !drawable({x1, y1, x2, y2})) return;
-  if (!dashes_drawable(2 * (std::fabs(x2 - x1) + std::fabs(y2 - y1)))) return;
+  if (dashed() && !dashes_drawable(2 * (std::fabs(x2 - x1) + std::fabs(y2 - y1)))) return;
   double x = g.curx, y = g.cury;
   d_box_stroke(x1, y1, x2, y2);
   g_move(x, y);

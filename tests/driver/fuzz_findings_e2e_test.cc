@@ -64,7 +64,8 @@ class StressFinding : public testing::TestWithParam<stress_case> {};
 // a return of the fault fails the test instead of hanging it.
 TEST_P(StressFinding, IsReportedAndTheFigureRenders) {
   const stress_case& c = GetParam();
-  e2e_result r = run_vux({.args = {"fig.vux"}, .files = {{"fig.vux", c.script}}, .stdin_text = "n\n"});
+  e2e_result r =
+      run_vux({.args = {"fig.vux"}, .files = {{"fig.vux", c.script}}, .stdin_text = "n\n"});
   ASSERT_EQ(r.status, 0) << r.out;
   ASSERT_NE(("\n" + r.out).find("\n" + std::string(c.message) + "\n"), std::string::npos) << r.out;
   std::string figure = r.file("fig.ps");
