@@ -356,6 +356,29 @@ TEST_F(Eval, OperandsMissingBelowTheBottomAbandonTheBlock) {
   EXPECT_EQ(value_stack.sp, 0);
 }
 
+// 3+ compiles to 3 and +: the operator must not take position 0, or the
+// block's value would grow with every run (a loop to 59+ never ended), nor
+// an operand an outer evaluation has pushed.
+TEST_F(Eval, AnOperatorLackingAnOperandAbandonsTheBlock) {
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    EXPECT_EQ(evaluate("3+").number, 0);
+    EXPECT_EQ(output(), "0: Stack stuffed up in EVAL -1 \n");
+    EXPECT_EQ(value_stack.sp, 0);
+  }
+}
+
+TEST_F(Eval, ABlockNeverTakesTheOperandsOfTheBlockBelowIt) {
+  value_stack.push_number(42);
+  value_stack.push_number(7);
+  for (const char* text : {"3+", "3*", "3^"}) {
+    EXPECT_EQ(evaluate(text).number, 0) << text;
+    EXPECT_EQ(output(), "0: Stack stuffed up in EVAL -1 \n") << text;
+    EXPECT_EQ(value_stack.sp, 2) << text;
+  }
+  EXPECT_EQ(value_stack.numbers[1], 42);
+  EXPECT_EQ(value_stack.numbers[2], 7);
+}
+
 // ---- Hooks ----
 
 TEST_F(Eval, BuiltinsReadLaterSubsystemsThroughHooks) {
