@@ -938,6 +938,8 @@ def for_loop(g, depth):
         end = "10"
     else:
         end = f"{float(start) + count * sign:g}"
+    if g.chance(0.05):  # an operator lacking its operand must not make the end grow
+        end += g.pick(["+", "*", "-", "/", "^"])
     lines = [f"for {v} = {start} to {end}{step}" if g.chance(0.8) else f"for {v}={start} to {end}{step}"]
     lines += g.filler(g.r.randrange(0, 4), in_body=True)
     if depth < 2 and g.chance(0.4):
