@@ -228,6 +228,12 @@ class Gen:
             return self.pick(FONTS)
         return self.pick(["nosuch", "f$", "cvtfont(f$)", "0", "99"])
 
+    def style(self):
+        """A line style as the graph and key modules read it: one token of any bytes."""
+        if self.chance(0.8):
+            return self.pick(["1", "2", "3", "9", "34", "55", "123", "99", "123456789", "999999999"])
+        return self.pick(["-1", "0", "00", "abc", "1E9", "x-", "~", "1\x9d", "\xc3\xa9", "\xff0"])
+
     def justify(self):
         if self.chance(0.9):
             return self.pick(JUSTIFY)
@@ -490,7 +496,7 @@ class Gen:
             if self.chance(0.3):
                 entry.append(f"fill {self.colour()}")
             if self.chance(0.3):
-                entry.append(self.pick(["line", f"lstyle {self.pick(['1', '2', '34', '999999999'])}"]))
+                entry.append(self.pick(["line", f"lstyle {self.style()}"]))
             if self.chance(0.2):
                 entry.append(f"lwidth {self.expr()}")
             if self.chance(0.05):
@@ -624,7 +630,7 @@ class Gen:
                 elif o == "font":
                     opts.append(f"font {self.font()}")
                 elif o == "lstyle":
-                    opts.append(f"lstyle {self.pick(['1', '2', '123456789', '-1'])}")
+                    opts.append(f"lstyle {self.style()}")
                 elif o == "color":
                     opts.append(f"color {self.colour()}")
                 elif o in ("min", "max") and not self.chance(self.hostility):
@@ -636,7 +642,7 @@ class Gen:
             part = self.pick(["labels", "side", "ticks", "subticks"])
             opts = [self.pick([f"hei {e()}", "off", "on", f"color {self.colour()}",
                                f"font {self.font()}", f"dist {e()}", f"lwidth {e()}",
-                               f"lstyle {self.pick(['1', '2', '99'])}", f"length {e()}", "frob"])
+                               f"lstyle {self.style()}", f"length {e()}", "frob"])
                     for _ in range(self.r.randrange(1, 4))]
             return f"{axis}{part} " + " ".join(opts)
         if k == 5:
@@ -674,7 +680,7 @@ class Gen:
             if o in ("line", "autoscale", "auto", "nomiss", "nomissing", "smooth", "smoothm", "frob"):
                 opts.append(o)
             elif o == "lstyle":
-                opts.append(f"lstyle {self.pick(['1', '2', '3', '123', '999999999'])}")
+                opts.append(f"lstyle {self.style()}")
             elif o == "marker":
                 opts.append(f"marker {self.marker()}")
             elif o == "mdata":
@@ -709,7 +715,7 @@ class Gen:
             elif o in ("notop", "frob"):
                 opts.append(o)
             elif o == "lstyle":
-                opts.append(f"lstyle {self.pick(['1', '2', '55'])}")
+                opts.append(f"lstyle {self.style()}")
             elif o == "from":
                 opts.append("from " + ",".join(f"d{self.dataset_number()}" for _ in range(self.r.randrange(1, 4))))
             else:
