@@ -10,6 +10,7 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/gstate.h"
+#include "graphics/ps_limits.h"
 #include "platform/output_file.h"
 #include "platform/text_file.h"
 
@@ -300,6 +301,7 @@ void device_reset() {
   for (bool& written : dev.plane_encoding_written) written = false;
   dev.plane_fonts.clear();
   dev.in_path = false;
+  dev.dash_period = 0;
 }
 
 std::string d_output_name() {
@@ -568,12 +570,17 @@ void d_set_line_style(std::string_view s, double dashlen) {
   for (char c : s) any_dash = any_dash || ps_written((c - '0') * dashlen) != 0;
   if (!any_dash) s = {};
   dev.out.put('[');
+  dev.dash_period = 0;
   for (char c : s) {
-    dev.out.put_g((c - '0') * dashlen);
+    double dash = (c - '0') * dashlen;
+    dev.out.put_g(dash);
     dev.out.put(' ');
+    dev.dash_period += dash;
   }
   dev.out.put("] 0 setdash \n");
 }
+
+double d_dash_period() { return dev.dash_period; }
 
 const ps_font_pair* d_find_ps_font(const std::string& short_name) {
   if (!dev.psfont_read) read_psfont();

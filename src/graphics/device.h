@@ -54,6 +54,7 @@ struct device_state {
   bool plane_encoding_written[glyph_plane_count] = {};
   std::vector<std::string> plane_fonts;
   bool in_path = false;  // the core's path mode, as d_set_path gives it
+  double dash_period = 0;  // of the dashes last written; 0 solid
 };
 
 extern device_state dev;
@@ -121,6 +122,9 @@ void d_match_line_ends(int cap, int join);
 void d_set_line_width(double w);
 // A style of at most 8 characters, each a dash length in units of dashlen.
 void d_set_line_style(std::string_view s, double dashlen);
+// The length, in user units, after which the dashes last written repeat;
+// 0 for a solid line.
+double d_dash_period();
 
 // Whether font at height hei, in glyph plane plane, is the PostScript font
 // selected last.

@@ -263,22 +263,22 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         break;
       }
       case op_add:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] += num[sp + 1];
         break;
       case op_sub:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] -= num[sp + 1];
         break;
       case op_mul:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] *= num[sp + 1];
         break;
       case op_div:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         if (num[sp] == 0)
           msg_printf("Divide by zero %g %g \n", num[sp - 1], num[sp]);
         else
@@ -286,58 +286,58 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         --sp;
         break;
       case op_pow:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = std::pow(num[sp], num[sp + 1]);
         break;
       case op_eq:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] == num[sp + 1];
         break;
       case op_lt:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] < num[sp + 1];
         break;
       case op_le:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] <= num[sp + 1];
         break;
       case op_gt:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] > num[sp + 1];
         break;
       case op_ge:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] >= num[sp + 1];
         break;
       case op_ne:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] != num[sp + 1];
         break;
       case op_and:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] != 0 && num[sp + 1] != 0;
         break;
       case op_or:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] != 0 || num[sp + 1] != 0;
         break;
       case op_str_add:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         concatenate(str[sp], str[sp + 1]);
         type = 2;
         break;
       case op_str_eq:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = str[sp] == str[sp + 1];
         type = 1;
@@ -412,7 +412,9 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
   return;
 
 underflow:
-  // An item would read below position 0: the block is abandoned.
+  // An operator would take an operand the block did not push (another
+  // block's, or position 0, which holds whatever was last left there): the
+  // block is abandoned.
   msg_printf("Stack stuffed up in EVAL %d \n", -1);
   st.sp = entry_sp;
   result = 0;
