@@ -5,6 +5,8 @@
 #include "base/memory.h"
 #include "base/messages.h"
 
+double var_global_numbers[var_max_globals] = {};
+
 namespace {
 
 // One name table (globals, or the local name list of the subroutine being
@@ -28,7 +30,6 @@ struct frame {
 struct var_state {
   name_table globals;
   name_table locals;
-  double numbers[var_max_globals] = {};
   char* strings[var_max_globals] = {};  // nullptr until first set
   frame current;
   frame saved[var_max_frames + 1];  // saved[1..depth]
@@ -175,19 +176,19 @@ void var_define(std::string_view name, double value) {
   if (v.index >= 0) var_set(v.index, value);
 }
 
-void var_set(int index, double value) {
+void var_set_checked(int index, double value) {
   index = checked_index(index);
   if (is_local(index)) {
     touch(index - var_local_base);
     vars.current.numbers[index - var_local_base] = value;
   } else if (is_global(index))
-    vars.numbers[index] = value;
+    var_global_numbers[index] = value;
 }
 
-double var_get(int index) {
+double var_get_checked(int index) {
   index = checked_index(index);
   if (is_local(index)) return vars.current.numbers[index - var_local_base];
-  if (is_global(index)) return vars.numbers[index];
+  if (is_global(index)) return var_global_numbers[index];
   return 0;
 }
 
@@ -305,7 +306,7 @@ void var_reset() {
       mem_free(s, "UNKNOWN");
       s = nullptr;
     }
-  for (double& d : vars.numbers) d = 0;
+  for (double& d : var_global_numbers) d = 0;
   vars.refused_pushes = 0;
   vars.defining_locals = false;
   vars.refused.clear();
