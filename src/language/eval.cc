@@ -29,6 +29,7 @@ void eval_reset() {
   value_stack.sp = 0;
   for (double& d : value_stack.numbers) d = 0;
   for (std::string& s : value_stack.strings) s.clear();
+  value_stack.scratch_text.clear();
   rare_functions_reset();
 }
 
@@ -109,6 +110,15 @@ void concatenate(std::string& text, const std::string& tail) {
   if (text.size() < eval_max_string) text.append(tail, 0, eval_max_string - text.size());
 }
 
+// The double stored in the two words at w, low 32 bits first.
+double number_at(const int32_t* w) {
+  uint64_t bits =
+      static_cast<uint32_t>(w[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(w[1])) << 32);
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
 void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) {
   msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item,
              static_cast<int>(at - words));
@@ -123,9 +133,10 @@ void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) 
 }
 
 // The whole evaluation, compiled twice so that the loop without debug output
-// carries no test for it.
+// carries no test for it. Kept out of eval, whose lone-number path then needs
+// no stack frame.
 template <bool debug>
-void eval_operand(const int32_t* words, int& position, double& result, std::string& text,
+[[gnu::noinline]] void eval_operand(const int32_t* words, int& position, double& result, std::string& text,
                   int& type) {
   eval_stack& st = value_stack;
   if (st.numbers.empty()) st.reserve(eval_initial_stack);
@@ -212,11 +223,8 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
           cut_off(item);
           break;
         }
-        uint64_t bits = static_cast<uint32_t>(pc[0]) |
-                        (static_cast<uint64_t>(static_cast<uint32_t>(pc[1])) << 32);
-        pc += 2;
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
+        double v = number_at(pc);
+        pc += expr_number_words;
         push(v);
         if constexpr (debug) msg_printf("Got float %f %d %f \n", v, sp, num[sp]);
         type = 1;
@@ -415,6 +423,17 @@ underflow:
 }  // namespace
 
 void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
+  // A block of one number, the commonest operand, is read without the loop
+  // (unless debug bit 2 asks for the listing of every block).
+  const int32_t* w = words + position;
+  if (w[0] == expr_block && w[1] == expr_number_words + 1 && w[2] == expr_number &&
+      !(settings.debug_flags & debug_eval)) {
+    result = number_at(w + 3);
+    text.clear();
+    type = 1;
+    position += 2 + 1 + expr_number_words;
+    return;
+  }
   if (settings.debug_flags & debug_eval)
     eval_operand<true>(words, position, result, text, type);
   else

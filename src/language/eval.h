@@ -18,6 +18,10 @@ struct eval_stack {
   std::vector<double> numbers;
   std::vector<std::string> strings;
   int sp = 0;
+  // A text result its reader uses at once (a number operand's, an assigned
+  // value's), kept so that its room serves every line. eval writes its
+  // result text last, after any nested evaluation, so all levels share it.
+  std::string scratch_text;
 
   // Room for positions up to at least position.
   void reserve(int position);

@@ -81,6 +81,9 @@ constexpr int32_t listing_number_op_last = 28;
 constexpr int32_t listing_string_op_last = 48;
 constexpr int32_t listing_function_last = sub_base - 1;
 
+// Words of a number constant (after the item word): its 64 bits.
+constexpr int expr_number_words = 2;
+
 // Words of a string constant of len bytes (after the item word).
 constexpr int expr_string_words(size_t len) { return static_cast<int>((len + 4) / 4); }
 
