@@ -136,8 +136,8 @@ void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) 
 // carries no test for it. Kept out of eval, whose lone-number path then needs
 // no stack frame.
 template <bool debug>
-[[gnu::noinline]] void eval_operand(const int32_t* words, int& position, double& result, std::string& text,
-                  int& type) {
+[[gnu::noinline]] void eval_operand(const int32_t* words, int& position, double& result,
+                                    std::string& text, int& type) {
   eval_stack& st = value_stack;
   if (st.numbers.empty()) st.reserve(eval_initial_stack);
   const int32_t first = words[position];
