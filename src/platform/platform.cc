@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -203,6 +204,15 @@ long long platform_free_memory() {
   while (meminfo >> name >> kib >> unit)
     if (name == "MemAvailable:") return kib * 1024;
   return -1;
+}
+
+void* platform_pages_take(size_t bytes) {
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return pages == MAP_FAILED ? nullptr : pages;
+}
+
+void platform_pages_give_back(void* pages, size_t bytes) {
+  if (pages) munmap(pages, bytes);
 }
 
 void platform_sleep_ms(int milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }

@@ -110,7 +110,7 @@ TEST(GraphBlockRun, AMillionPointsAreRead) {
   e2e_result r = run_with("begin graph\n  data big.dat\n  d1 line\nend graph\namove 3 9\n",
                           {{"big.dat", data.str()}});
   EXPECT_EQ(r.status, 0);
-  // Only the allocator's notes of large requests: the storage and the three arrays.
+  // Only the allocator's notes of large requests: the dataset's three arrays.
   std::string out = messages(r);
   EXPECT_EQ(out.find("Inconsistent"), std::string::npos) << out;
   EXPECT_EQ(out.find("Warning"), std::string::npos) << out;
