@@ -68,7 +68,7 @@ void install_hooks() {
   eval_hooks.graph_x = graph_xg;
   eval_hooks.graph_y = graph_yg;
 
-  ghooks.font_load = font_load;
+  ghooks.font_load = font_select;
   ghooks.font_free_memory = font_free_memory;
   ghooks.font_get_encoding = font_get_encoding;
   ghooks.font_get_name = font_get_name;

@@ -284,15 +284,29 @@ void font_init() {
   while (in.read_piece(line, font_dat_line_max)) read_font_line(line);
 }
 
-void font_load(int n) {
+namespace {
+
+// False, reported, for 0 and for a number the table cannot hold.
+bool font_number_ok(int n) {
   if (n == 0) {
     msg_printf("There is no zero font, errorloading font \n");
-    return;
+    return false;
   }
   if (!valid_number(n)) {
     msg_printf("Invalid font number %d \n", n);
-    return;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void font_select(int n) {
+  if (font_number_ok(n)) ensure_table();
+}
+
+void font_load(int n) {
+  if (!font_number_ok(n)) return;
   if (font_table.fonts[n].loaded()) return;
   ensure_table();
   // Without "font.dat" (already reported) the run goes on without fonts:
