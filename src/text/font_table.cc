@@ -46,8 +46,6 @@ constexpr int plotter_first_own = 82, plotter_last_own = 85;
 // Names per line of the list of fonts printed for an unknown name.
 constexpr int cvtfont_names_per_line = 4;
 
-constexpr const char* font_separators = " \t,";
-
 bool valid_number(int n) { return n > 0 && n < font_table_size; }
 
 bool debugging() { return (settings.debug_flags & debug_fonts) != 0; }
@@ -63,15 +61,19 @@ std::string upper(std::string text) {
 
 long long free_bytes() { return font_hook.free_memory(); }
 
+// What separates the fields of a "font.dat" line.
+bool is_font_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
 // Next field of line from pos, skipping separators first; empty at the end.
 std::string next_field(const std::string& line, size_t& pos) {
-  size_t start = line.find_first_not_of(font_separators, pos);
-  if (start == std::string::npos) {
+  size_t start = pos;
+  while (start < line.size() && is_font_separator(line[start])) ++start;
+  if (start >= line.size()) {
     pos = line.size();
     return {};
   }
-  size_t end = line.find_first_of(font_separators, start);
-  if (end == std::string::npos) end = line.size();
+  size_t end = start;
+  while (end < line.size() && !is_font_separator(line[end])) ++end;
   pos = end < line.size() ? end + 1 : end;
   return line.substr(start, end - start);
 }
