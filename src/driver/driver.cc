@@ -364,6 +364,15 @@ int driver_plen(int slot) {
   const kept_line* k = kept_slot(slot);
   return k ? k->plen : 0;
 }
+const int32_t* driver_line(int slot, int& plen) {
+  if (slot >= 1 && slot <= drv.ncompiled) {
+    plen = drv.gplen[slot];
+    return drv.gpcode[slot];
+  }
+  const kept_line* k = kept_slot(slot);
+  plen = k ? k->plen : 0;
+  return k ? k->words.data() : nullptr;
+}
 
 std::string driver_slot_text(int slot) {
   if (slot >= 1 && slot < static_cast<int>(drv.slot_source.size()))

@@ -47,10 +47,7 @@ text_box text_measure_of(std::string_view text) {
   return box;
 }
 
-const int32_t* line_pcode_of(int line, int& plen) {
-  plen = driver_plen(line);
-  return driver_pcode(line);
-}
+const int32_t* line_pcode_of(int line, int& plen) { return driver_line(line, plen); }
 
 }  // namespace
 
