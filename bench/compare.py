@@ -8,8 +8,11 @@ the median wall time of each command, the peak memory of one more run, and
 each ratio as the median of the ratios of the runs made side by side.
 
     compare.py --vux build-bench/vux --floor build-bench/vux_floor
-               --hello build-bench/vux_hello [--reps 5]
+               --hello build-bench/vux_hello [--reps 5] [--cpu N]
                [--keep DIR] [--only NAME,NAME]
+
+Every run is pinned to one processor (the last this script may use, or
+--cpu N), so that no run moves between processors halfway.
 
 --keep copies the outputs of every vux case into DIR, to compare outputs
 before and after a change byte for byte.
@@ -374,6 +377,7 @@ def main():
     ap.add_argument("--floor", required=True)
     ap.add_argument("--hello", required=True)
     ap.add_argument("--reps", type=int, default=5)
+    ap.add_argument("--cpu", type=int)
     ap.add_argument("--keep")
     ap.add_argument("--only")
     args = ap.parse_args()
@@ -381,8 +385,12 @@ def main():
     args.floor = os.path.abspath(args.floor)
     args.hello = os.path.abspath(args.hello)
     only = set(args.only.split(",")) if args.only else None
+    # The runs inherit the script's processor.
+    cpu = args.cpu if args.cpu is not None else max(os.sched_getaffinity(0))
+    os.sched_setaffinity(0, {cpu})
 
-    print(f"Machine: {machine()}; load average {os.getloadavg()[0]:.1f} at the start")
+    print(f"Machine: {machine()}; load average {os.getloadavg()[0]:.1f} at the start; "
+          f"every run on processor {cpu}")
     print(f"Peers: {version(['gnuplot', '--version'])}; {version(['lua5.4', '-v'])}")
     print(f"Each time is the median of {args.reps} runs ({args.reps * STARTUP_REPS} for start-up), "
           "each ratio the median of the runs side by side; peak memory from one more run.")
