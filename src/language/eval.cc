@@ -110,15 +110,6 @@ void concatenate(std::string& text, const std::string& tail) {
   if (text.size() < eval_max_string) text.append(tail, 0, eval_max_string - text.size());
 }
 
-// The double stored in the two words at w, low 32 bits first.
-double number_at(const int32_t* w) {
-  uint64_t bits =
-      static_cast<uint32_t>(w[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(w[1])) << 32);
-  double v;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
-
 void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) {
   msg_printf("Unrecognised pcode exp prim %d at position=%d \n", item,
              static_cast<int>(at - words));
@@ -223,7 +214,7 @@ template <bool debug>
           cut_off(item);
           break;
         }
-        double v = number_at(pc);
+        double v = expr_number_value(pc);
         pc += expr_number_words;
         push(v);
         if constexpr (debug) msg_printf("Got float %f %d %f \n", v, sp, num[sp]);
@@ -423,15 +414,10 @@ underflow:
 }  // namespace
 
 void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
-  // A block of one number, the commonest operand, is read without the loop
-  // (unless debug bit 2 asks for the listing of every block).
-  const int32_t* w = words + position;
-  if (w[0] == expr_block && w[1] == expr_number_words + 1 && w[2] == expr_number &&
-      !(settings.debug_flags & debug_eval)) {
-    result = number_at(w + 3);
+  if (eval_lone_number(words + position, result)) {
     text.clear();
     type = 1;
-    position += 2 + 1 + expr_number_words;
+    position += eval_lone_number_words;
     return;
   }
   if (settings.debug_flags & debug_eval)
