@@ -177,7 +177,9 @@ void run_slots(int first, int last) {
     msg_line(i);
     if (settings.trace_on) msg_printf("Trace |%s\n", driver_slot_text(i).c_str());
     if (settings.debug_flags > 0) msg_printf("Call do_pcode[%d] \n", i);
+    int at = i;
     do_pcode(i, driver_pcode(i), driver_plen(i), end);
+    run_loop_head_now(i, at);
   }
 }
 

@@ -246,31 +246,6 @@ void do_assignment(const int32_t* p, int& cp) {
     var_set(index, result);
 }
 
-// Nothing counts or shows the lines one by one: no trace, no debug output,
-// no line budget.
-bool lines_run_unobserved() {
-  return !settings.trace_on && settings.debug_flags == 0 && run.lines_left < 0;
-}
-
-// NEXT has sent the run back to its loop head (line + 1): the head's
-// repetition is run here at once, as its own line would run it, and the
-// caller goes on after the head, with the body or (the loop ended) passing
-// over it. One line less to go round for every pass of a loop.
-void repeat_loop_head(int& line) {
-  int head = line + 1;
-  int plen = 0;
-  const int32_t* p = program_line(head, plen);
-  int code = p && plen > 0 ? static_cast<int16_t>(p[0] & 0xffff) : 0;
-  if (code != cmd_for && code != cmd_until) return;
-  msg_line(head);
-  int cp = 1;
-  if (code == cmd_for)
-    do_for(head, p, cp);
-  else
-    do_until(head, p, cp);
-  line = head;
-}
-
 // The current point (cx, cy) is taken before a command's operands are
 // evaluated: a subroutine they call may move it. Inlined into do_pcode, its
 // only caller: a line then costs one call less.
@@ -377,10 +352,7 @@ void repeat_loop_head(int& line) {
     case cmd_else: do_else(); break;
     case cmd_for: do_for(line, p, cp); break;
     case cmd_until: do_until(line, p, cp); break;
-    case cmd_next:
-      do_next(line);
-      if (flow.loop_reentry && lines_run_unobserved()) repeat_loop_head(line);
-      break;
+    case cmd_next: do_next(line); break;
     case cmd_sub: do_sub(line, p, cp); break;
     case cmd_return: do_return(p, cp); break;
     case cmd_call: {
@@ -470,6 +442,27 @@ namespace {
 }
 
 }  // namespace
+
+void run_loop_head(int& line, int next_line) {
+  int head = line + 1;
+  // Only when nothing counts or shows the lines one by one (trace, debug
+  // output, line budget), and for a head before the NEXT, which the caller
+  // reaches again.
+  if (!flow.loop_reentry || head >= next_line || settings.trace_on || settings.debug_flags != 0 ||
+      run.lines_left >= 0)
+    return;
+  int plen = 0;
+  const int32_t* p = program_line(head, plen);
+  int code = p && plen > 0 ? static_cast<int16_t>(p[0] & 0xffff) : 0;
+  if (code != cmd_for && code != cmd_until) return;
+  msg_line(head);
+  int cp = 1;
+  if (code == cmd_for)
+    do_for(head, p, cp);
+  else
+    do_until(head, p, cp);
+  line = head;
+}
 
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   start_once();
