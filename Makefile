@@ -77,10 +77,11 @@ build-bench: bench-deps
 	cmake --build build-bench -j $(JOBS)
 
 # The in-process kernels (Google Benchmark), then whole runs side by side
-# with gnuplot, Lua 5.4 and the floor program.
+# with gnuplot, Lua 5.4 and the floor programs.
 bench: build-bench
 	build-bench/vux_bench --benchmark_min_time=0.2
-	python3 bench/compare.py --vux build-bench/vux --floor build-bench/vux_floor --reps $(BENCH_REPS)
+	python3 bench/compare.py --vux build-bench/vux --floor build-bench/vux_floor \
+	  --hello build-bench/vux_hello --reps $(BENCH_REPS)
 
 # The fuzz targets of fuzz/, built with clang and libFuzzer, each run for
 # FUZZ_SECONDS with FUZZ_JOBS workers; not part of `make test`.

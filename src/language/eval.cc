@@ -37,6 +37,7 @@ void eval_reset() {
   value_stack.sp = 0;
   for (double& d : value_stack.numbers) d = 0;
   for (std::string& s : value_stack.strings) s.clear();
+  value_stack.scratch_text.clear();
   rare_functions_reset();
 }
 
@@ -131,10 +132,11 @@ void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) 
 }
 
 // The whole evaluation, compiled twice so that the loop without debug output
-// carries no test for it.
+// carries no test for it. Kept out of eval, whose lone-number path then needs
+// no stack frame.
 template <bool debug>
-void eval_operand(const int32_t* words, int& position, double& result, std::string& text,
-                  int& type) {
+[[gnu::noinline]] void eval_operand(const int32_t* words, int& position, double& result,
+                                    std::string& text, int& type) {
   eval_stack& st = value_stack;
   if (st.numbers.empty()) st.reserve(eval_initial_stack);
   const int32_t first = words[position];
@@ -220,11 +222,8 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
           cut_off(item);
           break;
         }
-        uint64_t bits = static_cast<uint32_t>(pc[0]) |
-                        (static_cast<uint64_t>(static_cast<uint32_t>(pc[1])) << 32);
-        pc += 2;
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
+        double v = expr_number_value(pc);
+        pc += expr_number_words;
         push(v);
         if constexpr (debug) msg_printf("Got float %f %d %f \n", v, sp, num[sp]);
         type = 1;
@@ -425,6 +424,12 @@ underflow:
 }  // namespace
 
 void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
+  if (eval_lone_number(words + position, result)) {
+    text.clear();
+    type = 1;
+    position += eval_lone_number_words;
+    return;
+  }
   if (settings.debug_flags & debug_eval)
     eval_operand<true>(words, position, result, text, type);
   else
