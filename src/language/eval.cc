@@ -368,13 +368,11 @@ template <bool debug>
       case fn_word(fn_sqr): num[sp] = num[sp] * num[sp]; break;
       case fn_word(fn_fix): num[sp] = std::floor(num[sp]); break;
       case fn_word(fn_sgn): num[sp] = num[sp] < 0 ? -1 : 1; break;
+      case fn_word(fn_int): num[sp] = std::trunc(num[sp]); break;
+      case fn_word(fn_not): num[sp] = num[sp] == 0 ? 1 : 0; break;
       case fn_word(fn_height):
-      case fn_word(fn_int):
-      case fn_word(fn_not):
       case fn_word(fn_pageheight):
       case fn_word(fn_pagewidth):
-      case fn_word(fn_rnd):
-      case fn_word(fn_val):
       case fn_word(fn_width):
       case fn_word(fn_xmax):
       case fn_word(fn_xmin):
