@@ -1,13 +1,14 @@
 #!/bin/sh
 # Runs every fuzz target for SECONDS with JOBS worker processes on its
 # corpus in BUILD/corpus/<target>/; each run's log is BUILD/fuzz-<target>.log
-# and its last status line is printed. Usage: fuzz/run.sh BUILD SECONDS JOBS
+# and its last status line is printed. FUZZ_TARGETS names a part of them
+# (to run several at once). Usage: fuzz/run.sh BUILD SECONDS JOBS
 set -eu
 build=$(cd "$1" && pwd) seconds=$2 jobs=$3
 export ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 status=0
-for target in script data eps markup fonts; do
+for target in ${FUZZ_TARGETS:-script data eps markup fonts}; do
   log=$build/fuzz-$target.log
   echo "fuzz_$target: $seconds s, $jobs workers"
   if ! (cd "$build" && ./fuzz_$target -fork="$jobs" -max_total_time="$seconds" -timeout=20 \
