@@ -173,6 +173,7 @@ bool ps_writer::start(std::FILE* file) {
   if (!file_) return false;
   if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
   used_ = 0;
+  flushed_ = 0;
   return true;
 }
 
@@ -199,6 +200,7 @@ bool ps_writer::flush() {
     errno = 0;
     ok = std::fwrite(buffer_.get(), 1, used_, file_) == used_;
     if (ok) ok = std::fflush(file_) == 0;
+    flushed_ += used_;
     used_ = 0;
   }
   if (!ok) {
