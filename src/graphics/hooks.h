@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct glyph_shape;
+
 struct graphics_hook_table {
   // Makes the metrics of font n available (g_set_font). Default: nothing.
   void (*font_load)(int n);
@@ -21,6 +23,9 @@ struct graphics_hook_table {
   // Draws character ch of font n from its vector file at the current point.
   // Default: draws nothing.
   int (*mychar)(int n, int ch);
+  // The shape of character ch of font n as its vector file draws it, or
+  // null when it has none to give. Default: null.
+  glyph_shape* (*vector_shape)(int n, int ch);
 };
 
 extern graphics_hook_table graphics_hooks;
