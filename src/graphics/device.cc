@@ -1,5 +1,6 @@
 #include "graphics/device.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -305,6 +306,7 @@ void device_reset() {
   dev.page = 0;
   dev.procedures = 0;
   dev.marker_procs.clear();
+  dev.last_call = procedure_call{};
   dev.moved_at = SIZE_MAX;
   dev.moved_x = dev.moved_y = 0;
   dev.moved_in_path = false;
@@ -734,10 +736,20 @@ bool call_at_move() { return d_at_moved_point(dev.moved_x, dev.moved_y); }
 // A call that leaves PostScript's current point and path as it found them:
 // made at the point of the last move, a call after it may draw from there.
 void put_call(double size, char prefix, int number, bool at_move) {
-  dev.out.put_g(size);
-  dev.out.put(' ');
-  put_procedure_name(prefix, number);
-  dev.out.put(" \n");
+  procedure_call& call = dev.last_call;
+  if (call.prefix != prefix || call.number != number ||
+      std::bit_cast<uint64_t>(call.size) != std::bit_cast<uint64_t>(size)) {
+    call.size = size;
+    call.prefix = prefix;
+    call.number = number;
+    char text[ps_number_room];
+    call.text.assign(text, ps_format_g(text, ps_written(size)));
+    call.text += ' ';
+    call.text += prefix;
+    call.text += std::to_string(number);
+    call.text += " \n";
+  }
+  dev.out.put(call.text);
   if (at_move) dev.moved_at = dev.out.position();
 }
 

@@ -55,6 +55,15 @@ struct marker_proc {
   const ps_font_pair* font_pair = nullptr;
 };
 
+// The text of the last call of a procedure, written again as it is while
+// the size and the procedure stay the same.
+struct procedure_call {
+  double size = 0;
+  char prefix = 0;  // 0 for no call yet
+  int number = 0;
+  std::string text;
+};
+
 struct device_state {
   ps_writer out;
   std::string file_name;
@@ -78,6 +87,7 @@ struct device_state {
   uint64_t page = 0;
   int procedures = 0;                     // procedures defined on the page, which number them
   std::vector<marker_proc> marker_procs;  // by marker number
+  procedure_call last_call;
   // Where the last move was written: at that position of the output, to
   // (moved_x, moved_y), inside a path or not.
   size_t moved_at = SIZE_MAX;
