@@ -1,7 +1,8 @@
 # Entry points: `make demo` renders the demo figure, `make test` runs every test,
 # `make install PREFIX=/usr/local` installs vux, its data, the man page and the
-# examples; `make bench` times vux beside gnuplot and Lua (never part of
-# `make test`). Each installs the Debian packages it needs when they are missing.
+# examples; `make bench` times vux beside gnuplot and Lua, `make stress` runs
+# the hostile-script campaign (neither is part of `make test`). Each installs
+# the Debian packages it needs when they are missing.
 
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -18,7 +19,7 @@ BENCH_PACKAGES := libbenchmark-dev python3 time lua5.4
 BENCH_REPS ?= 5
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: demo test bench deps test-deps bench-deps build build-asan build-bench install fuzz clean
+.PHONY: demo test bench deps test-deps bench-deps build build-asan build-bench install fuzz stress clean
 
 # Installs those of the packages in the shell variable want that are missing.
 install_missing = missing=""; for p in $$want; do \
@@ -76,10 +77,11 @@ build-bench: bench-deps
 	cmake --build build-bench -j $(JOBS)
 
 # The in-process kernels (Google Benchmark), then whole runs side by side
-# with gnuplot, Lua 5.4 and the floor program.
+# with gnuplot, Lua 5.4 and the floor programs.
 bench: build-bench
 	build-bench/vux_bench --benchmark_min_time=0.2
-	python3 bench/compare.py --vux build-bench/vux --floor build-bench/vux_floor --reps $(BENCH_REPS)
+	python3 bench/compare.py --vux build-bench/vux --floor build-bench/vux_floor \
+	  --hello build-bench/vux_hello --reps $(BENCH_REPS)
 
 # The fuzz targets of fuzz/, built with clang and libFuzzer, each run for
 # FUZZ_SECONDS with FUZZ_JOBS workers; not part of `make test`.
@@ -95,8 +97,21 @@ fuzz: deps
 	sh fuzz/make_seeds.sh build-fuzz
 	sh fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+# The stress campaign of tools/stress.py: STRESS_CASES hostile scripts (made
+# from STRESS_SEED) through the sanitizer build with STRESS_JOBS workers, every
+# figure rendered by Ghostscript; findings and the summary in build-stress/.
+# Not part of `make test`.
+STRESS_SEED ?= 1
+STRESS_CASES ?= 6000
+STRESS_JOBS ?= 8
+stress: build-asan
+	@command -v python3 >/dev/null 2>&1 || { echo "Installing: python3"; $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq python3; }
+	python3 tools/stress.py --vux build-asan/vux --seed $(STRESS_SEED) --cases $(STRESS_CASES) \
+	  --jobs $(STRESS_JOBS) --out build-stress
+
 clean:
-	rm -rf build build-asan build-release build-bench build-fuzz
+	rm -rf build build-asan build-release build-bench build-fuzz build-stress
 
 # The gallery: every example rendered to docs/gallery/*.png, and docs/gallery.md.
 .PHONY: gallery

@@ -2,9 +2,11 @@
 // data file into one "x y l" PostScript line per point. It reads the whole
 // file at once, parses with std::from_chars, maps each point into page
 // coordinates, prints with std::to_chars (the six digits of "%g") and hands
-// the output to the system in big pieces.
+// the output to the system in big pieces. Given no output, it only reads:
+// the points go into two arrays of doubles, the floor of reading DATA.
 //
 //     vux_floor data.dat out.ps
+//     vux_floor data.dat
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -39,15 +41,34 @@ char* put_g(char* out, double v) {
   return std::to_chars(out, out + 32, v, std::chars_format::general, 6).ptr;
 }
 
+// Every point of the file into two arrays; prints their count and the last y.
+int read_points(const std::string& text) {
+  std::vector<double> xs, ys;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    double x, y;
+    if (next_number(p, end, x) && next_number(p, end, y)) {
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+    while (p < end && *p != '\n') ++p;
+    if (p < end) ++p;
+  }
+  std::printf("%zu points, the last y %g\n", xs.size(), ys.empty() ? 0.0 : ys.back());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vux_floor data.dat out.ps\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: vux_floor data.dat [out.ps]\n");
     return 2;
   }
   std::string text;
   if (!read_all(argv[1], text)) return 1;
+  if (argc == 2) return read_points(text);
   std::FILE* out = std::fopen(argv[2], "wb");
   if (!out) return 1;
   constexpr size_t piece = 1 << 16;

@@ -47,6 +47,7 @@ void* finish_block(void* raw, size_t size) {
   header->size = static_cast<int32_t>(size + mem_header_size);
   mem.in_use += header->size;
   if (mem.in_use > mem.peak) mem.peak = mem.in_use;
+  ++mem.blocks;
   return static_cast<char*>(raw) + mem_header_size;
 }
 
@@ -138,6 +139,7 @@ void mem_free_any(void* block) { mem_free(block, "UNKNOWN"); }
 
 long long mem_in_use() { return mem.in_use; }
 long long mem_peak() { return mem.peak; }
+long long mem_blocks_served() { return mem.blocks; }
 
 void mem_reset_counters() {
   mem.peak = mem.in_use;

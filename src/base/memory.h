@@ -20,6 +20,7 @@ struct memory_state {
   void* reserve = nullptr;
   long long in_use = 0;  // block sizes (request + 8) of all live blocks
   long long peak = 0;
+  long long blocks = 0;  // blocks served since the program started
   bool new_retried = false;           // the standard allocator's one retry was used
 };
 
@@ -47,6 +48,8 @@ void mem_free_any(void* block);
 
 long long mem_in_use();
 long long mem_peak();
+// How many blocks were ever served: what a run allocates, counted.
+long long mem_blocks_served();
 
 // A new program: the peak starts again from what is in use, and the standard
 // allocator's one retry is there again. The reserve stays taken.

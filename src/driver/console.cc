@@ -100,8 +100,6 @@ namespace {
 
 // True when the terminal is due to be polled again.
 bool escape_poll_due() {
-  if (--console.calls_to_clock > 0) return false;
-  console.calls_to_clock = escape_clock_stride;
   auto now = std::chrono::steady_clock::now();
   if (now - console.last_poll < escape_poll_interval) return false;
   console.last_poll = now;
@@ -110,8 +108,8 @@ bool escape_poll_due() {
 
 }  // namespace
 
-int check_abort() {
-  if (console.abort_flag) return 1;
+int check_abort_poll() {
+  console.calls_to_clock = escape_clock_stride;
   if (!platform_stdin_is_terminal() || !escape_poll_due()) return 0;
   if (!platform_escape_waiting()) return 0;
   console.abort_flag = 1;

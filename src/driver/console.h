@@ -40,10 +40,19 @@ constexpr int key_escape = 208;
 // Waits for one key and maps it through the key tables; key_none at end of input.
 int read_key();
 
+// The part of check_abort past its count of calls: the terminal test, the
+// clock and the poll.
+int check_abort_poll();
+
 // 1 when the run is to stop (Escape waiting, or abort_flag set), else 0.
 // Without a terminal on standard input it only reads the flag; with one it
 // polls at the first call and then at most every escape_poll_interval.
-int check_abort();
+// Inline: the driver asks before every line.
+inline int check_abort() {
+  if (console.abort_flag) return 1;
+  if (--console.calls_to_clock > 0) return 0;
+  return check_abort_poll();
+}
 
 // Menu mode: the signals below are caught and go to console_signal.
 void install_handlers();

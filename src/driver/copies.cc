@@ -100,6 +100,11 @@ bool run_converter(const char* label, const std::string& path, const std::vector
   return true;
 }
 
+// Why copy could not be written, from errno.
+void report_unwritable(const std::string& copy) {
+  std::printf("Unable to write {%s}: %s \n", copy.c_str(), std::strerror(errno));
+}
+
 // The converter writes through its descriptor 3 into a temporary file that
 // replaces the copy only when it succeeded, so a failed run leaves an earlier
 // copy as it was, and it never opens a name of its own in the folder.
@@ -107,7 +112,7 @@ bool convert_into(const std::string& copy, const char* label, const std::string&
                   const std::vector<std::string>& args) {
   int fd = output_begin(output_slot::copy, copy);
   if (fd < 0) {
-    std::printf("Unable to write {%s}: %s \n", copy.c_str(), std::strerror(errno));
+    report_unwritable(copy);
     return false;
   }
   bool converted = run_converter(label, path, args, fd, copy);
@@ -117,7 +122,7 @@ bool convert_into(const std::string& copy, const char* label, const std::string&
     return false;
   }
   if (!output_commit(output_slot::copy)) {
-    std::printf("Unable to write {%s}: %s \n", copy.c_str(), std::strerror(errno));
+    report_unwritable(copy);
     return false;
   }
   return true;
@@ -147,7 +152,7 @@ copy_outcome write_copy(copy_format format, const std::string& ps_name) {
 bool write_scratch_pdf(const std::string& gs, const std::string& ps_name, const std::string& svg) {
   int fd = output_begin_scratch(output_slot::scratch, svg);
   if (fd < 0) {
-    std::printf("Unable to write {%s}: %s \n", svg.c_str(), std::strerror(errno));
+    report_unwritable(svg);
     return false;
   }
   bool made =

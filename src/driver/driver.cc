@@ -171,7 +171,9 @@ void run_slots(int first, int last) {
     msg_line(i);
     if (settings.trace_on) msg_printf("Trace |%s\n", driver_slot_text(i).c_str());
     if (settings.debug_flags > 0) msg_printf("Call do_pcode[%d] \n", i);
+    int at = i;
     do_pcode(i, driver_pcode(i), driver_plen(i), end);
+    run_loop_head_now(i, at);
   }
 }
 
@@ -353,6 +355,15 @@ int driver_plen(int slot) {
   if (slot >= 1 && slot <= drv.ncompiled) return drv.gplen[slot];
   const kept_line* k = kept_slot(slot);
   return k ? k->plen : 0;
+}
+const int32_t* driver_line(int slot, int& plen) {
+  if (slot >= 1 && slot <= drv.ncompiled) {
+    plen = drv.gplen[slot];
+    return drv.gpcode[slot];
+  }
+  const kept_line* k = kept_slot(slot);
+  plen = k ? k->plen : 0;
+  return k ? k->words.data() : nullptr;
 }
 
 std::string driver_slot_text(int slot) {

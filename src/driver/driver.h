@@ -27,6 +27,8 @@ void bigfile_run(const std::string& name);
 int driver_ncompiled();
 const int32_t* driver_pcode(int slot);
 int driver_plen(int slot);
+// Both at once: the p-code of slot, its word count in plen.
+const int32_t* driver_line(int slot, int& plen);
 
 // The source text compiled into a slot ("[EOB]" past the last one).
 std::string driver_slot_text(int slot);

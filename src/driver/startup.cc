@@ -345,8 +345,7 @@ int run_menu(argument_outcome& outcome) {
 int claim_stdout_for_figure() {
   if (settings.out_name.empty() || !output_names_stdout(settings.out_name)) return 0;
   if (output_claim_stdout(settings.out_name)) return 0;
-  std::fprintf(stderr, "PS open file VUX_OUTPUT: %s {%s}\n", std::strerror(errno),
-               settings.out_name.c_str());
+  d_report_open_failure(errno, settings.out_name);
   return 2;
 }
 

@@ -25,10 +25,7 @@ text_box text_measure_of(std::string_view text) {
   return box;
 }
 
-const int32_t* line_pcode_of(int line, int& plen) {
-  plen = driver_plen(line);
-  return driver_pcode(line);
-}
+const int32_t* line_pcode_of(int line, int& plen) { return driver_line(line, plen); }
 
 }  // namespace
 
@@ -52,7 +49,7 @@ void install_hooks() {
   language_hooks.cvtfont_compile = cvtfont_compile;
   language_hooks.line_pcode = line_pcode_of;
 
-  graphics_hooks.font_load = font_load;
+  graphics_hooks.font_load = font_select;
   graphics_hooks.font_free_memory = font_free_memory;
   graphics_hooks.text_active_reset = text_active_reset;
   graphics_hooks.font_get_encoding = font_get_encoding;

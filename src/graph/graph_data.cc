@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "base/messages.h"
@@ -14,6 +16,7 @@
 #include "graph/hooks.h"
 #include "language/number_text.h"
 #include "language/variables.h"
+#include "platform/platform.h"
 #include "platform/text_file.h"
 
 namespace {
@@ -38,7 +41,7 @@ struct data_io_state {
 
 data_io_state graph_data_io;
 
-bool data_missing(const std::string& value) { return value == "*" || value == "-" || value == "."; }
+bool data_missing(std::string_view value) { return value == "*" || value == "-" || value == "."; }
 
 // A file without a single value: the axes would be made up, the datasets empty.
 void report_no_data(const std::string& file) {
@@ -148,43 +151,124 @@ bool has_equals(const token_list& t) {
   return false;
 }
 
-// The number of a value; false, reported once per file, when it is not finite.
-bool finite_or_reported(const std::string& value, const std::string& file, double& v) {
-  if (data_finite_value(value, v)) return true;
-  if (graph_data_io.non_finite_file != file)
-    msg_printf("Value {%s} in {%s} is not a finite number, taken as missing \n", value.c_str(),
+// The number of a data value; false when it is or gives no finite number.
+inline bool finite_value(std::string_view text, double& v) {
+  std::string_view word = text;
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  auto starts = [&word](std::string_view upper) {
+    if (word.size() < upper.size()) return false;
+    for (size_t i = 0; i < upper.size(); ++i)
+      if (upper_char(word[i]) != upper[i]) return false;
+    return true;
+  };
+  // The standard conversion reads these as infinity and not-a-number.
+  if (!word.empty() && (word[0] | 0x20) == 'i' && starts("INF")) return false;
+  if (!word.empty() && (word[0] | 0x20) == 'n' && starts("NAN")) return false;
+  v = number_prefix(text);
+  return std::isfinite(v);
+}
+
+// Reported once per file; the value is shown upper-cased, as the data
+// splitter gives it.
+[[gnu::noinline]] void report_not_finite(std::string_view value, const std::string& file) {
+  if (graph_data_io.non_finite_file != file) {
+    std::string shown = upper_case(value);
+    msg_printf("Value {%s} in {%s} is not a finite number, taken as missing \n", shown.c_str(),
                file.c_str());
+  }
   graph_data_io.non_finite_file = file;
+}
+
+// The number of a value; false, reported, when it is not finite.
+inline bool finite_or_reported(std::string_view value, const std::string& file, double& v) {
+  if (finite_value(value, v)) return true;
+  report_not_finite(value, file);
   return false;
 }
 
-// The values of a file in reading order (graph.tmp_*, 1-based).
+// The values of a DATA file in reading order, 1-based; a missing value is
+// kept as a NaN, which no value read is. They lie in pieces taken from the
+// system as the file is read, so growing copies nothing, and the pieces the
+// datasets have taken in go back at once, so that the file's values and its
+// datasets are not held twice.
+class data_store {
+ public:
+  data_store() = default;
+  ~data_store() {
+    for (double* piece : pieces_) platform_pages_give_back(piece, piece_bytes);
+  }
+  data_store(const data_store&) = delete;
+  data_store& operator=(const data_store&) = delete;
+
+  long long size() const { return size_; }
+  // False when the system has no memory for another piece.
+  bool push(double v) {
+    size_t piece = static_cast<size_t>(size_ / piece_values);
+    if (piece == pieces_.size()) {
+      auto* values = static_cast<double*>(platform_pages_take(piece_bytes));
+      if (!values) return false;
+      pieces_.push_back(values);
+    }
+    pieces_[piece][size_ % piece_values] = v;
+    ++size_;
+    return true;
+  }
+  // Value i, 1 to size(), of a piece not given back.
+  double at(long long i) const {
+    return pieces_[static_cast<size_t>((i - 1) / piece_values)][(i - 1) % piece_values];
+  }
+  // Gives back every piece whose values all lie before value i.
+  void release_before(long long i) {
+    for (; released_ < pieces_.size() && static_cast<long long>(released_ + 1) * piece_values < i;
+         ++released_) {
+      platform_pages_give_back(pieces_[released_], piece_bytes);
+      pieces_[released_] = nullptr;
+    }
+  }
+
+ private:
+  static constexpr long long piece_values = 1 << 17;  // a MiB
+  static constexpr size_t piece_bytes = piece_values * sizeof(double);
+  std::vector<double*> pieces_;
+  size_t released_ = 0;  // pieces before this one are given back
+  long long size_ = 0;
+};
+
+constexpr double missing_value = std::numeric_limits<double>::quiet_NaN();
+// Values one DATA file may hold: every count stays an int.
+constexpr long long data_max_values = INT_MAX / 2;
+
+// The values of a file in reading order.
 struct data_read {
   int n = 0;       // values stored
   int d = 0;       // values of the first line that had any
   int last_c = 0;  // values of the last line read
 };
 
-// Reads every line of file into the storage; reports ragged lines.
-void read_values(text_reader& file, const std::string& name, data_mapping& m, data_read& r) {
-  static token_list values(data_values_capacity, " ");
+// Reads every line of file into the store; reports ragged lines.
+void read_values(text_reader& file, const std::string& name, data_mapping& m, data_read& r,
+                 data_store& store) {
   std::string line;
   while (file.read_line(line)) {
     if (!line.empty() && line[0] == '"') continue;
-    token_data_split(line, values);
-    int c = values.count;
-    if (!tmp_grow(r.n, c)) {
+    // A line holds at most one value every two characters.
+    bool room = r.n + static_cast<long long>(line.size() + 1) / 2 <= data_max_values;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::string_view piece;
+    int c = 0;
+    while (room && token_data_next(p, end, piece)) {
+      double v = 0;
+      bool missing = data_missing(piece) || !finite_or_reported(piece, name, v);
+      room = store.push(missing ? missing_value : v);
+      ++c;
+    }
+    if (!room) {
       msg_printf("Too many points in {%s}, reduce points, split file or use VAX KVUX \n",
                  name.c_str());
       return;
     }
-    for (int i = 1; i <= c; ++i) {
-      ++r.n;
-      double v = 0;
-      bool missing = data_missing(values[i]) || !finite_or_reported(values[i], name, v);
-      graph.tmp_values[r.n] = missing ? 0 : v;
-      graph.tmp_missing[r.n] = missing ? 1 : 0;
-    }
+    r.n += c;
     if (r.d == 0) r.d = c;
     if (c >= 1 && c != r.d && !m.all_values)
       msg_printf("MUST FIX *** Inconsistent columns in {%s} %d %d \n", name.c_str(), c, r.d);
@@ -197,39 +281,47 @@ void read_values(text_reader& file, const std::string& name, data_mapping& m, da
   }
 }
 
-// Value i of the storage; a position outside what was read counts as missing.
-void stored_value(const data_read& r, long long i, double& v, bool& missing) {
-  if (i < 1 || i > r.n) {
-    v = 0;
-    missing = true;
-    return;
-  }
-  v = graph.tmp_values[i];
-  missing = graph.tmp_missing[i] != 0;
+// Value i of the store; a missing value, and a position outside what was
+// read, give 0 and missing.
+void stored_value(const data_store& store, long long i, double& v, bool& missing) {
+  v = i >= 1 && i <= store.size() ? store.at(i) : missing_value;
+  missing = std::isnan(v);
+  if (missing) v = 0;
 }
 
-void fill_all_values(int dn, const data_read& r) {
+// Datasets take in a store's values this many at a time before the pieces
+// they are done with go back.
+constexpr int rows_between_releases = 4096;
+
+void fill_all_values(int dn, const data_read& r, data_store& store) {
   dataset_rec& d = *dataset_get(dn);
   dataset_alloc_points(d, r.n);
   for (int i = 1; i <= r.n; ++i) {
+    double y;
+    bool missing;
+    stored_value(store, i, y, missing);
     d.xv[i - 1] = i;
-    d.yv[i - 1] = graph.tmp_values[i];
-    d.miss[i - 1] = graph.tmp_missing[i];
-    graph_range_update(i, d.yv[i - 1], d.miss[i - 1] != 0);
+    d.yv[i - 1] = y;
+    d.miss[i - 1] = missing ? 1 : 0;
+    graph_range_update(i, y, missing);
+    if (i % rows_between_releases == 0) store.release_before(i + 1);
   }
   d.np = r.n;
 }
 
-void fill_slot(const data_slot& slot, const data_read& r, int np) {
+// Fills the slot's dataset from the store; the last slot of the file gives
+// the store's pieces back as it goes (a row reads no value before its own).
+void fill_slot(const data_slot& slot, const data_read& r, int np, data_store& store, bool last) {
   dataset_rec& d = *dataset_get(slot.dn);
   dataset_alloc_points(d, np);
   bool debug = settings.debug_flags & debug_device;
   for (int row = 1; row <= np; ++row) {
     long long base = static_cast<long long>(row - 1) * r.d;
+    if (last && row % rows_between_releases == 0) store.release_before(base + 1);
     double x, y;
     bool xmiss, ymiss;
-    stored_value(r, base + slot.xc, x, xmiss);
-    stored_value(r, base + slot.yc, y, ymiss);
+    stored_value(store, base + slot.xc, x, xmiss);
+    stored_value(store, base + slot.yc, y, ymiss);
     bool missing = xmiss || ymiss;
     d.xv[row - 1] = x;
     d.yv[row - 1] = y;
@@ -325,20 +417,7 @@ std::string dollar_substitution(const std::string& text) {
 
 double data_value(std::string_view text) { return number_prefix(text); }
 
-bool data_finite_value(std::string_view text, double& v) {
-  std::string_view word = text;
-  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
-  auto starts = [&word](std::string_view upper) {
-    if (word.size() < upper.size()) return false;
-    for (size_t i = 0; i < upper.size(); ++i)
-      if (upper_char(word[i]) != upper[i]) return false;
-    return true;
-  };
-  // The standard conversion reads these as infinity and not-a-number.
-  if (starts("INF") || starts("NAN")) return false;
-  v = data_value(text);
-  return std::isfinite(v);
-}
+bool data_finite_value(std::string_view text, double& v) { return finite_value(text, v); }
 
 std::string string_variable_or(const std::string& name) {
   var_ref v = var_find(name);
@@ -368,7 +447,8 @@ void graph_data(const token_list& tokens) {
     return;
   }
   data_read r;
-  read_values(file, name, m, r);
+  data_store store;
+  read_values(file, name, m, r, store);
   file.close();
   if (r.n == 0) report_no_data(name);
   if (m.highest >= 1 && r.d < m.highest)
@@ -376,14 +456,18 @@ void graph_data(const token_list& tokens) {
                name.c_str(), r.last_c);
 
   if (m.all_values) {
-    fill_all_values(m.all_values_dn, r);
+    fill_all_values(m.all_values_dn, r, store);
     return;
   }
   int np = r.d >= 1 ? r.n / r.d : 0;
+  // The last slot that is filled gives the store back as it goes.
+  int last = 0;
+  for (int k = 1; k <= m.count; ++k)
+    if (m.slots[k].dn >= 1 && m.slots[k].dn <= max_datasets) last = k;
   for (int k = 1; k <= m.count; ++k) {
     const data_slot& slot = m.slots[k];
     if (slot.dn == refused_slot || !dataset_number_valid(slot.dn)) continue;
-    fill_slot(slot, r, np);
+    fill_slot(slot, r, np, store, k == last);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "base/messages.h"
 #include "base/settings.h"
 #include "graphics/gstate.h"
+#include "graphics/ps_limits.h"
 #include "platform/output_file.h"
 #include "platform/text_file.h"
 
@@ -310,6 +311,7 @@ void device_reset() {
   dev.moved_at = SIZE_MAX;
   dev.moved_x = dev.moved_y = 0;
   dev.moved_in_path = false;
+  dev.dash_period = 0;
 }
 
 std::string d_output_name() {
@@ -327,6 +329,11 @@ std::string d_output_name() {
 
 const std::string& d_file_name() { return dev.file_name; }
 
+void d_report_open_failure(int error, const std::string& name) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "PS open file VUX_OUTPUT: %s {%s}\n", std::strerror(error), name.c_str());
+}
+
 void d_open(double width, double height) {
   dev.file_name = d_output_name();
   if (is_the_script(dev.file_name)) {
@@ -338,9 +345,7 @@ void d_open(double width, double height) {
   if (fd < 0 || !dev.out.open(fd)) {
     int error = errno;
     if (fd >= 0) output_abandon(output_slot::figure);
-    std::fflush(stdout);
-    std::fprintf(stderr, "PS open file VUX_OUTPUT: %s {%s}\n", std::strerror(error),
-                 output_target(output_slot::figure).c_str());
+    d_report_open_failure(error, output_target(output_slot::figure));
     std::exit(2);
   }
   dev.page = ++pages_opened;
@@ -581,12 +586,17 @@ void d_set_line_style(std::string_view s, double dashlen) {
   for (char c : s) any_dash = any_dash || ps_written((c - '0') * dashlen) != 0;
   if (!any_dash) s = {};
   dev.out.put('[');
+  dev.dash_period = 0;
   for (char c : s) {
-    dev.out.put_g((c - '0') * dashlen);
+    double dash = (c - '0') * dashlen;
+    dev.out.put_g(dash);
     dev.out.put(' ');
+    dev.dash_period += dash;
   }
   dev.out.put("] 0 setdash \n");
 }
+
+double d_dash_period() { return dev.dash_period; }
 
 const ps_font_pair* d_find_ps_font(const std::string& short_name) {
   if (!dev.psfont_read) read_psfont();

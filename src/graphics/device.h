@@ -93,6 +93,7 @@ struct device_state {
   size_t moved_at = SIZE_MAX;
   double moved_x = 0, moved_y = 0;
   bool moved_in_path = false;
+  double dash_period = 0;  // of the dashes last written; 0 solid
 };
 
 extern device_state dev;
@@ -106,6 +107,8 @@ std::string d_output_name();
 // The output file this run opened; empty when no page was opened.
 const std::string& d_file_name();
 
+// Tells on standard error why the output name could not be opened.
+void d_report_open_failure(int error, const std::string& name);
 // Opens the output (exit status 2 when it cannot), writes header and prolog.
 void d_open(double width, double height);
 // Writes the trailer and closes the file (the core has stroked what was pending).
@@ -158,6 +161,9 @@ void d_match_line_ends(int cap, int join);
 void d_set_line_width(double w);
 // A style of at most 8 characters, each a dash length in units of dashlen.
 void d_set_line_style(std::string_view s, double dashlen);
+// The length, in user units, after which the dashes last written repeat;
+// 0 for a solid line.
+double d_dash_period();
 
 // Whether font at height hei, in glyph plane plane, is the PostScript font
 // selected last.

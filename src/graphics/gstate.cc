@@ -1,5 +1,6 @@
 #include "graphics/gstate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -65,14 +66,19 @@ void store_line_style(const std::string& s) {
   g.lstyle[n] = '\0';
 }
 
+// The most dash units a character of a style stands for: the last ASCII
+// character, DEL, lies this far above "0".
+constexpr int max_dash_units = 127 - '0';
+
 // Each character of a style is a dash length in units of dashlen above "0":
-// one below "0" is taken by its absolute value, and a pattern of zeros alone
-// (which PostScript refuses) becomes a solid line.
+// one below "0" (a byte above 127 among them) is taken by its distance from
+// "0", at most max_dash_units, and a pattern of zeros alone (which
+// PostScript refuses) becomes a solid line.
 std::string dashes_in_range(const std::string& s) {
   std::string fixed = s;
   bool any_dash = false;
   for (char& c : fixed) {
-    if (c < '0') c = static_cast<char>('0' + ('0' - c));
+    if (c < '0') c = static_cast<char>('0' + std::min('0' - c, max_dash_units));
     any_dash = any_dash || c != '0';
   }
   if (fixed.size() > 1 && !any_dash) fixed = "0";

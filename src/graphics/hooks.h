@@ -10,7 +10,8 @@
 struct glyph_shape;
 
 struct graphics_hook_table {
-  // Makes the metrics of font n available (g_set_font). Default: nothing.
+  // Makes font n the one text is set in (g_set_font): the font table is read
+  // now, the font's metrics when text first needs them. Default: nothing.
   void (*font_load)(int n);
   // Lets the font tables release memory before a page opens. Default: nothing.
   void (*font_free_memory)();

@@ -41,6 +41,29 @@ bool arc_drawable(double r, double cx, double cy) {
   return false;
 }
 
+// Whether the current line style has dashes: only then does a primitive's
+// length matter (and need computing).
+bool dashed() { return d_dash_period() > 0; }
+
+// Whether a dashed primitive of this length can be stroked; reports one of
+// too many dashes.
+bool dashes_drawable(double length) {
+  if (ps_dashes_ok(length, d_dash_period())) return true;
+  report_dashes_too_long();
+  return false;
+}
+
+// The length of the polyline from the current point through the x, y pairs.
+double length_from_current_point(std::initializer_list<double> xy) {
+  double length = 0, x = g.curx, y = g.cury;
+  for (const double* p = xy.begin(); p + 1 < xy.end(); p += 2) {
+    length += std::hypot(p[0] - x, p[1] - y);
+    x = p[0];
+    y = p[1];
+  }
+  return length;
+}
+
 }  // namespace
 
 void g_move(double x, double y) {
@@ -62,6 +85,7 @@ void g_rmove(double dx, double dy) { g_move(g.curx + dx, g.cury + dy); }
 void g_line(double x, double y) {
   if (!drawable({x, y})) return;
   if (suspended_at(x, y)) return;
+  if (dashed() && !dashes_drawable(std::hypot(x - g.curx, y - g.cury))) return;
   // The device starts a line that is not pending at the old current point.
   bool started = g.xinline;
   d_line(g.curx, g.cury, started, x, y);
@@ -143,6 +167,7 @@ void g_arcto(double x1, double y1, double x2, double y2, double r) {
     return;
   }
   if (!corner_arc_in_range(x1, y1, x2, y2, r)) return;
+  if (dashed() && !dashes_drawable(length_from_current_point({x1, y1, x2, y2}))) return;
   d_arcto(g.curx, g.cury, g.xinline, x1, y1, x2, y2, r);
   gcore.has_point = true;
   g.curx = x2;
@@ -183,6 +208,8 @@ void g_narc(double r, double a1, double a2, double cx, double cy) {
 void g_bezier(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!drawable({x1, y1, x2, y2, x3, y3})) return;
   if (suspended_at(x3, y3)) return;
+  // The control polygon is at least as long as the curve.
+  if (dashed() && !dashes_drawable(length_from_current_point({x1, y1, x2, y2, x3, y3}))) return;
   if (g.inpath) {
     // A curve that starts a path needs a current point to start from.
     if (!gcore.has_point) d_move(g.curx, g.cury);
@@ -211,6 +238,7 @@ namespace {
 void box(double x1, double y1, double x2, double y2,
          void (*device_box)(double, double, double, double)) {
   if (g_drawing_suspended() || !drawable({x1, y1, x2, y2})) return;
+  if (dashed() && !dashes_drawable(2 * (std::fabs(x2 - x1) + std::fabs(y2 - y1)))) return;
   double x = g.curx, y = g.cury;
   if (!g.inpath) g_flush();
   device_box(x1, y1, x2, y2);
@@ -256,6 +284,13 @@ void g_flush() {
 void g_char(int font, int ch) {
   if (g_drawing_suspended()) return;
   if (graphics_hooks.font_get_encoding(font) > last_postscript_encoding) {
+    graphics_hooks.mychar(font, ch);
+    return;
+  }
+  // Ghostscript's font rasterizer fails on glyphs stretched far more one way
+  // than the other: such text is drawn from the outlines.
+  if (!ps_glyphs_in_range(g.image)) {
+    report_glyphs_from_outlines();
     graphics_hooks.mychar(font, ch);
     return;
   }

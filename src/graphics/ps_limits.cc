@@ -45,6 +45,20 @@ bool ps_arc_in_range(double r, double cx, double cy) {
   return reach <= ps_max_arc_extent;
 }
 
+bool ps_glyphs_in_range(const gmatrix& m) {
+  // The squared singular values s1 >= s2 of the 2 x 2 part: s1 s2 is the
+  // determinant and s1^2 + s2^2 the sum of the squared entries.
+  double a = m[0][0], b = m[0][1], c = m[1][0], d = m[1][1];
+  double sum = a * a + b * b + c * c + d * d;
+  double det = std::fabs(a * d - b * c);
+  double gap = std::sqrt(std::fmax(0.0, (sum - 2 * det) * (sum + 2 * det)));
+  double s1_squared = (sum + gap) / 2;
+  // s1 / s2 = s1^2 / det; a flat or non-finite matrix fails too.
+  return s1_squared <= ps_max_glyph_stretch * det;
+}
+
+bool ps_dashes_ok(double length, double period) { return length <= ps_max_dashes * period; }
+
 void ps_reduce_arc(double& a1, double& a2, bool clockwise) {
   // Clockwise is counter-clockwise with the angles negated.
   double from = clockwise ? -a1 : a1;
@@ -67,6 +81,15 @@ void report_not_drawn(double value) {
 
 void report_arc_too_large() {
   if (number_report_due()) msg_printf("Arc or circle too large for PostScript, not drawn \n");
+}
+
+void report_dashes_too_long() {
+  if (number_report_due()) msg_printf("Dashed line too long for its dash length, not drawn \n");
+}
+
+void report_glyphs_from_outlines() {
+  if (number_report_due())
+    msg_printf("Text too stretched for its PostScript font, drawn from outlines \n");
 }
 
 void report_bad_matrix() {

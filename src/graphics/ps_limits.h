@@ -17,6 +17,15 @@ constexpr double ps_max_number = 1e37;
 // Ghostscript builds arcs in fixed-point device pixels (about 8.4e6 of them);
 // this many points leaves room for devices of up to 2400 dpi.
 constexpr double ps_max_arc_extent = 1e5;
+// Ghostscript lays a dashed stroke dash by dash, off the page as well, at
+// some 300,000 dashes a second: a dashed line to a far point could keep it
+// busy for hours. A primitive has at most this many dashes.
+constexpr double ps_max_dashes = 1e6;
+// Ghostscript's font rasterizer fails (unknownerror in .FAPIBuildChar) on
+// glyphs stretched some 20,000 times more one way than the other; characters
+// of PostScript fonts under a matrix stretching more than this are drawn from
+// their outlines instead.
+constexpr double ps_max_glyph_stretch = 1000;
 // Angles beyond this lose their degrees in single precision and make
 // PostScript's arc refuse them; they are reduced to one turn first.
 constexpr double ps_max_angle = 1e6;
@@ -46,6 +55,14 @@ bool ps_matrix_ok(const gmatrix& m);
 // device range of arcs under the current matrix.
 bool ps_arc_in_range(double r, double cx, double cy);
 
+// Whether PostScript fonts can be shown under the matrix m: it stretches no
+// direction more than ps_max_glyph_stretch times another.
+bool ps_glyphs_in_range(const gmatrix& m);
+
+// Whether a line of the given length can be stroked with dashes repeating
+// every period (both in user units): at most ps_max_dashes periods.
+bool ps_dashes_ok(double length, double period);
+
 // The angles of an arc (clockwise: arcn) reduced where PostScript would turn
 // more than twice or could not take them: a1 then lies in (-360, 360) and the
 // span is at most one turn plus the remainder, ending at the same angle.
@@ -60,6 +77,10 @@ bool number_report_due();
 void report_not_drawn(double value);
 // Reports, once per line, an arc too large for the device.
 void report_arc_too_large();
+// Reports, once per line, a dashed line of too many dashes.
+void report_dashes_too_long();
+// Reports, once per line, text drawn from outlines because of its matrix.
+void report_glyphs_from_outlines();
 // Reports, once per line, a transformation that cannot be written.
 void report_bad_matrix();
 

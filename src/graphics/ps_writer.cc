@@ -171,7 +171,8 @@ bool ps_writer::start(std::FILE* file) {
   file_ = file;
   errno = error;
   if (!file_) return false;
-  if (!buffer_) buffer_ = std::make_unique<char[]>(buffer_size);
+  // Left unfilled: only what is written is ever read, and untouched pages cost nothing.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
   used_ = 0;
   flushed_ = 0;
   return true;

@@ -58,11 +58,15 @@ std::string lower_case(std::string text) {
   return text;
 }
 
-void start_once() {
-  if (run.started) return;
+[[gnu::noinline]] void start_work() {
   run.started = true;
   g_get_type(run.string_buffer);
   run.can_fillpath = run.string_buffer.find("FILLPATH") != std::string::npos;
+}
+
+void start_once() {
+  if (!run.started) [[unlikely]]
+    start_work();
 }
 
 void do_line_to(double x, double y, int arrows) { line_arrow(x, y, arrows, run.can_fillpath); }
@@ -219,7 +223,7 @@ void do_text(const int32_t* p, int cp, int plen) {
 void do_assignment(const int32_t* p, int& cp) {
   int index = operand_code(p, cp);
   double result = 0;
-  std::string text;
+  std::string& text = value_stack.scratch_text;
   int type = 1;
   eval(p, cp, result, text, type);
   // A value whose last item was a subroutine call (1 + F(2)) comes back with
@@ -230,9 +234,12 @@ void do_assignment(const int32_t* p, int& cp) {
     var_set(index, result);
 }
 
-void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
+// The current point (cx, cy) is taken before a command's operands are
+// evaluated: a subroutine they call may move it. Inlined into do_pcode, its
+// only caller: a line then costs one call less.
+[[gnu::always_inline]] inline void dispatch(int code, int& line, const int32_t* p, int& cp,
+                                            int plen) {
   double cx, cy;
-  g_get_xy(cx, cy);
   switch (code) {
     case cmd_aline: {
       double x = operand_number(p, cp), y = operand_number(p, cp);
@@ -245,6 +252,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       break;
     }
     case cmd_rline: {
+      g_get_xy(cx, cy);
       double dx = operand_number(p, cp), dy = operand_number(p, cp);
       int arrows = operand_code(p, cp);
       if (settings.debug_flags & debug_do_pcode) msg_printf("RLINE getxy %f %f \n", cx, cy);
@@ -257,12 +265,14 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       break;
     }
     case cmd_rmove: {
+      g_get_xy(cx, cy);
       double dx = operand_number(p, cp), dy = operand_number(p, cp);
       g_move(cx + dx, cy + dy);
       break;
     }
     case cmd_arc:
     case cmd_narc: {
+      g_get_xy(cx, cy);
       double r = operand_number(p, cp), a1 = operand_number(p, cp), a2 = operand_number(p, cp);
       if (code == cmd_arc)
         g_arc(r, a1, a2, cx, cy);
@@ -271,6 +281,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
       break;
     }
     case cmd_arcto: {
+      g_get_xy(cx, cy);
       double x1 = operand_number(p, cp), y1 = operand_number(p, cp);
       double x2 = operand_number(p, cp), y2 = operand_number(p, cp);
       double r = operand_number(p, cp);
@@ -279,6 +290,7 @@ void dispatch(int code, int& line, const int32_t* p, int& cp, int plen) {
     }
     case cmd_bezier:
     case cmd_rbezier: {
+      g_get_xy(cx, cy);
       double v[6];
       for (double& x : v) x = operand_number(p, cp);
       if (code == cmd_rbezier)
@@ -396,33 +408,66 @@ void executor_reset() {
   sub_run_reset();
 }
 
+namespace {
+
+// The trace text is only ever shown under a debug bit: it is built only then.
+[[gnu::noinline]] void trace_command(int code) {
+  std::string trace =
+      "Command " + std::to_string(code) + " {" + std::string(verb_name(code)) + "} \n";
+  if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
+  g_source(trace);
+}
+
+// A drawing line before any SIZE opens the default page instead of running.
+[[gnu::noinline]] void open_default_page(int& line, int code, const int32_t* pcode, int plen) {
+  msg_printf("No SIZE command at top of graph, assuming 10cm by 10cm\n");
+  g_open(default_page_cm, default_page_cm);
+  run.size_done = true;
+  // The command is not run, but the lines of a block that reads its own
+  // lines are its text: run as commands they are garbage p-code.
+  if (code == cmd_begin && plen > 1 && is_text_block(static_cast<int16_t>(pcode[1] & 0xffff)))
+    skip_block_lines(line);
+}
+
+}  // namespace
+
+void run_loop_head(int& line, int next_line) {
+  int head = line + 1;
+  // Only when nothing counts or shows the lines one by one (trace, debug
+  // output, line budget), and for a head before the NEXT, which the caller
+  // reaches again.
+  if (!flow.loop_reentry || head >= next_line || settings.trace_on || settings.debug_flags != 0 ||
+      run.lines_left >= 0)
+    return;
+  int plen = 0;
+  const int32_t* p = program_line(head, plen);
+  int code = p && plen > 0 ? static_cast<int16_t>(p[0] & 0xffff) : 0;
+  if (code != cmd_for && code != cmd_until) return;
+  msg_line(head);
+  int cp = 1;
+  if (code == cmd_for)
+    do_for(head, p, cp);
+  else
+    do_until(head, p, cp);
+  line = head;
+}
+
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end) {
   start_once();
   msg_line(line);
   if (plen == 0 || pcode[0] == 0 || !line_budget_allows()) return;
   int code = static_cast<int16_t>(pcode[0] & 0xffff);
-  int cp = 1;
-  // The trace text is only ever shown under a debug bit: skip building it otherwise.
-  if (settings.debug_flags & (debug_do_pcode | debug_device)) {
-    std::string trace =
-        "Command " + std::to_string(code) + " {" + std::string(verb_name(code)) + "} \n";
-    if (settings.debug_flags & debug_do_pcode) msg_printf("%s", trace.c_str());
-    g_source(trace);
-  }
+  if (settings.debug_flags & (debug_do_pcode | debug_device)) [[unlikely]]
+    trace_command(code);
   if (flow_skipping()) {
     skip_line(code, pcode, plen);
     return;
   }
-  if (!run.size_done && code != cmd_size && code != cmd_bang && code != cmd_empty) {
-    msg_printf("No SIZE command at top of graph, assuming 10cm by 10cm\n");
-    g_open(default_page_cm, default_page_cm);
-    run.size_done = true;
-    // The command is not run, but the lines of a block that reads its own
-    // lines are its text: run as commands they are garbage p-code.
-    if (code == cmd_begin && plen > 1 && is_text_block(static_cast<int16_t>(pcode[1] & 0xffff)))
-      skip_block_lines(line);
+  if (!run.size_done && code != cmd_size && code != cmd_bang && code != cmd_empty) [[unlikely]] {
+    open_default_page(line, code, pcode, plen);
     return;
   }
+  int cp = 1;
   dispatch(code, line, pcode, cp, plen);
   end = cp;
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "interpreter/control.h"
+
 // Characters of one WRITE or FWRITE line, and of a text operand.
 constexpr size_t write_line_max = 79;
 constexpr size_t string_buffer_max = 254;
@@ -38,5 +40,16 @@ void executor_reset();
 // Runs one line. line may be moved (loops, SUB, blocks reading their own
 // lines); the caller goes on with line + 1. end receives the final position.
 void do_pcode(int& line, const int32_t* pcode, int plen, int& end);
+
+// For the callers that go on with line + 1 after do_pcode: when the line run
+// (a NEXT on next_line) sent the run back to its loop head, runs the head's
+// repetition at once, as do_pcode would run the head's line, and leaves line
+// on the head, so that the caller goes on with the body, or passes over it
+// when the loop ended: one line less for every pass of a loop. Nothing
+// happens under a trace, debug output or a line budget, which see every line.
+void run_loop_head(int& line, int next_line);
+inline void run_loop_head_now(int& line, int next_line) {
+  if (flow.loop_reentry) run_loop_head(line, next_line);
+}
 
 #endif

@@ -47,7 +47,9 @@ void run_body(const sub_record& r) {
     const int32_t* p = program_line(line, plen);
     if (!p) break;
     if (debug_on()) msg_printf("=Call do pcode, line %d ", line);
+    int at = line;
     do_pcode(line, p, plen, end_position);
+    run_loop_head_now(line, at);
     if (debug_on()) msg_printf("AFTER DO_PCODE I = %d \n", line);
     if (sub_run.unwinding) break;
   }

@@ -37,6 +37,7 @@ void eval_reset() {
   value_stack.sp = 0;
   for (double& d : value_stack.numbers) d = 0;
   for (std::string& s : value_stack.strings) s.clear();
+  value_stack.scratch_text.clear();
   rare_functions_reset();
 }
 
@@ -131,10 +132,11 @@ void report_unrecognised(int32_t item, const int32_t* at, const int32_t* words) 
 }
 
 // The whole evaluation, compiled twice so that the loop without debug output
-// carries no test for it.
+// carries no test for it. Kept out of eval, whose lone-number path then needs
+// no stack frame.
 template <bool debug>
-void eval_operand(const int32_t* words, int& position, double& result, std::string& text,
-                  int& type) {
+[[gnu::noinline]] void eval_operand(const int32_t* words, int& position, double& result,
+                                    std::string& text, int& type) {
   eval_stack& st = value_stack;
   if (st.numbers.empty()) st.reserve(eval_initial_stack);
   const int32_t first = words[position];
@@ -220,11 +222,8 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
           cut_off(item);
           break;
         }
-        uint64_t bits = static_cast<uint32_t>(pc[0]) |
-                        (static_cast<uint64_t>(static_cast<uint32_t>(pc[1])) << 32);
-        pc += 2;
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
+        double v = expr_number_value(pc);
+        pc += expr_number_words;
         push(v);
         if constexpr (debug) msg_printf("Got float %f %d %f \n", v, sp, num[sp]);
         type = 1;
@@ -263,22 +262,22 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         break;
       }
       case op_add:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] += num[sp + 1];
         break;
       case op_sub:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] -= num[sp + 1];
         break;
       case op_mul:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] *= num[sp + 1];
         break;
       case op_div:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         if (num[sp] == 0)
           msg_printf("Divide by zero %g %g \n", num[sp - 1], num[sp]);
         else
@@ -286,58 +285,58 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
         --sp;
         break;
       case op_pow:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = std::pow(num[sp], num[sp + 1]);
         break;
       case op_eq:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] == num[sp + 1];
         break;
       case op_lt:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] < num[sp + 1];
         break;
       case op_le:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] <= num[sp + 1];
         break;
       case op_gt:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] > num[sp + 1];
         break;
       case op_ge:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] >= num[sp + 1];
         break;
       case op_ne:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] != num[sp + 1];
         break;
       case op_and:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] != 0 && num[sp + 1] != 0;
         break;
       case op_or:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = num[sp] != 0 || num[sp + 1] != 0;
         break;
       case op_str_add:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         concatenate(str[sp], str[sp + 1]);
         type = 2;
         break;
       case op_str_eq:
-        if (sp < 1) goto underflow;
+        if (sp - entry_sp < 2) goto underflow;
         --sp;
         num[sp] = str[sp] == str[sp + 1];
         type = 1;
@@ -369,13 +368,11 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
       case fn_word(fn_sqr): num[sp] = num[sp] * num[sp]; break;
       case fn_word(fn_fix): num[sp] = std::floor(num[sp]); break;
       case fn_word(fn_sgn): num[sp] = num[sp] < 0 ? -1 : 1; break;
+      case fn_word(fn_int): num[sp] = std::trunc(num[sp]); break;
+      case fn_word(fn_not): num[sp] = num[sp] == 0 ? 1 : 0; break;
       case fn_word(fn_height):
-      case fn_word(fn_int):
-      case fn_word(fn_not):
       case fn_word(fn_pageheight):
       case fn_word(fn_pagewidth):
-      case fn_word(fn_rnd):
-      case fn_word(fn_val):
       case fn_word(fn_width):
       case fn_word(fn_xmax):
       case fn_word(fn_xmin):
@@ -412,7 +409,9 @@ void eval_operand(const int32_t* words, int& position, double& result, std::stri
   return;
 
 underflow:
-  // An item would read below position 0: the block is abandoned.
+  // An operator would take an operand the block did not push (another
+  // block's, or position 0, which holds whatever was last left there): the
+  // block is abandoned.
   msg_printf("Stack stuffed up in EVAL %d \n", -1);
   st.sp = entry_sp;
   result = 0;
@@ -423,6 +422,12 @@ underflow:
 }  // namespace
 
 void eval(const int32_t* words, int& position, double& result, std::string& text, int& type) {
+  if (eval_lone_number(words + position, result)) {
+    text.clear();
+    type = 1;
+    position += eval_lone_number_words;
+    return;
+  }
   if (settings.debug_flags & debug_eval)
     eval_operand<true>(words, position, result, text, type);
   else

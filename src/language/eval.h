@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/settings.h"
 #include "language/expr_items.h"
 
 // Positions 1 to sp hold values (position 0 is a spare below the bottom).
@@ -19,6 +20,10 @@ struct eval_stack {
   std::vector<double> numbers;
   std::vector<std::string> strings;
   int sp = 0;
+  // A text result its reader uses at once (a number operand's, an assigned
+  // value's), kept so that its room serves every line. eval writes its
+  // result text last, after any nested evaluation, so all levels share it.
+  std::string scratch_text;
 
   // Room for positions up to at least position.
   void reserve(int position);
@@ -39,6 +44,18 @@ constexpr int eval_initial_stack = 84;
 constexpr size_t eval_max_string = 1000000;
 // Blocks longer than this are reported (and run).
 constexpr int eval_suspicious_length = 1000;
+
+// A block of one number, the commonest operand, which eval and the operand
+// readers read without the evaluator's loop (unless debug bit 2 asks for the
+// listing of every block): true, its value in v. It is this many words long.
+constexpr int eval_lone_number_words = 2 + 1 + expr_number_words;
+inline bool eval_lone_number(const int32_t* w, double& v) {
+  if (w[0] != expr_block || w[1] != 1 + expr_number_words || w[2] != expr_number ||
+      (settings.debug_flags & debug_eval))
+    return false;
+  v = expr_number_value(w + 3);
+  return true;
+}
 
 // Runs the operand at words[position]: the result's number slot into result,
 // its text into text (empty unless type 2), type as the items set it (left

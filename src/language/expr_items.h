@@ -4,6 +4,7 @@
 #define VUX_LANGUAGE_EXPR_ITEMS_H
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/carried.h"
@@ -80,6 +81,18 @@ static_assert(op_first == op_add && op_last == op_or && op_str_first == op_str_a
 constexpr int32_t listing_number_op_last = 28;
 constexpr int32_t listing_string_op_last = 48;
 constexpr int32_t listing_function_last = sub_base - 1;
+
+// Words of a number constant (after the item word): its 64 bits.
+constexpr int expr_number_words = 2;
+
+// The number constant stored in the two words at w, low 32 bits first.
+inline double expr_number_value(const int32_t* w) {
+  uint64_t bits =
+      static_cast<uint32_t>(w[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(w[1])) << 32);
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
 
 // Words of a string constant of len bytes (after the item word).
 constexpr int expr_string_words(size_t len) { return static_cast<int>((len + 4) / 4); }

@@ -14,6 +14,7 @@
 #include "language/eval.h"
 #include "language/hooks.h"
 #include "language/marker_table.h"
+#include "language/number_text.h"
 #include "language/pass.h"
 
 const builtin_function& function_find(std::string_view name) {
@@ -47,6 +48,10 @@ struct hook_text_pool {
 };
 
 hook_text_pool hook_texts;
+
+// Where RND's sequence starts, and where it has got to.
+constexpr uint64_t random_seed = 0x5eed;
+uint64_t random_state = random_seed;
 
 // The scratch text of the current level while a hook runs.
 class hook_text {
@@ -210,6 +215,23 @@ void measure_top(int32_t item, eval_stack& st) {
                                                  : box.ymin;
 }
 
+// VAL: the number a text starts with, after blanks; 0 when it starts with none.
+double leading_number(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t");
+  return start == std::string_view::npos ? 0 : number_prefix(text.substr(start));
+}
+
+// RND: the next of a sequence of fractions from 0 up to 1 (splitmix64), the
+// same sequence in every run, so that a figure drawn with it can be drawn
+// again.
+double next_random() {
+  uint64_t z = random_state += 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
 // XEND, YEND, XPOS, YPOS: one coordinate of a point a hook gives.
 void push_coordinate(eval_stack& st, void (*point)(double&, double&), bool want_x) {
   double x = 0, y = 0;
@@ -262,6 +284,14 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
       break;
     case fn_word(fn_len):
       top_number(st) = static_cast<double>(top_text(st).size());
+      type = 1;
+      break;
+    case fn_word(fn_val):
+      top_number(st) = leading_number(top_text(st));
+      type = 1;
+      break;
+    case fn_word(fn_rnd):
+      top_number(st) = next_random() * top_number(st);
       type = 1;
       break;
     case fn_word(fn_pos):
@@ -343,4 +373,7 @@ rare_result eval_rare_function(int32_t item, eval_stack& st, int& type) {
   return rare_result::done;
 }
 
-void rare_functions_reset() { hook_texts.reset(); }
+void rare_functions_reset() {
+  hook_texts.reset();
+  random_state = random_seed;
+}

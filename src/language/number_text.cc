@@ -37,41 +37,44 @@ constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The common short number ("-12.375", "4.5E-3"): at most 15 significant
-// digits and a power of ten up to 22 make the value one exact integer times
-// or over one exact power, which IEEE arithmetic rounds correctly. False
-// when the text is not of that kind; the general reading then decides.
+// The common short number ("-12.375", "4.5E-3"): at most 19 digits that
+// make an integer below 2^53 and a power of ten up to 22 make the value one
+// exact integer times or over one exact power, which IEEE arithmetic rounds
+// correctly. False when the text is not of that kind; the general reading
+// then decides.
 bool short_decimal(std::string_view text, double& value) {
-  size_t i = 0, n = text.size();
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto digit = [&end](const char* at) { return at < end && is_digit(*at); };
   bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   uint64_t mantissa = 0;
-  int significant = 0, scale = 0, digits = 0;
-  auto take = [&](char c) {
-    if (significant > 0 || c != '0') ++significant;
-    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-    ++digits;
-  };
-  while (i < n && is_digit(text[i]) && significant <= 15) take(text[i++]);
-  if (i < n && text[i] == '.') {
-    ++i;
-    while (i < n && is_digit(text[i]) && significant <= 15) take(text[i++]), --scale;
+  const char* q = p;
+  while (digit(q)) mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+  long digits = q - p;
+  int scale = 0;
+  if (q < end && *q == '.') {
+    const char* fraction = ++q;
+    while (digit(q)) mantissa = mantissa * 10 + static_cast<uint64_t>(*q++ - '0');
+    scale = -static_cast<int>(q - fraction);
+    digits += q - fraction;
   }
-  if (digits == 0 || significant > 15 || (i < n && is_digit(text[i]))) return false;
-  if (i + 1 < n && (text[i] == 'E' || text[i] == 'e')) {
-    size_t e = i + 1;
+  constexpr uint64_t exact_limit = uint64_t{1} << 53;
+  if (digits == 0 || digits > 19 || mantissa >= exact_limit) return false;
+  if (q + 1 < end && (*q == 'E' || *q == 'e')) {
+    const char* e = q + 1;
     bool down = false;
-    if (text[e] == '+' || text[e] == '-') down = text[e++] == '-';
-    if (e < n && is_digit(text[e])) {
+    if (*e == '+' || *e == '-') down = *e++ == '-';
+    if (digit(e)) {
       int exponent = 0;
-      while (e < n && is_digit(text[e]) && exponent < 1000)
-        exponent = exponent * 10 + (text[e++] - '0');
-      if (e < n && is_digit(text[e])) return false;
+      while (digit(e) && exponent < 1000) exponent = exponent * 10 + (*e++ - '0');
+      if (digit(e)) return false;
       scale += down ? -exponent : exponent;
-      i = e;
+      q = e;
     }
   }
-  if (i > number_text_max || scale < -22 || scale > 22) return false;
+  if (static_cast<size_t>(q - text.data()) > number_text_max || scale < -22 || scale > 22)
+    return false;
   double m = static_cast<double>(mantissa);
   value = scale >= 0 ? m * exact_powers[scale] : m / exact_powers[-scale];
   if (negative) value = -value;

@@ -21,9 +21,12 @@ inline int operand_code(const int32_t* p, int& cp) {
 // The expression at p[cp] as a number; cp moves past it.
 inline double operand_number(const int32_t* p, int& cp) {
   double result = 0;
-  std::string text;
+  if (eval_lone_number(p + cp, result)) {
+    cp += eval_lone_number_words;
+    return result;
+  }
   int type = 1;
-  eval(p, cp, result, text, type);
+  eval(p, cp, result, value_stack.scratch_text, type);
   return result;
 }
 

@@ -103,25 +103,20 @@ void token_split(std::string& line, token_list& list) {
   clean_list_end(list);
 }
 
+const std::array<bool, 256> token_data_separators = data_separators;
+
 void token_data_split(const std::string& line, token_list& list) {
   list.count = 0;
-  auto separates = [](char c) { return data_separators[static_cast<unsigned char>(c)]; };
   const char* p = line.data();
   const char* const end = p + line.size();
-  while (p < end) {
-    while (p < end && separates(*p)) ++p;
-    if (p >= end) break;
-    const char* start = p;
-    while (p < end && !separates(*p)) ++p;
-    char first = *start;
-    if (first == '"' || first == '!' || first == ';') break;
+  std::string_view piece;
+  while (token_data_next(p, end, piece)) {
     if (list.count + 1 >= list.capacity()) list.tokens.emplace_back();
     ++list.count;
     // Copied and upper-cased in one pass into the token's own storage.
     std::string& out = list.tokens[static_cast<size_t>(list.count)];
-    size_t n = static_cast<size_t>(p - start);
-    out.resize(n);
+    out.resize(piece.size());
     char* o = out.data();
-    for (size_t k = 0; k < n; ++k) o[k] = upper_char(start[k]);
+    for (size_t k = 0; k < piece.size(); ++k) o[k] = upper_char(piece[k]);
   }
 }

@@ -3,7 +3,9 @@
 #ifndef VUX_LANGUAGE_TOKENIZER_H
 #define VUX_LANGUAGE_TOKENIZER_H
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Token counts past this are reported (one report per further token).
@@ -37,5 +39,22 @@ void token_split(std::string& line, token_list& list);
 // starting with a double quote, "!" or ";" ends the line. The list grows to
 // hold every piece of the line (a data line has as many values as it likes).
 void token_data_split(const std::string& line, token_list& list);
+
+// The characters that separate the pieces of a data line (and the zero byte).
+extern const std::array<bool, 256> token_data_separators;
+
+// The next piece of the data line p..end as token_data_split cuts it, but as
+// written (not upper-cased) and without a copy; p moves past it. False at
+// the line's end or at a piece that ends the line.
+inline bool token_data_next(const char*& p, const char* end, std::string_view& piece) {
+  auto separates = [](char c) { return token_data_separators[static_cast<unsigned char>(c)]; };
+  while (p < end && separates(*p)) ++p;
+  if (p >= end) return false;
+  const char* start = p;
+  while (p < end && !separates(*p)) ++p;
+  if (*start == '"' || *start == '!' || *start == ';') return false;
+  piece = std::string_view(start, static_cast<size_t>(p - start));
+  return true;
+}
 
 #endif

@@ -5,6 +5,8 @@
 #include "base/memory.h"
 #include "base/messages.h"
 
+double var_global_numbers[var_max_globals] = {};
+
 namespace {
 
 // One name table (globals, or the local name list of the subroutine being
@@ -16,20 +18,28 @@ struct name_table {
 };
 static_assert(var_max_globals == var_max_locals, "both name tables share one layout");
 
-// The local frame of the running call: var_max_locals doubles and text pointers.
+// A string variable's value, in storage that later values reuse: a value
+// that fits is copied over the old one, a longer one gets new room.
+struct text_slot {
+  char* room = nullptr;  // nullptr until the first value
+  size_t size = 0;       // bytes of room
+  size_t length = 0;     // of the value, up to its first zero byte
+  bool set = false;      // holds a value (the locals of a finished call hold none)
+};
+
+// The local frame of the running call: var_max_locals doubles and texts.
 // Slots from touched on are untouched since the frame was fresh, so they are
-// still zero and need no clearing when the call ends.
+// still zero and unset and need no clearing when the call ends.
 struct frame {
   double* numbers = nullptr;
-  char** strings = nullptr;
+  text_slot* texts = nullptr;
   int touched = 0;
 };
 
 struct var_state {
   name_table globals;
   name_table locals;
-  double numbers[var_max_globals] = {};
-  char* strings[var_max_globals] = {};  // nullptr until first set
+  text_slot texts[var_max_globals];
   frame current;
   frame saved[var_max_frames + 1];  // saved[1..depth]
   // The storage of the frame at each depth, kept from call to call so a call
@@ -93,15 +103,35 @@ bool is_local(int index) {
   return index >= var_local_base && index < var_local_base + var_max_locals;
 }
 
-// Frees the frame's texts and zeroes what the call wrote, so the storage is
-// fresh for the next call at its depth.
+// Stores a copy of text (cut at a zero byte when read back, as a C text is).
+void set_text(text_slot& slot, std::string_view text) {
+  if (text.size() + 1 > slot.size) {
+    size_t size = text.size() + 1;
+    char* room = static_cast<char*>(mem_zalloc(size));
+    if (slot.room) mem_free(slot.room, "UNKNOWN");
+    slot.room = room;
+    slot.size = size;
+  }
+  if (!text.empty()) std::memmove(slot.room, text.data(), text.size());
+  slot.room[text.size()] = 0;
+  const void* zero = text.empty() ? nullptr : std::memchr(text.data(), 0, text.size());
+  slot.length =
+      zero ? static_cast<size_t>(static_cast<const char*>(zero) - text.data()) : text.size();
+  slot.set = true;
+}
+
+void free_text(text_slot& slot) {
+  if (slot.room) mem_free(slot.room, "UNKNOWN");
+  slot = text_slot{};
+}
+
+// Unsets the texts and zeroes the numbers the call wrote, so the frame is
+// fresh for the next call at its depth; the texts' storage stays for it.
 void clear_frame(frame& f) {
-  if (!f.strings) return;
+  if (!f.texts) return;
   for (int i = 0; i < f.touched; ++i) {
-    if (f.strings[i]) {
-      mem_free(f.strings[i], "UNKNOWN");
-      f.strings[i] = nullptr;
-    }
+    f.texts[i].set = false;
+    f.texts[i].length = 0;
     f.numbers[i] = 0;
   }
   f.touched = 0;
@@ -114,7 +144,10 @@ void touch(int slot) {
 void free_frame(frame& f) {
   clear_frame(f);
   if (f.numbers) mem_free(f.numbers, "UNKNOWN");
-  if (f.strings) mem_free(f.strings, "UNKNOWN");
+  if (f.texts) {
+    for (int i = 0; i < var_max_locals; ++i) free_text(f.texts[i]);
+    mem_free(f.texts, "UNKNOWN");
+  }
   f = frame{};
 }
 
@@ -123,12 +156,12 @@ frame fresh_frame(int d) {
   frame& f = vars.pool[d];
   if (!f.numbers) {
     f.numbers = static_cast<double*>(mem_zalloc_n(var_max_locals, sizeof(double)));
-    f.strings = static_cast<char**>(mem_zalloc_n(var_max_locals, sizeof(char*)));
+    f.texts = static_cast<text_slot*>(mem_zalloc_n(var_max_locals, sizeof(text_slot)));
   }
-  return {f.numbers, f.strings, 0};
+  return {f.numbers, f.texts, 0};
 }
 
-// Leaves a frame: its texts are freed, its storage kept in the pool.
+// Leaves a frame: its texts are unset, its storage kept in the pool.
 void leave_frame(frame& f) {
   clear_frame(f);
   f = frame{};
@@ -175,45 +208,44 @@ void var_define(std::string_view name, double value) {
   if (v.index >= 0) var_set(v.index, value);
 }
 
-void var_set(int index, double value) {
+void var_set_checked(int index, double value) {
   index = checked_index(index);
   if (is_local(index)) {
     touch(index - var_local_base);
     vars.current.numbers[index - var_local_base] = value;
   } else if (is_global(index))
-    vars.numbers[index] = value;
+    var_global_numbers[index] = value;
 }
 
-double var_get(int index) {
+double var_get_checked(int index) {
   index = checked_index(index);
   if (is_local(index)) return vars.current.numbers[index - var_local_base];
-  if (is_global(index)) return vars.numbers[index];
+  if (is_global(index)) return var_global_numbers[index];
   return 0;
 }
 
 void var_set_str(int index, std::string_view text) {
   index = checked_index(index);
-  if (is_local(index)) touch(index - var_local_base);
-  char** slot = is_local(index)    ? &vars.current.strings[index - var_local_base]
-                : is_global(index) ? &vars.strings[index]
-                                   : nullptr;
-  if (!slot) return;
-  if (*slot) mem_free(*slot, "UNKNOWN");
-  *slot = copy_text(text);
+  if (is_local(index)) {
+    touch(index - var_local_base);
+    set_text(vars.current.texts[index - var_local_base], text);
+  } else if (is_global(index)) {
+    set_text(vars.texts[index], text);
+  }
 }
 
 void var_get_str(int index, std::string& buffer) {
   index = checked_index(index);
   if (is_local(index)) {
-    const char* text = vars.current.strings[index - var_local_base];
-    if (text)
-      buffer.assign(text);
+    const text_slot& slot = vars.current.texts[index - var_local_base];
+    if (slot.set)
+      buffer.assign(slot.room, slot.length);
     else
       msg_printf("ERROR, variable not defined\n");
   } else if (is_global(index)) {
-    const char* text = vars.strings[index];
-    if (text) {
-      buffer.assign(text);
+    const text_slot& slot = vars.texts[index];
+    if (slot.set) {
+      buffer.assign(slot.room, slot.length);
     } else {
       buffer.clear();
       msg_printf("String Variable not defined %d \n", index);
@@ -300,12 +332,8 @@ void var_reset() {
   for (frame& f : vars.pool) free_frame(f);
   clear_names(vars.globals);
   clear_names(vars.locals);
-  for (char*& s : vars.strings)
-    if (s) {
-      mem_free(s, "UNKNOWN");
-      s = nullptr;
-    }
-  for (double& d : vars.numbers) d = 0;
+  for (text_slot& t : vars.texts) free_text(t);
+  for (double& d : var_global_numbers) d = 0;
   vars.refused_pushes = 0;
   vars.defining_locals = false;
   vars.refused.clear();

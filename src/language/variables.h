@@ -47,11 +47,26 @@ bool var_was_refused(std::string_view name);
 // Finds or creates a numeric variable and sets it.
 void var_define(std::string_view name, double value);
 
+// The values of the global numeric variables. The value operations below
+// read and write them inline, so that a loop over globals makes no calls.
+extern double var_global_numbers[var_max_globals];
+
 // The value operations check the index first: var_refused is passed over;
 // below 0 or above 400 reports "Variable index is wrong %d \n" and uses 1;
 // 200 or more without a frame reports "No local variables assigned \n" and uses 0.
-void var_set(int index, double value);
-double var_get(int index);
+// The _checked forms serve every index but the globals'.
+void var_set_checked(int index, double value);
+double var_get_checked(int index);
+inline void var_set(int index, double value) {
+  if (static_cast<unsigned>(index) < var_max_globals)
+    var_global_numbers[index] = value;
+  else
+    var_set_checked(index, value);
+}
+inline double var_get(int index) {
+  if (static_cast<unsigned>(index) < var_max_globals) return var_global_numbers[index];
+  return var_get_checked(index);
+}
 // Stores a copy of text.
 void var_set_str(int index, std::string_view text);
 // Copies the value into buffer. Never set: a global gives an empty text and

@@ -1,7 +1,9 @@
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "platform/hooks.h"
 
@@ -198,13 +199,30 @@ bool platform_escape_waiting() {
 }
 
 long long platform_free_memory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string name;
-  long long kib = 0;
-  std::string unit;
-  while (meminfo >> name >> kib >> unit)
-    if (name == "MemAvailable:") return kib * 1024;
-  return -1;
+  // Read with one system call or two: a page is opened with this question.
+  int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char text[8192];
+  size_t size = 0;
+  ssize_t got;
+  while (size < sizeof text - 1 && (got = read(fd, text + size, sizeof text - 1 - size)) > 0)
+    size += static_cast<size_t>(got);
+  close(fd);
+  text[size] = '\0';
+  const char* field = std::strstr(text, "MemAvailable:");
+  if (!field) return -1;
+  char* end = nullptr;
+  long long kib = std::strtoll(field + std::strlen("MemAvailable:"), &end, 10);
+  return end == field + std::strlen("MemAvailable:") ? -1 : kib * 1024;
+}
+
+void* platform_pages_take(size_t bytes) {
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return pages == MAP_FAILED ? nullptr : pages;
+}
+
+void platform_pages_give_back(void* pages, size_t bytes) {
+  if (pages) munmap(pages, bytes);
 }
 
 void platform_sleep_ms(int milliseconds) { usleep(static_cast<useconds_t>(milliseconds) * 1000); }

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,14 @@ bool platform_escape_waiting();
 
 // Bytes of memory the system can still give (MemAvailable); -1 when unknown.
 long long platform_free_memory();
+
+// Zero-filled memory taken straight from the system in whole pages, for big
+// stores given back piece by piece while others grow: a piece given back
+// leaves the process at once, where the C library may keep a freed block.
+// nullptr when the system has none.
+void* platform_pages_take(size_t bytes);
+// Gives back what platform_pages_take gave for the same number of bytes.
+void platform_pages_give_back(void* pages, size_t bytes);
 
 void platform_sleep_ms(int milliseconds);
 

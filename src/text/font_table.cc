@@ -47,8 +47,6 @@ constexpr int plotter_first_own = 82, plotter_last_own = 85;
 // Names per line of the list of fonts printed for an unknown name.
 constexpr int cvtfont_names_per_line = 4;
 
-constexpr const char* font_separators = " \t,";
-
 // The metric files of the glyph planes 1 and 2 are the font's own with these
 // ends, and hold these encoding numbers.
 constexpr const char* plane_file_ends[glyph_plane_count] = {".fmt", "-latin1.fmt", "-latinext.fmt"};
@@ -65,15 +63,19 @@ void ensure_table() {
 
 long long free_bytes() { return font_test_seams.free_memory(); }
 
+// What separates the fields of a "font.dat" line.
+bool is_font_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
 // Next field of line from pos, skipping separators first; empty at the end.
 std::string next_field(const std::string& line, size_t& pos) {
-  size_t start = line.find_first_not_of(font_separators, pos);
-  if (start == std::string::npos) {
+  size_t start = pos;
+  while (start < line.size() && is_font_separator(line[start])) ++start;
+  if (start >= line.size()) {
     pos = line.size();
     return {};
   }
-  size_t end = line.find_first_of(font_separators, start);
-  if (end == std::string::npos) end = line.size();
+  size_t end = start;
+  while (end < line.size() && !is_font_separator(line[end])) ++end;
   pos = end < line.size() ? end + 1 : end;
   return line.substr(start, end - start);
 }
@@ -331,15 +333,29 @@ void font_init() {
   while (in.read_piece(line, font_dat_line_max)) read_font_line(line);
 }
 
-void font_load(int n) {
+namespace {
+
+// False, reported, for 0 and for a number the table cannot hold.
+bool font_number_ok(int n) {
   if (n == 0) {
     msg_printf("There is no zero font, errorloading font \n");
-    return;
+    return false;
   }
   if (!valid_number(n)) {
     msg_printf("Invalid font number %d \n", n);
-    return;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+void font_select(int n) {
+  if (font_number_ok(n)) ensure_table();
+}
+
+void font_load(int n) {
+  if (!font_number_ok(n)) return;
   if (font_table.fonts[n].loaded()) return;
   ensure_table();
   // Without "font.dat" (already reported) the run goes on without fonts:

@@ -129,6 +129,11 @@ void font_init();
 // Makes the metrics of font n available (reading its metric file once);
 // a missing file falls back to font 1's, and the run ends when that is missing too.
 void font_load(int n);
+// What choosing font n needs before any text: the number checked (and
+// reported as font_load reports it) and the font table read. The metrics are
+// read by the first operation that needs them, so a page without text reads
+// no metric file.
+void font_select(int n);
 // Frees the metrics and ligature and kerning data of font n, if loaded.
 void font_unload(int n);
 // Releases the vector font buffer and then fonts from 99 down while memory is short.

@@ -37,6 +37,17 @@ TEST(Memory, InUseAndPeakFollowTheBlocks) {
   EXPECT_GE(mem_peak(), before + 108);
 }
 
+TEST(Memory, EveryBlockServedIsCounted) {
+  long long before = mem_blocks_served();
+  void* a = mem_alloc(10);
+  void* b = mem_zalloc(20);
+  char* c = mem_strdup("text");
+  mem_free(a, "test");
+  mem_free(b, "test");
+  mem_free(c, "test");
+  EXPECT_EQ(mem_blocks_served(), before + 3);
+}
+
 TEST(Memory, ZallocGivesZeroedMemory) {
   auto* bytes = static_cast<unsigned char*>(mem_zalloc_n(50, 4));
   for (int i = 0; i < 200; ++i) ASSERT_EQ(bytes[i], 0);

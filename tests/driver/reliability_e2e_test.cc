@@ -53,6 +53,13 @@ const geometry_case geometry_cases[] = {
     {"arcto_on_one_line", "amove 0 0\narcto 1 0 -2 0 0.5\n", ""},
     {"negative_line_style", "set lstyle -5\namove 1 1\naline 5 5\n",
      "Invalid line style {-5}, using {35}"},
+    // A byte above 127 lies below "0" as a char; its distance from "0" must
+    // not wrap round to a negative dash (found by fuzz_script).
+    {"key_line_style_of_high_bytes", "amove 1 1\nbegin key\ntext a lstyle 1\x9d\x80\nend key\n",
+     "Invalid line style {1\x9d\x80}, using {1\x7f\x7f}"},
+    {"graph_line_style_of_high_bytes",
+     "begin graph\nlet d1 = x from 0 to 5\nd1 line lstyle \xc3\xa9\nend graph\n",
+     "Invalid line style {\xc3\xa9}, using {\x7f\x7f}"},
     {"negative_dash_length", "set dashlen -1\nset lstyle 3\namove 1 1\naline 5 5\n",
      "Negative dash length -1, using 1"},
     {"aline_after_newpath", "amove 1 1\naline 2 2\nnewpath\naline 5 5\n", ""},

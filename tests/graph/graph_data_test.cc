@@ -290,7 +290,8 @@ TEST_F(GraphData, LongLinesAreReadWhole) {
                               {3060.123456, 3002.123456, 0},
                           }));
   EXPECT_EQ(graph.data_range.xmax, 3060.123456);
-  // Every value of a long line in one dataset, and the storage had room for it.
+  // Every value of a long line in one dataset, and the file's values are not
+  // kept beside the datasets.
   std::string row;
   for (int i = 0; i < 700; ++i) row += std::to_string(i % 10) + " ";
   write("row.dat", row + "78\n");
@@ -298,7 +299,7 @@ TEST_F(GraphData, LongLinesAreReadWhole) {
   ASSERT_EQ(graph.datasets[3]->np, 701);
   EXPECT_EQ(graph.datasets[3]->yv[699], 9);
   EXPECT_EQ(graph.datasets[3]->yv[700], 78);
-  EXPECT_GE(graph.tmp_capacity, 701);
+  EXPECT_EQ(graph.tmp_values, nullptr);
 }
 
 TEST_F(GraphData, AMillionPointsAreReadIntoArraysOfTheirSize) {

@@ -35,6 +35,23 @@ TEST(PsLimits, AMatrixNeedsEverySixEntriesInRange) {
     }
 }
 
+TEST(PsLimits, PostScriptFontsTakeMatricesStretchingAtMostAThousandTimes) {
+  constexpr double turn = 0.6;  // radians: the stretch does not depend on rotation
+  auto scaled = [](double sx, double sy, double angle) {
+    double c = std::cos(angle), s = std::sin(angle);
+    return gmatrix{{{sx * c, -sy * s, 5}, {sx * s, sy * c, 7}, {0, 0, 1}}};
+  };
+  EXPECT_TRUE(ps_glyphs_in_range(scaled(28.35, 28.35, 0)));
+  EXPECT_TRUE(ps_glyphs_in_range(scaled(1e30, 1e30, turn)));
+  EXPECT_TRUE(ps_glyphs_in_range(scaled(1000, 1, turn)));
+  EXPECT_TRUE(ps_glyphs_in_range(scaled(-2, 1999, 0)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(1001, 1, turn)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(928857, 1.41732, 0)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(28, 2.8e-299, turn)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(1, 0, 0)));
+  EXPECT_FALSE(ps_glyphs_in_range(scaled(nan, 1, 0)));
+}
+
 struct arc_case {
   double a1, a2;
   bool clockwise;
@@ -79,6 +96,41 @@ TEST_F(NumberLimits, ArcsBeyondTheDeviceRangeAreRefused) {
   EXPECT_FALSE(ps_arc_in_range(4000, 0, 0));
   EXPECT_FALSE(ps_arc_in_range(1, 4000, 0));
   EXPECT_FALSE(ps_arc_in_range(1, 0, -4000));
+  close_page();
+}
+
+TEST(PsLimits, AStrokeTakesAtMostAMillionDashes) {
+  EXPECT_TRUE(ps_dashes_ok(1.2e5, 0.12));
+  EXPECT_TRUE(ps_dashes_ok(10, 1e-5));
+  EXPECT_FALSE(ps_dashes_ok(1.21e5, 0.12));
+  EXPECT_FALSE(ps_dashes_ok(1e10, 0.12));
+  EXPECT_FALSE(ps_dashes_ok(10, 1e-6));
+  EXPECT_FALSE(ps_dashes_ok(nan, 0.12));
+  EXPECT_FALSE(ps_dashes_ok(inf, 0.12));
+}
+
+// Only a dashed line is refused: a solid line of any finite length is cheap
+// to stroke.
+TEST_F(NumberLimits, OnlyDashedPrimitivesOfTooManyDashesAreSkipped) {
+  open_page();
+  g_move(1, 1);
+  g_line(1e9, 1);
+  g_flush();
+  EXPECT_NE(since_mark().find("1e+09 1 l \n"), std::string::npos) << since_mark();
+  g_set_line_style("2");
+  g_move(1, 1);
+  mark();
+  std::string out = capture_stdout([] {
+    msg_line(6);
+    g_line(1e9, 1);
+    g_bezier(1, 2, 1e9, 2, 3, 3);
+    g_box_stroke(0, 0, 2, 1e9);
+    g_arcto(5, 1, 5, 1e9, 0.5);
+    g_line(2, 2);
+  });
+  EXPECT_EQ(out, "=== \n6: Dashed line too long for its dash length, not drawn \n");
+  EXPECT_EQ(since_mark().find("e+09"), std::string::npos) << since_mark();
+  EXPECT_NE(since_mark().find("2 2 l \n"), std::string::npos) << since_mark();
   close_page();
 }
 

@@ -171,6 +171,16 @@ TEST(FlowMessages, TwentyNineNestedLoopsAllRun) {
   EXPECT_EQ(probes(r), values{"1"});
 }
 
+// A loop that ends passes over its lines up to the first NEXT at its depth,
+// whichever NEXT sent the run back to its head: here the one inside the IF,
+// so the outer NEXT then has no loop.
+TEST(FlowMessages, AnEndedLoopPassesOverItsLinesToTheFirstNext) {
+  e2e_result r =
+      run_body("for i = 1 to 3\nif i=2 then\nnext i\nend if\namove i 9\nnext i\namove 7 9\n");
+  EXPECT_EQ(messages(r), "=== next i\n7: Next without for\n");
+  EXPECT_EQ(probes(r), (values{"1", "3", "4", "7"}));
+}
+
 TEST(FlowMessages, AForWithStepZeroOnItsEndIsStopped) {
   e2e_result r = run_body("n = 0\nfor i = 1 to 1 step 0\nn = n+1\nnext i\namove n 9\namove i 9\n");
   EXPECT_EQ(messages(r),

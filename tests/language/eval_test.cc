@@ -50,9 +50,10 @@ const number_case number_cases[] = {
     {"SGN(5)", 1},
     {"FIX(-1.5)", -2},
     {"FIX(1.5)", 1},
-    {"INT(2.7)", 2.7},
-    {"NOT(0)", 0},
-    {"RND(3)", 3},
+    {"INT(2.7)", 2},
+    {"INT(-2.7)", -2},
+    {"NOT(0)", 1},
+    {"NOT(2)", 0},
     {"HEIGHT(4)", 4},
     {"SQR(3)", 9},
     {"SQRT(16)", 4},
@@ -360,6 +361,30 @@ TEST_F(Eval, OperandsMissingBelowTheBottomAbandonTheBlock) {
   EXPECT_EQ(v.number, 0);
   EXPECT_EQ(output(), "0: Stack stuffed up in EVAL -1 \n");
   EXPECT_EQ(value_stack.sp, 0);
+}
+
+// A block of 3 and + (the compiler refuses "3+", but a block may still hold
+// an operator short of its operands): the operator must not take position
+// 0, or the block's value would grow with every run (a loop to 59+ never
+// ended), nor an operand an outer evaluation has pushed.
+TEST_F(Eval, AnOperatorLackingAnOperandAbandonsTheBlock) {
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    EXPECT_EQ(run(block(cat({n(3), {op_add}}))).number, 0);
+    EXPECT_EQ(output(), "0: Stack stuffed up in EVAL -1 \n");
+    EXPECT_EQ(value_stack.sp, 0);
+  }
+}
+
+TEST_F(Eval, ABlockNeverTakesTheOperandsOfTheBlockBelowIt) {
+  value_stack.push_number(42);
+  value_stack.push_number(7);
+  for (int32_t op : {op_add, op_mul, op_pow}) {
+    EXPECT_EQ(run(block(cat({n(3), {op}}))).number, 0) << op;
+    EXPECT_EQ(output(), "0: Stack stuffed up in EVAL -1 \n") << op;
+    EXPECT_EQ(value_stack.sp, 2) << op;
+  }
+  EXPECT_EQ(value_stack.numbers[1], 42);
+  EXPECT_EQ(value_stack.numbers[2], 7);
 }
 
 // ---- Hooks ----

@@ -53,11 +53,14 @@ const value_case value_cases[] = {
      "4: Aborting expression parsing. \n=== fwriteln f x xpos() ypos()\n5: Abort (Y/N)  [Y] \n"
      "=== x = 3+\n3: PCODE, Expecting expression, v=0 cp=3 \n"
      "=== amove 1 + 2 3\n4: PCODE, Expecting expression, v=0 cp=7 \n"},
-    // As the manual says: these functions give their argument, and VAL of
-    // any text gives 0.
-    {"INT, NOT and RND give their argument, VAL 0",
-     "a$ = \"7\"\nfwriteln f int(2.7) not(1) rnd(5) val(\"2.5\") val(a$) val(\"\")\n",
-     "2.7 1 5 0 0 0 \n", ""},
+    {"INT truncates, NOT negates, VAL reads the number a text starts with",
+     "a$ = \" -7e1 cm\"\nfwriteln f int(2.7) int(-2.7) not(1) not(0) val(\"2.5\") val(a$) "
+     "val(\"\") val(\"x1\")\n",
+     "2 -2 0 1 2.5 -70 0 0 \n", ""},
+    // The same sequence in every run, each value from 0 up to the argument.
+    {"RND repeats its sequence from run to run",
+     "fwriteln f rnd(10) rnd(10) rnd(10) rnd(0) rnd(-1)<=0\n", "0.388487 3.32801 3.64682 0 1 \n",
+     ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptValues, testing::ValuesIn(value_cases));

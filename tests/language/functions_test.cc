@@ -16,12 +16,11 @@ using namespace expr_test;
 class RareFunctions : public ExpressionTest {};
 
 // The functions the loop runs itself: the prefix operators, the common
-// maths, and those whose argument stays as the result.
+// maths, INT and NOT, and those whose argument stays as the result.
 constexpr int loop_functions[] = {
-    fn_plus, fn_minus, fn_abs,    fn_atn,  fn_cos,   fn_sin,        fn_tan,
-    fn_acos, fn_asin,  fn_exp,    fn_log,  fn_log10, fn_sqrt,       fn_sqr,
-    fn_fix,  fn_sgn,   fn_height, fn_int,  fn_not,   fn_pageheight, fn_pagewidth,
-    fn_rnd,  fn_val,   fn_width,  fn_xmax, fn_xmin,  fn_ymax,       fn_ymin,
+    fn_plus, fn_minus,      fn_abs,       fn_atn,   fn_cos,  fn_sin,  fn_tan,  fn_acos,   fn_asin,
+    fn_exp,  fn_log,        fn_log10,     fn_sqrt,  fn_sqr,  fn_fix,  fn_sgn,  fn_height, fn_int,
+    fn_not,  fn_pageheight, fn_pagewidth, fn_width, fn_xmax, fn_xmin, fn_ymax, fn_ymin,
 };
 
 bool in_loop(int code) {

@@ -275,6 +275,21 @@ TEST_F(FontTable, SelectingAFontTwiceReadsItsFileOnce) {
   EXPECT_EQ(font_table.metric_reads, 2);
 }
 
+// A page without text reads no metric file: choosing a font reads the table
+// only, and the first measurement reads the metrics.
+TEST_F(FontTable, ChoosingAFontLeavesItsMetricsUntilTextNeedsThem) {
+  font_select(1);
+  EXPECT_TRUE(font_table.table_read);
+  EXPECT_FALSE(font_table.fonts[1].loaded());
+  EXPECT_EQ(font_table.metric_reads, 0);
+  EXPECT_GT(font_char_width(1, 'a'), 0);
+  EXPECT_EQ(font_table.metric_reads, 1);
+  font_select(0);
+  font_select(100);
+  EXPECT_EQ(output(),
+            "0: There is no zero font, errorloading font \n0: Invalid font number 100 \n");
+}
+
 TEST_F(FontTable, FontZeroAndNumbersOutOfRangeLoadNothing) {
   font_load(0);
   font_load(100);
