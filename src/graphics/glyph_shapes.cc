@@ -1,5 +1,6 @@
 #include "graphics/glyph_shapes.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "base/settings.h"
@@ -169,6 +170,10 @@ bool g_glyph_callable(const glyph_shape& shape, double x, double y, double hei) 
                       y + shape.reach.ymin * sc, y + shape.reach.ymax * sc, shape.widest * sc}))
     return false;
   if (shape.white_fills > 0 && gcore.depth + 1 > max_gsave) return false;
+  // A character too large for its dashes is drawn inline, where each stroke
+  // too long for them is reported and left out.
+  double across = std::hypot(shape.reach.xmax - shape.reach.xmin, shape.reach.ymax - shape.reach.ymin);
+  if (d_dash_period() > 0 && !ps_dashes_ok(across * std::fabs(sc), d_dash_period())) return false;
   return shape.lines <= settings.max_path;
 }
 
