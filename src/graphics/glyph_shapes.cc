@@ -172,8 +172,10 @@ bool g_glyph_callable(const glyph_shape& shape, double x, double y, double hei) 
   if (shape.white_fills > 0 && gcore.depth + 1 > max_gsave) return false;
   // A character too large for its dashes is drawn inline, where each stroke
   // too long for them is reported and left out.
-  double across = std::hypot(shape.reach.xmax - shape.reach.xmin, shape.reach.ymax - shape.reach.ymin);
-  if (d_dash_period() > 0 && !ps_dashes_ok(across * std::fabs(sc), d_dash_period())) return false;
+  if (d_dash_period() > 0) {
+    double across = std::hypot(shape.reach.xmax - shape.reach.xmin, shape.reach.ymax - shape.reach.ymin);
+    if (!ps_dashes_ok(across * std::fabs(sc), d_dash_period())) return false;
+  }
   return shape.lines <= settings.max_path;
 }
 
