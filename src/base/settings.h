@@ -16,6 +16,10 @@ constexpr unsigned debug_device = 0x40;
 constexpr unsigned debug_sub_call = 0x80;
 constexpr unsigned debug_memory = 0x100;
 constexpr unsigned debug_text = 0x400;
+// Not output but its form: markers and vector characters written out in
+// full at each use instead of as calls of procedures defined once a page,
+// to compare the two forms.
+constexpr unsigned debug_inline_glyphs = 0x800;
 
 // PostScript path segments per path; /NOMAXPATH lifts the printer-safe limit.
 constexpr int default_max_path = 500;

@@ -55,6 +55,7 @@ void install_hooks() {
   graphics_hooks.font_get_encoding = font_get_encoding;
   graphics_hooks.font_get_name = font_get_name;
   graphics_hooks.mychar = mychar;
+  graphics_hooks.vector_shape = myfont_shape;
 
   graph_hooks.user_abort = check_abort;
 

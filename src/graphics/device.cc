@@ -1,5 +1,6 @@
 #include "graphics/device.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -94,14 +95,16 @@ constexpr font_name_pair builtin_fonts[] = {
 static_assert(std::size(builtin_fonts) == 43);
 static_assert(std::size(builtin_fonts) <= max_ps_fonts);
 
-// Font sizes below this cannot be shown.
-constexpr double min_font_size = 0.00001;
 // Line widths below this are written as 0, the device's thinnest line.
 constexpr double min_line_width = 0.0002;
 // A zero line width means a thin line of this width.
 constexpr double thin_line_width = 0.02;
 // Hatch spacing and line width are given in 1/160 cm.
 constexpr double hatch_unit = 160.0;
+
+// Pages opened by this process: each page has a serial of its own, so that a
+// procedure marked as written on an earlier page is written again.
+uint64_t pages_opened = 0;
 
 bool eps() { return settings.eps_mode; }
 bool in_path() { return dev.in_path; }
@@ -301,6 +304,13 @@ void device_reset() {
   for (bool& written : dev.plane_encoding_written) written = false;
   dev.plane_fonts.clear();
   dev.in_path = false;
+  dev.page = 0;
+  dev.procedures = 0;
+  dev.marker_procs.clear();
+  dev.last_call = procedure_call{};
+  dev.moved_at = SIZE_MAX;
+  dev.moved_x = dev.moved_y = 0;
+  dev.moved_in_path = false;
   dev.dash_period = 0;
 }
 
@@ -338,6 +348,8 @@ void d_open(double width, double height) {
     d_report_open_failure(error, output_target(output_slot::figure));
     std::exit(2);
   }
+  dev.page = ++pages_opened;
+  dev.procedures = 0;
   // A notice on the console, not a message: it carries no line number.
   std::printf("\n Writing output to file (%s) \n", dev.file_name.c_str());
   if (eps()) {
@@ -371,10 +383,14 @@ void d_move(double x, double y) {
   dev.out.put_gs({x, y});
   if (in_path()) {
     dev.out.put("moveto \n");
-    return;
+  } else {
+    ++dev.segments;
+    dev.out.put("m \n");
   }
-  ++dev.segments;
-  dev.out.put("m \n");
+  dev.moved_at = dev.out.position();
+  dev.moved_x = x;
+  dev.moved_y = y;
+  dev.moved_in_path = in_path();
 }
 
 void d_line(double from_x, double from_y, bool pending, double x, double y) {
@@ -617,6 +633,221 @@ ps_font_choice d_select_font(int font, int plane, double hei, const std::string&
 }
 
 void d_show_char(int ch) { put_char(ch & 0xff, in_path() ? ") ps " : ") s "); }
+
+bool d_at_moved_point(double x, double y) {
+  return dev.out.is_open() && dev.moved_at == dev.out.position() && dev.moved_x == x &&
+         dev.moved_y == y && dev.moved_in_path == in_path();
+}
+
+int d_segment_count() { return dev.segments; }
+void d_set_segment_count(int n) { dev.segments = n; }
+
+namespace {
+
+// A procedure named prefix + number: glyph procedures begin with G, marker
+// procedures with M.
+void put_procedure_name(char prefix, int number) {
+  dev.out.put(prefix);
+  dev.out.put_d(number);
+}
+
+void put_point(int x, int y, std::string_view op) {
+  dev.out.put_d(x);
+  dev.out.put(' ');
+  dev.out.put_d(y);
+  dev.out.put(op);
+}
+
+// A line width step: the width in design units times the scale the
+// procedure keeps on the stack, under the rules of d_set_line_width (a
+// negative width is ignored, 0 is the thin line, a tiny one the thinnest).
+void put_scaled_width(int w) {
+  if (w == 0) {
+    dev.out.put_g(thin_line_width);
+    dev.out.put(" setlinewidth \n");
+    return;
+  }
+  dev.out.put("dup ");
+  dev.out.put_d(w);
+  dev.out.put(" mul dup 0 lt {pop} {dup ");
+  dev.out.put_g(min_line_width);
+  dev.out.put(" lt {pop 0} if setlinewidth} ifelse \n");
+}
+
+// The procedure of a shape: called with the text height at PostScript's
+// current point, it draws in design units from there, strokes in the
+// caller's matrix (kept on the stack), and leaves the graphics state as it
+// found it; inside a path it adds to the caller's path and puts the matrix
+// back.
+void write_glyph_procedure(const glyph_shape& shape, bool in_path, int number) {
+  bool matrix = in_path || shape.strokes;
+  bool scale = shape.scaled_widths;
+  dev.out.put('/');
+  put_procedure_name('G', number);
+  dev.out.put(in_path ? " {" : " {gsave ");
+  if (matrix) dev.out.put("matrix currentmatrix exch ");
+  dev.out.put("currentpoint translate ");
+  dev.out.put_g(shape.units);
+  dev.out.put(scale ? " div dup dup scale" : " div dup scale");
+  if (!in_path) dev.out.put(shape.strokes ? " 1 setlinejoin newpath" : " newpath");
+  dev.out.put(" \n");
+  std::vector<glyph_step> ops = glyph_path_ops(shape, in_path);
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const glyph_step& op = ops[i];
+    switch (op.op) {
+      case glyph_op::move: put_point(op.v[0], op.v[1], " moveto \n"); break;
+      case glyph_op::line: put_point(op.v[0], op.v[1], " lineto \n"); break;
+      case glyph_op::curve:
+        put_point(op.v[0], op.v[1], " ");
+        put_point(op.v[2], op.v[3], " ");
+        put_point(op.v[4], op.v[5], " curveto \n");
+        break;
+      case glyph_op::close: dev.out.put("closepath \n"); break;
+      // The last fill may use the path up; an earlier one leaves it to what follows.
+      case glyph_op::fill:
+        dev.out.put(i + 1 == ops.size() ? "fill \n" : "gsave fill grestore \n");
+        break;
+      case glyph_op::stroke:
+        dev.out.put(scale ? "gsave 1 index setmatrix stroke grestore \n"
+                          : "gsave dup setmatrix stroke grestore \n");
+        break;
+      case glyph_op::fill_white:
+        dev.out.put("gsave ");
+        put_color(color_white);
+        dev.out.put("fill grestore \n");
+        break;
+      case glyph_op::line_width: put_scaled_width(op.v[0]); break;
+    }
+  }
+  if (scale) dev.out.put("pop ");
+  if (in_path) {
+    dev.out.put("setmatrix");
+  } else {
+    dev.out.put(matrix ? "pop grestore" : "grestore");
+  }
+  dev.out.put("} bind def \n");
+}
+
+// The number of the shape's procedure on this page, written at its first use.
+int glyph_procedure(glyph_shape& shape, bool in_path) {
+  glyph_page_mark& mark = in_path ? shape.inside : shape.outside;
+  if (mark.page != dev.page) {
+    mark.page = dev.page;
+    mark.number = ++dev.procedures;
+    write_glyph_procedure(shape, in_path, mark.number);
+  }
+  return mark.number;
+}
+
+// Whether the call about to be written (after any definitions it needs)
+// draws at the point of the last move.
+bool call_at_move() { return d_at_moved_point(dev.moved_x, dev.moved_y); }
+
+// A call that leaves PostScript's current point and path as it found them:
+// made at the point of the last move, a call after it may draw from there.
+void put_call(double size, char prefix, int number, bool at_move) {
+  procedure_call& call = dev.last_call;
+  if (call.prefix != prefix || call.number != number ||
+      std::bit_cast<uint64_t>(call.size) != std::bit_cast<uint64_t>(size)) {
+    call.size = size;
+    call.prefix = prefix;
+    call.number = number;
+    char text[ps_number_room];
+    call.text.assign(text, ps_format_g(text, ps_written(size)));
+    call.text += ' ';
+    call.text += prefix;
+    call.text += std::to_string(number);
+    call.text += " \n";
+  }
+  dev.out.put(call.text);
+  if (at_move) dev.moved_at = dev.out.position();
+}
+
+marker_proc& marker_record(int n) {
+  size_t slot = n > 0 ? static_cast<size_t>(n) : 0;
+  if (dev.marker_procs.size() <= slot) dev.marker_procs.resize(slot + 1);
+  return dev.marker_procs[slot];
+}
+
+// Starts the definition of a marker procedure that moves by (dx, dy)
+// character sizes from the current point, the size staying on the stack.
+void begin_marker_procedure(marker_proc& m, std::string_view start) {
+  m.page = dev.page;
+  m.number = ++dev.procedures;
+  dev.out.put('/');
+  put_procedure_name('M', m.number);
+  dev.out.put(" {");
+  dev.out.put(start);
+  dev.out.put("dup ");
+  dev.out.put_g(m.dx);
+  dev.out.put(" mul 1 index ");
+  dev.out.put_g(m.dy);
+  dev.out.put(" mul rmoveto ");
+}
+
+bool marker_written(const marker_proc& m, double dx, double dy) {
+  return m.page == dev.page && m.dx == dx && m.dy == dy;
+}
+
+}  // namespace
+
+void d_glyph_call(glyph_shape& shape, bool in_path, double hei) {
+  // Inside a path the procedure adds to the path and leaves its end point.
+  bool at_move = !in_path && call_at_move();
+  put_call(hei, 'G', glyph_procedure(shape, in_path), at_move);
+}
+
+const ps_font_pair* d_marker_font(int n, int font, std::string (*short_name)(int)) {
+  marker_proc& m = marker_record(n);
+  if (m.font_page != dev.page || m.font != font) {
+    m.font_page = dev.page;
+    m.font = font;
+    m.font_pair = d_find_ps_font(short_name(font));
+  }
+  return m.font_pair;
+}
+
+void d_marker_glyph_call(int n, glyph_shape& shape, double dx, double dy, double size) {
+  bool at_move = call_at_move();
+  int glyph = glyph_procedure(shape, false);
+  marker_proc& m = marker_record(n);
+  if (!marker_written(m, dx, dy) || m.glyph != glyph) {
+    m.glyph = glyph;
+    m.ps_font = nullptr;
+    m.dx = dx;
+    m.dy = dy;
+    // The glyph's procedure leaves the state as it found it; the marker's
+    // puts the current point back.
+    begin_marker_procedure(m, "gsave ");
+    put_procedure_name('G', glyph);
+    dev.out.put(" grestore} bind def \n");
+  }
+  put_call(size, 'M', m.number, at_move);
+}
+
+void d_marker_char_call(int n, int font, const ps_font_pair& pair, int ch, double dx, double dy,
+                        double size) {
+  bool at_move = call_at_move();
+  marker_proc& m = marker_record(n);
+  if (!marker_written(m, dx, dy) || m.ps_font != &pair || m.ch != ch) {
+    m.glyph = 0;
+    m.ps_font = &pair;
+    m.ch = ch;
+    m.dx = dx;
+    m.dy = dy;
+    // The character is shown from the offset point in the font at the size,
+    // and a new path begins at the marker's point, as after a move there.
+    begin_marker_procedure(m, "currentpoint 3 -1 roll ");
+    dev.out.put('/');
+    dev.out.put(pair.ps_name);
+    dev.out.put(" f ");
+    put_char(ch, ") s m} bind def \n");
+  }
+  put_call(size, 'M', m.number, at_move);
+  dev.cache_font = font;
+  dev.cache_plane = 0;
+  dev.cache_size = size;
+}
 
 void d_source(const std::string& line) {
   if (!device_debug()) return;

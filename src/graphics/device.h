@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/glyph_planes.h"
+#include "graphics/glyph_shapes.h"
 #include "graphics/ps_writer.h"
 
 // Pairs of the font name table: the built-in ones and those of "psfont.dat".
@@ -35,6 +36,34 @@ struct ps_written_state {
   ps_matrix matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};  // as last given to umatrix
 };
 
+// Font sizes below this cannot be shown.
+constexpr double min_font_size = 0.00001;
+
+// The procedure of a font marker on a page: what it draws (the glyph
+// procedure it calls, or a character of a PostScript font) and its number.
+// The PostScript font of the marker's font, once looked up on the page, is
+// kept beside it.
+struct marker_proc {
+  uint64_t page = 0;
+  int number = 0;
+  int glyph = 0;
+  const ps_font_pair* ps_font = nullptr;
+  int ch = 0;
+  double dx = 0, dy = 0;
+  uint64_t font_page = 0;
+  int font = 0;
+  const ps_font_pair* font_pair = nullptr;
+};
+
+// The text of the last call of a procedure, written again as it is while
+// the size and the procedure stay the same.
+struct procedure_call {
+  double size = 0;
+  char prefix = 0;  // 0 for no call yet
+  int number = 0;
+  std::string text;
+};
+
 struct device_state {
   ps_writer out;
   std::string file_name;
@@ -54,6 +83,16 @@ struct device_state {
   bool plane_encoding_written[glyph_plane_count] = {};
   std::vector<std::string> plane_fonts;
   bool in_path = false;  // the core's path mode, as d_set_path gives it
+  // The page: procedures marked with another page were not written on it.
+  uint64_t page = 0;
+  int procedures = 0;                     // procedures defined on the page, which number them
+  std::vector<marker_proc> marker_procs;  // by marker number
+  procedure_call last_call;
+  // Where the last move was written: at that position of the output, to
+  // (moved_x, moved_y), inside a path or not.
+  size_t moved_at = SIZE_MAX;
+  double moved_x = 0, moved_y = 0;
+  bool moved_in_path = false;
   double dash_period = 0;  // of the dashes last written; 0 solid
 };
 
@@ -138,6 +177,31 @@ ps_font_choice d_select_font(int font, int plane, double hei, const std::string&
 // One character code (0 to 255) of the selected font at the PostScript
 // current point.
 void d_show_char(int ch);
+// Whether the last thing written is the move to (x, y) in the present mode:
+// PostScript's current point is there (and outside a path it is all the
+// path holds).
+bool d_at_moved_point(double x, double y);
+// The segments counted since the path was started or stroked, and a count
+// set by the core for what a call drew.
+int d_segment_count();
+void d_set_segment_count(int n);
+
+// Calls the procedure of a glyph shape (inside a path its path-mode one)
+// with the text height hei, at PostScript's current point as its origin;
+// the definition is written first at the shape's first use on the page.
+void d_glyph_call(glyph_shape& shape, bool in_path, double hei);
+// The PostScript font of marker n's font (short names from short_name), from
+// the font name table at the marker's first use with the font on the page;
+// null when PostScript has no name for it.
+const ps_font_pair* d_marker_font(int n, int font, std::string (*short_name)(int));
+// Calls the procedure of marker n with the character size: the shape, or
+// character ch of the PostScript font (which stays selected, as font at that
+// size), drawn offset by (dx, dy) character sizes from PostScript's current
+// point, which stays where it is; defined at first use on the page.
+void d_marker_glyph_call(int n, glyph_shape& shape, double dx, double dy, double size);
+void d_marker_char_call(int n, int font, const ps_font_pair& pair, int ch, double dx, double dy,
+                        double size);
+
 void d_source(const std::string& line);
 void d_get_type(std::string& buffer);
 // Writes text to the output unchanged (EPS inclusion).

@@ -8,6 +8,7 @@ void no_active_reset() {}
 int plain_encoding(int) { return 0; }
 std::string no_name(int) { return {}; }
 int no_vector_char(int, int) { return 0; }
+glyph_shape* no_vector_shape(int, int) { return nullptr; }
 
 }  // namespace
 
@@ -18,6 +19,7 @@ constexpr graphics_hook_table graphics_hook_defaults = {
     .font_get_encoding = plain_encoding,
     .font_get_name = no_name,
     .mychar = no_vector_char,
+    .vector_shape = no_vector_shape,
 };
 
 graphics_hook_table graphics_hooks = graphics_hook_defaults;

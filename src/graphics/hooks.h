@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct glyph_shape;
+
 struct graphics_hook_table {
   // Makes font n the one text is set in (g_set_font): the font table is read
   // now, the font's metrics when text first needs them. Default: nothing.
@@ -22,6 +24,9 @@ struct graphics_hook_table {
   // Draws character ch of font n from its vector file at the current point.
   // Default: draws nothing.
   int (*mychar)(int n, int ch);
+  // The shape of character ch of font n as its vector file draws it, or
+  // null when it has none to give. Default: null.
+  glyph_shape* (*vector_shape)(int n, int ch);
 };
 
 extern graphics_hook_table graphics_hooks;

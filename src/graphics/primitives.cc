@@ -13,8 +13,6 @@ namespace {
 
 // Relative size of the cross product below which three points count as on one line.
 constexpr double corner_tolerance = 1e-9;
-// Fonts of the encodings above this are drawn from their vectors.
-constexpr int last_postscript_encoding = 2;
 
 // While the matrix is flat the current point moves but nothing is written.
 bool suspended_at(double x, double y) {

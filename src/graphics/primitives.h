@@ -3,6 +3,9 @@
 #ifndef VUX_GRAPHICS_PRIMITIVES_H
 #define VUX_GRAPHICS_PRIMITIVES_H
 
+// Fonts of the encodings above this are drawn from their vectors.
+constexpr int last_postscript_encoding = 2;
+
 // Moves the current point; strokes a pending line first.
 void g_move(double x, double y);
 void g_rmove(double dx, double dy);

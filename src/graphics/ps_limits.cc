@@ -34,14 +34,6 @@ void number_guard_reset() { number_guard = number_guard_state{}; }
 
 bool number_report_due() { return number_guard.report.due(); }
 
-bool ps_number_ok(double v) { return std::fabs(v) <= ps_max_number; }
-
-bool ps_numbers_ok(std::initializer_list<double> values) {
-  for (double v : values)
-    if (!ps_number_ok(v)) return false;
-  return true;
-}
-
 bool ps_matrix_ok(const gmatrix& m) {
   return ps_numbers_ok({m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2]});
 }

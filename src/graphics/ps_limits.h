@@ -5,6 +5,7 @@
 #ifndef VUX_GRAPHICS_PS_LIMITS_H
 #define VUX_GRAPHICS_PS_LIMITS_H
 
+#include <cmath>
 #include <initializer_list>
 
 #include "base/messages.h"
@@ -39,9 +40,13 @@ extern number_guard_state number_guard;
 void number_guard_reset();
 
 // Whether v can be written as a PostScript number.
-bool ps_number_ok(double v);
+inline bool ps_number_ok(double v) { return std::fabs(v) <= ps_max_number; }
 // Whether all of them can.
-bool ps_numbers_ok(std::initializer_list<double> values);
+inline bool ps_numbers_ok(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!ps_number_ok(v)) return false;
+  return true;
+}
 
 // Whether the matrix can be written and drawn with: finite entries within range.
 bool ps_matrix_ok(const gmatrix& m);

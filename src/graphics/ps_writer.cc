@@ -78,9 +78,11 @@ void put_pair(char* out, long two) {
   std::memcpy(out, &digit_pairs[static_cast<size_t>(2 * two)], 2);
 }
 
-// The digits of "%g" with trailing zeros (and a bare point) removed.
+// The digits of "%g" with trailing zeros (and a bare point) removed. Digits
+// are copied eight at a time, past what is kept: out has room for any
+// number, and copies of one size compile to plain moves.
 size_t write_g(char* out, bool negative, long digits, int exponent) {
-  char d[6];
+  char d[16] = {};
   long low = digits % 10000;
   put_pair(d, digits / 10000);
   put_pair(d + 2, low / 100);
@@ -93,7 +95,7 @@ size_t write_g(char* out, bool negative, long digits, int exponent) {
     *w++ = d[0];
     if (last > 0) {
       *w++ = '.';
-      std::memcpy(w, d + 1, static_cast<size_t>(last));
+      std::memcpy(w, d + 1, 8);
       w += last;
     }
     *w++ = 'e';
@@ -103,19 +105,18 @@ size_t write_g(char* out, bool negative, long digits, int exponent) {
   } else if (exponent >= 0) {
     // Six digits are written, then the point and the cut.
     size_t whole = static_cast<size_t>(exponent) + 1;
-    std::memcpy(w, d, whole);
+    std::memcpy(w, d, 8);
     w += whole;
     if (last > exponent) {
       *w++ = '.';
-      size_t rest = static_cast<size_t>(last - exponent);
-      std::memcpy(w, d + whole, rest);
-      w += rest;
+      std::memcpy(w, d + whole, 8);
+      w += last - exponent;
     }
   } else {
     *w++ = '0';
     *w++ = '.';
     for (int i = -1; i > exponent; --i) *w++ = '0';
-    std::memcpy(w, d, static_cast<size_t>(last) + 1);
+    std::memcpy(w, d, 8);
     w += last + 1;
   }
   return static_cast<size_t>(w - out);
@@ -174,6 +175,7 @@ bool ps_writer::start(std::FILE* file) {
   // Left unfilled: only what is written is ever read, and untouched pages cost nothing.
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
   used_ = 0;
+  flushed_ = 0;
   return true;
 }
 
@@ -200,6 +202,7 @@ bool ps_writer::flush() {
     errno = 0;
     ok = std::fwrite(buffer_.get(), 1, used_, file_) == used_;
     if (ok) ok = std::fflush(file_) == 0;
+    flushed_ += used_;
     used_ = 0;
   }
   if (!ok) {

@@ -60,6 +60,9 @@ class ps_writer {
   // Hands the buffer to the file; false (errno set) when the write failed.
   bool flush();
 
+  // Bytes written since the file was opened (buffered ones included).
+  size_t position() const { return flushed_ + used_; }
+
   // True once after a failed write; error() then holds the system's errno.
   bool take_failure() {
     bool was = unreported_;
@@ -82,6 +85,7 @@ class ps_writer {
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   size_t used_ = 0;
+  size_t flushed_ = 0;
   bool failed_ = false;
   bool unreported_ = false;
   int error_ = 0;

@@ -1,5 +1,6 @@
 #include "text/myfont.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/messages.h"
@@ -110,6 +111,9 @@ void myfont_forget(int font) {
     if (slot.font != font) continue;
     slot = myfont_slot{};
   }
+  if (font <= 0 || font >= font_table_size || myfont.glyph_index.empty()) return;
+  auto first = myfont.glyph_index.begin() + font * vector_index_entries;
+  std::fill(first, first + vector_index_entries, 0);
 }
 
 const unsigned char* myfont_pcode(int font, int ch, size_t& length) {
@@ -180,19 +184,88 @@ size_t vector_pcode_length(const unsigned char* p, size_t size) {
   return pos;
 }
 
+myfont_glyph myfont_glyph_of_pcode(const unsigned char* p, size_t size) {
+  constexpr int max_numbers = 6;
+  myfont_glyph glyph;
+  std::vector<glyph_step> steps;
+  // The pen in design units from the origin; closing a subpath takes it back
+  // to where the subpath began.
+  int x = 0, y = 0, start_x = 0, start_y = 0;
+  size_t pos = 0;
+  while (pos < size) {
+    unsigned char op = p[pos++];
+    if (op == vop_end || op == vop_end_too) break;
+    int count = vector_op_numbers(op);
+    if (count < 0) {
+      glyph.bad_op = op;
+      break;
+    }
+    int v[max_numbers] = {};
+    int read = 0;
+    while (read < count && vector_read_number(p, size, pos, v[read])) ++read;
+    if (read < count) break;
+    glyph_step s;
+    switch (op) {
+      case vop_move:
+        x = start_x = v[0];
+        y = start_y = v[1];
+        s = {glyph_op::move, {x, y}};
+        break;
+      case vop_line:
+        x += v[0];
+        y += v[1];
+        s = {glyph_op::line, {x, y}};
+        break;
+      case vop_bezier: {
+        int x1 = x + v[0], y1 = y + v[1];
+        int x2 = x1 + v[2], y2 = y1 + v[3];
+        x = x2 + v[4];
+        y = y2 + v[5];
+        s = {glyph_op::curve, {x1, y1, x2, y2, x, y}};
+        break;
+      }
+      case vop_close:
+        x = start_x;
+        y = start_y;
+        s = {glyph_op::close, {}};
+        break;
+      case vop_fill: s = {glyph_op::fill, {}}; break;
+      case vop_stroke: s = {glyph_op::stroke, {}}; break;
+      case vop_fill_white: s = {glyph_op::fill_white, {}}; break;
+      case vop_line_width: s = {glyph_op::line_width, {v[0]}}; break;
+      default: break;
+    }
+    steps.push_back(s);
+  }
+  // What only the inline drawing reports is drawn inline.
+  glyph.shape = glyph_shape_of(std::move(steps), vector_units_per_height, glyph.bad_op < 0);
+  glyph.length = static_cast<int>(size);
+  return glyph;
+}
+
+myfont_glyph& myfont_glyph_of(int font, int ch) {
+  if (ch < 0 || ch >= vector_index_entries || font <= 0 || font >= font_table_size)
+    return myfont.empty;
+  if (myfont.glyph_index.empty())
+    myfont.glyph_index.assign(static_cast<size_t>(font_table_size * vector_index_entries), 0);
+  int& slot = myfont.glyph_index[static_cast<size_t>(font * vector_index_entries + ch)];
+  if (slot == 0) {
+    size_t length = 0;
+    const unsigned char* p = myfont_pcode(font, ch, length);
+    // The file is known once the p-code is taken: a missing one is replaced.
+    int& shared = myfont.glyph_of_file[{font_get_vector_file(font), ch}];
+    if (shared == 0) {
+      myfont.glyphs.push_back(myfont_glyph_of_pcode(p, length));
+      shared = static_cast<int>(myfont.glyphs.size());
+    }
+    slot = shared;
+  }
+  return myfont.glyphs[static_cast<size_t>(slot - 1)];
+}
+
+glyph_shape* myfont_shape(int font, int ch) { return &myfont_glyph_of(font, ch).shape; }
+
 namespace {
-
-// The pen of a character, kept in design units from the origin so that
-// long characters do not gather rounding.
-struct glyph_pen {
-  double origin_x = 0, origin_y = 0;
-  double scale = 0;  // cm per design unit
-  int x = 0, y = 0;
-  int start_x = 0, start_y = 0;  // where the subpath began
-
-  double at_x(int ux) const { return origin_x + ux * scale; }
-  double at_y(int uy) const { return origin_y + uy * scale; }
-};
 
 // What drawing a character changes and puts back.
 struct saved_drawing {
@@ -232,89 +305,66 @@ void fill_white() {
   g_grestore();
 }
 
-// One operation with its numbers already read.
-void draw_op(unsigned char op, const int* v, glyph_pen& pen, bool caller_path) {
-  switch (op) {
-    case vop_move:
-      pen.x = pen.start_x = v[0];
-      pen.y = pen.start_y = v[1];
-      g_move(pen.at_x(pen.x), pen.at_y(pen.y));
+// The point of design units (ux, uy) from the origin at scale cm per unit.
+struct glyph_place {
+  double origin_x = 0, origin_y = 0;
+  double scale = 0;
+
+  double at_x(int ux) const { return origin_x + ux * scale; }
+  double at_y(int uy) const { return origin_y + uy * scale; }
+};
+
+// One step through the path primitives.
+void draw_step(const glyph_step& s, const glyph_place& at, bool caller_path) {
+  const int* v = s.v;
+  switch (s.op) {
+    case glyph_op::move: g_move(at.at_x(v[0]), at.at_y(v[1])); break;
+    case glyph_op::line: g_line(at.at_x(v[0]), at.at_y(v[1])); break;
+    case glyph_op::curve:
+      g_bezier(at.at_x(v[0]), at.at_y(v[1]), at.at_x(v[2]), at.at_y(v[3]), at.at_x(v[4]),
+               at.at_y(v[5]));
       break;
-    case vop_line:
-      pen.x += v[0];
-      pen.y += v[1];
-      g_line(pen.at_x(pen.x), pen.at_y(pen.y));
-      break;
-    case vop_bezier: {
-      int x1 = pen.x + v[0], y1 = pen.y + v[1];
-      int x2 = x1 + v[2], y2 = y1 + v[3];
-      pen.x = x2 + v[4];
-      pen.y = y2 + v[5];
-      g_bezier(pen.at_x(x1), pen.at_y(y1), pen.at_x(x2), pen.at_y(y2), pen.at_x(pen.x),
-               pen.at_y(pen.y));
-      break;
-    }
-    case vop_close:
-      g_closepath();
-      pen.x = pen.start_x;
-      pen.y = pen.start_y;
-      break;
-    case vop_fill:
+    case glyph_op::close: g_closepath(); break;
+    case glyph_op::fill:
       if (!caller_path) g_fill();
       break;
-    case vop_stroke: g_stroke(); break;
-    case vop_fill_white: fill_white(); break;
-    case vop_line_width: g_set_line_width(v[0] * pen.scale); break;
-    default: break;
-  }
-}
-
-// Interprets p-code up to its end; an unknown operation ends the character.
-void draw_pcode(const unsigned char* p, size_t size, glyph_pen& pen, bool caller_path) {
-  constexpr int max_numbers = 6;
-  size_t pos = 0;
-  while (pos < size) {
-    unsigned char op = p[pos++];
-    if (op == vop_end || op == vop_end_too) return;
-    int count = vector_op_numbers(op);
-    if (count < 0) {
-      msg_printf("Error in mychar pcode %d \n", op);
-      return;
-    }
-    int v[max_numbers] = {};
-    for (int i = 0; i < count; ++i)
-      if (!vector_read_number(p, size, pos, v[i])) return;
-    draw_op(op, v, pen, caller_path);
+    case glyph_op::stroke: g_stroke(); break;
+    case glyph_op::fill_white: fill_white(); break;
+    case glyph_op::line_width: g_set_line_width(v[0] * at.scale); break;
   }
 }
 
 }  // namespace
 
 int mychar(int font, int ch) {
-  size_t length = 0;
-  // The copy stays put while drawing: only another character request changes the cache.
-  const unsigned char* p = myfont_pcode(font, ch, length);
+  myfont_glyph& glyph = myfont_glyph_of(font, ch);
+  double hei;
+  g_get_hei(hei);
+  if (hei != 0 && g_glyph(glyph.shape, hei)) return glyph.length;
   saved_drawing saved = save_drawing();
+  // Asked before the character writes anything: the call needs the move to
+  // the origin to be the last thing written.
+  bool call_in_path = saved.path && hei != 0 && g_glyph_in_path_ready(glyph.shape, hei);
   g_set_fill(saved.color);
   double font_width;
   g_get_font_width(font_width);
   g_set_line_width(font_width);
   g_set_line_join(1);
-  double hei;
-  g_get_hei(hei);
   if (hei == 0) {
     msg_printf("Font size is zero ***\n");
     hei = 1;
   }
-  glyph_pen pen;
-  pen.origin_x = saved.x;
-  pen.origin_y = saved.y;
-  pen.scale = hei / vector_units_per_height;
   if (!saved.path) {
     g_set_path(1);
     g_newpath();
   }
-  draw_pcode(p, length, pen, saved.path != 0);
+  if (call_in_path) {
+    g_glyph_in_path(glyph.shape, hei);
+  } else {
+    glyph_place at{saved.x, saved.y, hei / vector_units_per_height};
+    for (const glyph_step& s : glyph.shape.steps) draw_step(s, at, saved.path != 0);
+    if (glyph.bad_op >= 0) msg_printf("Error in mychar pcode %d \n", glyph.bad_op);
+  }
   restore_drawing(saved);
-  return static_cast<int>(length);
+  return glyph.length;
 }

@@ -6,9 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/memory.h"
+#include "graphics/glyph_shapes.h"
 
 // Character p-code operations.
 enum vector_op : unsigned char {
@@ -39,12 +44,27 @@ struct myfont_slot {
   mem_vector<unsigned char> pcode;  // ends with an end operation
 };
 
+// A character as it is drawn: its p-code taken into a shape once, the
+// length of the p-code, and the unknown operation that ends it (or -1).
+struct myfont_glyph {
+  glyph_shape shape;
+  int length = 1;
+  int bad_op = -1;
+};
+
 struct myfont_state {
   std::string file;  // vector file in memory, empty when none
   uint16_t index[vector_index_entries] = {};
   mem_vector<unsigned char> block;  // the data block, index[0] bytes (+ slack)
   myfont_slot cache[myfont_cache_size];
   bool busy = false;  // a copy is being taken from the block: it must stay
+  // The characters drawn so far: glyphs[glyph_index[font * 256 + ch] - 1],
+  // 0 for one not yet drawn; a glyph stays where it is until the reset.
+  // Fonts drawn from one vector file share the glyphs of its characters.
+  std::vector<int> glyph_index;
+  std::deque<myfont_glyph> glyphs;
+  std::map<std::pair<std::string, int>, int> glyph_of_file;  // (vector file, ch) to the index
+  myfont_glyph empty;  // what a character code or font number outside the tables draws
 };
 
 extern myfont_state myfont;
@@ -57,7 +77,8 @@ void myfont_reset();
 void myfont_load(int font);
 // Releases the data block; the next character needing it reads the file again.
 void myfont_free();
-// Drops the cached copies of a font's characters (its vector file changed).
+// Drops the cached copies of a font's characters and their glyphs (its
+// vector file changed).
 void myfont_forget(int font);
 
 // The p-code of character ch of font, from the cache or the font's file,
@@ -78,11 +99,22 @@ size_t vector_pcode_length(const unsigned char* p, size_t size);
 // P-code numbers are thousandths of the text height.
 constexpr double vector_units_per_height = 1000.0;
 
-// Draws character ch of font at the current point through the path
-// primitives, scaled by the text height, filled or stroked as its p-code
-// says (in path mode it only adds to the caller's path, filling nothing).
-// Colour, fill, line width, line join and the current point are as before.
-// Returns the length of the character's p-code.
+// The steps of a character's p-code (up to an unknown operation, which
+// bad_op receives, or numbers cut short), in a shape.
+myfont_glyph myfont_glyph_of_pcode(const unsigned char* p, size_t size);
+// Character ch of font as it is drawn, taken from its p-code at the first
+// request (or that of a font drawn from the same vector file); the empty
+// glyph for a code or font outside the tables.
+myfont_glyph& myfont_glyph_of(int font, int ch);
+// The shape of that glyph (the vector_shape hook of the graphics core).
+glyph_shape* myfont_shape(int font, int ch);
+
+// Draws character ch of font at the current point, scaled by the text
+// height, filled or stroked as its p-code says (in path mode it only adds to
+// the caller's path, filling nothing): as a call of its procedure where that
+// draws the same, otherwise through the path primitives. Colour, fill, line
+// width, line join and the current point are as before. Returns the length
+// of the character's p-code.
 int mychar(int font, int ch);
 
 #endif

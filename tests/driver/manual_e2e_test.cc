@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness/e2e.h"
+#include "harness/inline_form.h"
 #include "harness/render.h"
 
 namespace {
@@ -110,6 +111,21 @@ TEST_P(ExampleScript, RunsWithoutMessagesAndRenders) {
   for (int y = 0; y < page.height; ++y)
     for (int x = 0; x < page.width; ++x) ink += !(page.at(x, y) == rgb::white);
   EXPECT_GT(ink, 200) << name;
+}
+
+// Its markers and vector characters drawn from procedures look as they do
+// written out in full at each use: at 300 dpi a pixel may differ only where
+// an edge moves by less than a pixel.
+TEST_P(ExampleScript, LooksAsWithItsMarkersAndCharactersWrittenInline) {
+  if (!ghostscript_available()) GTEST_SKIP() << "Ghostscript is not installed";
+  const std::string& name = GetParam();
+  inline_form_comparison c = compare_with_inline_form(
+      {.args = {"/EPS", name}, .files = example_files(), .stdin_closed = true}, name + ".eps");
+  ASSERT_TRUE(c.rendered()) << c.compact_page.gs_output << c.inline_page.gs_output;
+  ASSERT_TRUE(c.difference.same_size);
+  EXPECT_EQ(c.difference.off_edges, 0) << c.difference.pixels << " pixels differ";
+  RecordProperty("pixels_differing", static_cast<int>(c.difference.pixels));
+  RecordProperty("largest_difference", c.difference.largest);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllExamples, ExampleScript, testing::ValuesIn(example_scripts()),

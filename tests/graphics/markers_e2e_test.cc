@@ -18,8 +18,16 @@ e2e_result run_script(const std::string& text) {
   return run_vux({.args = {"fig"}, .files = {{"fig.vux", text}}, .stdin_closed = true});
 }
 
+// The script run with markers and vector characters written inline: /DEBUG
+// and its answers (the debug bit of the inline form, no trace).
+e2e_result run_script_inline(const std::string& text) {
+  return run_vux(
+      {.args = {"/DEBUG", "fig"}, .files = {{"fig.vux", text}}, .stdin_text = "2048\n0\n"});
+}
+
 // What a marker at (2, 3) writes: the move to its point, then the marker.
 const std::string marker_at_2_3 = "2 3 m \n" + fcircle_at_2_3;
+const std::string marker_at_2_3_inline = "2 3 m \n" + fcircle_at_2_3_inline;
 
 std::string after_setup(const std::string& ps) {
   // The set-up ends with the defaults and the move to the origin.
@@ -37,6 +45,9 @@ TEST(MarkerCommand, FcircleAtSizePointThreeWritesTheMarkerFontCharacter) {
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\n Writing output to file (fig.ps) \n");
     EXPECT_EQ(after_setup(r.file("fig.ps")), marker_at_2_3 + trailer) << line;
+    r = run_script_inline(std::string("size 10 12\namove 2 3\n") + line);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(after_setup(r.file("fig.ps")), marker_at_2_3_inline + trailer) << line;
   }
 }
 
@@ -45,8 +56,9 @@ TEST(MarkerCommand, DefmarkerReplacesABuiltInForLaterLines) {
       run_script("size 10 12\namove 2 3\nmarker dot\ndefmarker dot pszd 108 1 0 0\nmarker dot\n");
   ASSERT_EQ(r.status, 0);
   std::string ps = after_setup(r.file("fig.ps"));
-  size_t times = ps.find(" 3.000000 /Times-Roman f (\\56) s 2 3 m \n");
-  size_t dingbat = ps.find(" 1.000000 /ZapfDingbats f (l) s 2 3 m \n");
+  // Each of the two markers has a procedure of its own.
+  size_t times = ps.find("/Times-Roman f (\\56) s m} bind def \n3 M1 \n");
+  size_t dingbat = ps.find("/ZapfDingbats f (l) s m} bind def \n1 M2 \n");
   EXPECT_NE(times, std::string::npos) << ps;
   EXPECT_NE(dingbat, std::string::npos) << ps;
   EXPECT_LT(times, dingbat);
@@ -77,11 +89,30 @@ TEST(PlotterCommand, FontsOneToEightAreDrawnFromThePlotterFont) {
       "marker mya\nplotter fonts\nmarker mya\nmarker myb\n");
   ASSERT_EQ(r.status, 0);
   std::string ps = after_setup(r.file("fig.ps"));
-  size_t plotter = ps.find(" 1.000000 /Times-Roman f (A) s 2 3 m \n");
+  const std::string times = "/Times-Roman f (A) s m} bind def \n1 M1 \n";
+  size_t plotter = ps.find(times);
   ASSERT_NE(plotter, std::string::npos) << ps;
-  std::string after = ps.substr(plotter + 40);
+  std::string after = ps.substr(plotter + times.size());
   EXPECT_EQ(after.find(" f "), std::string::npos) << "no PostScript font after PLOTTER: " << after;
-  // Hershey characters set their own stroke width and are stroked.
+  // Hershey characters set their own stroke width (40 thousandths of the
+  // height) and are stroked; both fonts draw the one character of the
+  // plotter font, and each marker calls it.
+  const std::string stroked = "1 index setmatrix stroke grestore \n";
+  size_t glyph = after.find("/G2 {");
+  ASSERT_NE(glyph, std::string::npos) << after;
+  EXPECT_NE(after.find("dup 40 mul ", glyph), std::string::npos) << after;
+  EXPECT_NE(after.find(stroked, glyph), std::string::npos) << after;
+  EXPECT_EQ(after.find("/G", glyph + 1), std::string::npos) << "one procedure: " << after;
+  EXPECT_NE(after.find("G2 grestore} bind def \n1 M3 \n"), std::string::npos) << after;
+  EXPECT_NE(after.find("G2 grestore} bind def \n1 M4 \n"), std::string::npos) << after;
+  r = run_script_inline(
+      "size 10 12\namove 2 3\ndefmarker mya rm 65 1 0 0\ndefmarker myb ssbi 65 1 0 0\n"
+      "marker mya\nplotter fonts\nmarker mya\nmarker myb\n");
+  ps = after_setup(r.file("fig.ps"));
+  plotter = ps.find(" 1.000000 /Times-Roman f (A) s 2 3 m \n");
+  ASSERT_NE(plotter, std::string::npos) << ps;
+  after = ps.substr(plotter + 40);
+  EXPECT_EQ(after.find(" f "), std::string::npos) << "no PostScript font after PLOTTER: " << after;
   size_t first = after.find("0.04 setlinewidth \n");
   ASSERT_NE(first, std::string::npos) << after;
   EXPECT_NE(after.find("0.04 setlinewidth \n", first + 1), std::string::npos)

@@ -68,16 +68,24 @@ class Markers : public font_page_test {
 };
 
 TEST_F(Markers, FcircleAtSizePointThreeIsVuxmarkFourAtPointTwoOneOffsetByHalf) {
-  open_page();
-  g_set_hei(0.5);
-  g_move(2, 3);
-  mark();
-  g_marker(cvtmarker("FCIRCLE"), 0.3);
-  EXPECT_EQ(since_mark(), fcircle_at_2_3);
-  double hei;
-  g_get_hei(hei);
-  EXPECT_EQ(hei, 0.5);
-  expect_point(2, 3);
+  for (bool written_inline : {false, true}) {
+    settings.debug_flags = written_inline ? debug_inline_glyphs : 0;
+    open_page();
+    g_set_hei(0.5);
+    g_move(2, 3);
+    mark();
+    g_marker(cvtmarker("FCIRCLE"), 0.3);
+    EXPECT_EQ(since_mark(), written_inline ? fcircle_at_2_3_inline : fcircle_at_2_3);
+    double hei;
+    g_get_hei(hei);
+    EXPECT_EQ(hei, 0.5);
+    expect_point(2, 3);
+    mark();
+    g_marker(cvtmarker("FCIRCLE"), 0.3);
+    EXPECT_EQ(since_mark(), written_inline ? fcircle_at_2_3_inline : fcircle_call)
+        << "the procedures are written once a page";
+    close_page();
+  }
 }
 
 TEST_F(Markers, EveryBuiltInLeavesThePointAndTheHeightAndReportsNothing) {
@@ -109,15 +117,33 @@ TEST_F(Markers, AZapfDingbatsMarkerIsCentredByItsBoxOnceAndForAll) {
   EXPECT_EQ(m.font, cvtfont("PSZD"));
   EXPECT_DOUBLE_EQ(m.dx, -(x1 + x2) / 2);
   EXPECT_DOUBLE_EQ(m.dy, -(y1 + y2) / 2);
-  char expected[128];
-  std::snprintf(expected, sizeof expected, "%g %g m \n 2.000000 /ZapfDingbats f (\\50) s 5 5 m \n",
-                5 + 2 * m.dx, 5 + 2 * m.dy);
+  // A procedure that shows the character from the offset point and begins a
+  // new path at the marker's point, as a move there does.
+  char expected[192];
+  std::snprintf(expected, sizeof expected,
+                "/M1 {currentpoint 3 -1 roll dup %g mul 1 index %g mul rmoveto "
+                "/ZapfDingbats f (\\50) s m} bind def \n2 M1 \n",
+                m.dx, m.dy);
   EXPECT_EQ(first, expected);
+  mark();
+  g_marker(plane, 2);
+  EXPECT_EQ(since_mark(), "2 M1 \n") << "the procedure is written once, the offsets kept";
+  expect_point(5, 5);
+  // Written inline the character is shown from the offset point, its font
+  // selected once.
+  settings.debug_flags = debug_inline_glyphs;
+  g_set_hei(1);
   mark();
   g_marker(plane, 2);
   std::snprintf(expected, sizeof expected, "%g %g m \n(\\50) s 5 5 m \n", 5 + 2 * m.dx,
                 5 + 2 * m.dy);
-  EXPECT_EQ(since_mark(), expected) << "the font is written once, the offsets kept";
+  EXPECT_EQ(since_mark(), expected) << "the marker's procedure selected the font";
+  g_move(4, 4);
+  mark();
+  g_marker(cvtmarker("DOT"), 2);
+  std::snprintf(expected, sizeof expected, "%g %g m \n 6.000000 /Times-Roman f (\\56) s 4 4 m \n",
+                4 - 0.125 * 6, 4 - 0.0435 * 6);
+  EXPECT_EQ(since_mark(), expected);
 }
 
 TEST_F(Markers, ADefinitionWithABuiltInNameWinsAndIsCentred) {
@@ -130,9 +156,17 @@ TEST_F(Markers, ADefinitionWithABuiltInNameWinsAndIsCentred) {
   g_marker(n, 1);
   double x1, y1, x2, y2;
   font_char_bbox(1, 'A', x1, y1, x2, y2);
-  char expected[128];
-  std::snprintf(expected, sizeof expected, "%g %g m \n 1.000000 /Times-Roman f (A) s 1 1 m \n",
-                1 - (x1 + x2) / 2, 1 - (y1 + y2) / 2);
+  char expected[160];
+  std::snprintf(expected, sizeof expected,
+                "/M1 {currentpoint 3 -1 roll dup %g mul 1 index %g mul rmoveto "
+                "/Times-Roman f (A) s m} bind def \n1 M1 \n",
+                -(x1 + x2) / 2, -(y1 + y2) / 2);
+  EXPECT_EQ(since_mark(), expected);
+  settings.debug_flags = debug_inline_glyphs;
+  mark();
+  g_marker(n, 2);
+  std::snprintf(expected, sizeof expected, "%g %g m \n 2.000000 /Times-Roman f (A) s 1 1 m \n",
+                1 - (x1 + x2), 1 - (y1 + y2));
   EXPECT_EQ(since_mark(), expected);
 }
 

@@ -199,8 +199,14 @@ TEST_F(PsWriter, TextsLongerThanTheBufferAndNumbersAtItsEdgeArriveWhole) {
     out.put_f(1e300);
     want += text + "-1234.57" + printf_f(1e300);
   }
+  EXPECT_EQ(out.position(), want.size()) << "the bytes handed to the file and those buffered";
   EXPECT_TRUE(out.close());
   EXPECT_EQ(read_file(path), want);
+  ASSERT_TRUE(out.open(path));
+  EXPECT_EQ(out.position(), 0u) << "counted from the opening";
+  out.flush();
+  out.put("ab");
+  EXPECT_EQ(out.position(), 2u);
 }
 
 TEST_F(PsWriter, DropsTextWhileClosedAndReportsAnOpenFailure) {

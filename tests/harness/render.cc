@@ -5,6 +5,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +135,87 @@ rendered_page render_postscript(const fs::path& file, bool eps_crop) {
                     page.gs_output.find("error") != std::string::npos;
   page.ok = status == 0 && !error_text && read_png(png, page);
   return page;
+}
+
+namespace {
+
+// Reads a binary PPM file (P6, 255 levels) as Ghostscript writes it.
+bool read_ppm(const fs::path& path, rendered_page& page) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) return false;
+  int fields[3] = {};
+  if (std::fgetc(file.get()) != 'P' || std::fgetc(file.get()) != '6') return false;
+  for (int& field : fields) {
+    int c = std::fgetc(file.get());
+    while (c == '#' || std::isspace(c)) {
+      if (c == '#')
+        while (c != '\n' && c != EOF) c = std::fgetc(file.get());
+      c = std::fgetc(file.get());
+    }
+    while (c >= '0' && c <= '9') {
+      field = field * 10 + (c - '0');
+      c = std::fgetc(file.get());
+    }
+  }
+  if (fields[2] != 255) return false;
+  page.width = fields[0];
+  page.height = fields[1];
+  page.pixels.resize(static_cast<size_t>(page.width) * static_cast<size_t>(page.height) * 3);
+  return std::fread(page.pixels.data(), 1, page.pixels.size(), file.get()) == page.pixels.size();
+}
+
+// Where the pixel (x, y), rows from the top, starts in page.pixels.
+size_t pixel_offset(const rendered_page& page, int x, int y) {
+  return (static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x)) * 3;
+}
+
+// Whether pixel (x, y), rows from the top, lies on an edge: a pixel next to
+// it has another colour.
+bool on_edge(const rendered_page& page, int x, int y) {
+  const uint8_t* c = &page.pixels[pixel_offset(page, x, y)];
+  for (int ny = std::max(0, y - 1); ny <= std::min(page.height - 1, y + 1); ++ny)
+    for (int nx = std::max(0, x - 1); nx <= std::min(page.width - 1, x + 1); ++nx) {
+      const uint8_t* p = &page.pixels[pixel_offset(page, nx, ny)];
+      if (p[0] != c[0] || p[1] != c[1] || p[2] != c[2]) return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+rendered_page render_postscript_at(const fs::path& file, int dpi, bool eps_crop) {
+  rendered_page page;
+  fs::path ppm = file;
+  ppm += ".ppm";
+  std::string command =
+      "gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r" + std::to_string(dpi) + " ";
+  if (eps_crop) command += "-dEPSCrop ";
+  command += "-sOutputFile=" + quoted(ppm.string()) + " " + quoted(file.string());
+  int status = 0;
+  page.gs_output = run_capture(command, status);
+  bool error_text = page.gs_output.find("Error") != std::string::npos ||
+                    page.gs_output.find("error") != std::string::npos;
+  page.ok = status == 0 && !error_text && read_ppm(ppm, page);
+  std::error_code ignored;
+  fs::remove(ppm, ignored);
+  return page;
+}
+
+render_difference compare_renders(const rendered_page& a, const rendered_page& b) {
+  render_difference d;
+  d.same_size = a.width == b.width && a.height == b.height && a.pixels.size() == b.pixels.size();
+  if (!d.same_size) return d;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      size_t at = pixel_offset(a, x, y);
+      const uint8_t* pa = &a.pixels[at];
+      const uint8_t* pb = &b.pixels[at];
+      if (pa[0] == pb[0] && pa[1] == pb[1] && pa[2] == pb[2]) continue;
+      ++d.pixels;
+      for (int k = 0; k < 3; ++k) d.largest = std::max(d.largest, std::abs(pa[k] - pb[k]));
+      if (!on_edge(a, x, y) || !on_edge(b, x, y)) ++d.off_edges;
+    }
+  return d;
 }
 
 ink_box ink_of(const rendered_page& page, rgb colour, double x_from, double x_to, double y_from,

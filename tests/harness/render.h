@@ -79,6 +79,22 @@ ink_box ink_of(const rendered_page& page, rgb colour, double x_from = -10, doubl
 // bounding box when eps_crop is set.
 rendered_page render_postscript(const std::filesystem::path& file, bool eps_crop = false);
 
+// Renders file at dpi dots per inch, EPS files cropped when eps_crop is set.
+rendered_page render_postscript_at(const std::filesystem::path& file, int dpi,
+                                   bool eps_crop = false);
+
+// How two renders of one page differ: the pixels of another colour, the
+// largest difference of one colour channel, and those of the pixels that do
+// not lie on an edge in both (a pixel of another colour next to them), where
+// more than an edge moved by a fraction of a pixel.
+struct render_difference {
+  bool same_size = false;
+  long pixels = 0;
+  int largest = 0;
+  long off_edges = 0;
+};
+render_difference compare_renders(const rendered_page& a, const rendered_page& b);
+
 // Reads the pixels of a PNG file; ok is set when it could be read.
 rendered_page read_png_page(const std::filesystem::path& file);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/marker_texts.h"
 #include "graphics/primitives.h"
@@ -49,20 +50,27 @@ std::vector<int32_t> marker_line(int n, const char* scale) {
 
 TEST_F(Executor, MarkerScalesTheTextHeight) {
   g_move(2, 3);
+  // The first marker of the page defines its procedures.
+  std::string expected = fcircle_at_2_3;
   for (const char* scale : {static_cast<const char*>(nullptr), "2"}) {
     g_set_hei(scale ? 0.15 : 0.3);
     std::vector<int32_t> words = marker_line(3, scale);
     mark();
     EXPECT_EQ(run_line(words, static_cast<int>(words.size())), static_cast<int>(words.size()))
         << (scale ? scale : "no scale");
-    EXPECT_EQ(since_mark(), fcircle_at_2_3) << (scale ? scale : "no scale");
+    EXPECT_EQ(since_mark(), expected) << (scale ? scale : "no scale");
+    expected = fcircle_call;
   }
   // P-code cut short after the marker: scale 1, nothing read beyond the end.
   std::vector<int32_t> words = {cmd_marker, pcode_constant, 3};
   g_set_hei(0.3);
   mark();
   EXPECT_EQ(run_line(words, 3), 3);
-  EXPECT_EQ(since_mark(), fcircle_at_2_3);
+  EXPECT_EQ(since_mark(), fcircle_call);
+  settings.debug_flags = debug_inline_glyphs;
+  mark();
+  EXPECT_EQ(run_line(words, 3), 3);
+  EXPECT_EQ(since_mark(), fcircle_at_2_3_inline);
 }
 
 // With a budget of two lines, the third line is passed over and ends nowhere.

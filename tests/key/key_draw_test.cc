@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "graphics/gstate.h"
 #include "graphics/primitives.h"
 #include "harness/capture.h"
@@ -42,14 +44,26 @@ bool contains(const std::string& text, const std::string& piece) {
   return text.find(piece) != std::string::npos;
 }
 
-// The lines that show text or draw a marker's curves: where the rows are.
+// A marker's call: its size and the number of its procedure.
+bool is_marker_call(const std::string& line) {
+  static const std::regex call(R"(^[-0-9.e]+ M[0-9]+ $)");
+  return std::regex_match(line, call);
+}
+
+// The lines that show text or call a marker, the call with the move to the
+// marker's point before it (and before the procedures defined at the first
+// call): where the rows are.
 std::vector<std::string> row_marks(const std::string& ps) {
   std::vector<std::string> marks;
-  for (const std::string& line : split_lines(ps))
-    if (contains(line, "curveto"))
-      marks.push_back(line);
-    else if (contains(line, ") s"))
-      marks.push_back(line.substr(line.find('(')));  // without the font selection before the first
+  std::vector<std::string> lines = split_lines(ps);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (is_marker_call(lines[i])) {
+      size_t move = i;
+      while (move > 0 && !lines[move].ends_with(" m ")) --move;
+      marks.push_back(lines[move] + "\n" + lines[i]);
+    } else if (contains(lines[i], ") s"))
+      marks.push_back(
+          lines[i].substr(lines[i].find('(')));  // without the font selection before the first
   return marks;
 }
 
@@ -273,9 +287,16 @@ TEST_F(KeyDraw, MarkersTakeTheirSizeOrTheKeyHeight) {
   b.msize = 0.2;
   draw(2, 1, 1, "", 1);
   std::string ps = since_mark();
-  ASSERT_EQ(row_marks(ps).size(), 8u) << ps;
   // Circles centred 0.5 r into the column and 0.35 hei above the row bases; a
-  // circle marker of size s has the radius 0.35 s: 0.35 at the key height, 0.07 at 0.2.
+  // circle marker of size s is a character of size 0.7 s (its radius 0.35 s):
+  // 0.7 at the key height, 0.14 at 0.2.
+  std::vector<std::string> marks = row_marks(ps);
+  EXPECT_EQ(marks, (std::vector<std::string>{"7.32 8.07 m \n0.14 M2 ", "7.32 9.27 m \n0.7 M2 "}))
+      << ps;
+  settings.debug_flags = debug_inline_glyphs;
+  mark();
+  draw(2, 1, 1, "", 1);
+  ps = since_mark();
   EXPECT_TRUE(contains(ps, " newpath 7.67 9.27 moveto")) << ps;
   EXPECT_TRUE(contains(ps, " newpath 7.39 8.07 moveto")) << ps;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/settings.h"
+#include "graphics/device.h"
 #include "graphics/gstate.h"
 #include "graphics/hooks.h"
 #include "graphics/page_fixture.h"
@@ -61,6 +63,23 @@ class VectorDrawing : public page_test {
   void TearDown() override { page_test::TearDown(); }
 };
 
+// 'A' at height 2 from (1, 1), as a procedure in design units written at
+// its first use and a call with the height: it draws from the current point
+// and strokes in the caller's matrix (kept on the stack below the scale).
+const std::string procedure_a =
+    "/G1 {gsave matrix currentmatrix exch currentpoint translate 1000 div dup dup scale "
+    "1 setlinejoin newpath \n"
+    "dup 40 mul dup 0 lt {pop} {dup 0.0002 lt {pop 0} if setlinewidth} ifelse \n"
+    "0 0 moveto \n1000 0 lineto \n"
+    "1000 100 1000 200 0 200 curveto \n"
+    "closepath \n"
+    "gsave fill grestore \n"
+    "gsave 1 1 1 setrgbcolor \nfill grestore \n"
+    "gsave 1 index setmatrix stroke grestore \n"
+    "pop pop grestore} bind def \n";
+const std::string call_a = "2 G1 \n";
+
+// The same written inline (the debug bit for it).
 const std::string drawn_a =
     "1 setlinejoin \n"
     " newpath 0.08 setlinewidth \n"
@@ -74,32 +93,58 @@ const std::string drawn_a =
     "0 setlinejoin \n0.1 setlinewidth \n1 0 0 setrgbcolor \n"
     "1 1 m \n";
 
+// What drawing leaves, which both forms must leave alike.
+struct drawing_state {
+  uint32_t color = 0, fill = 0;
+  double width = 0, x = 0, y = 0;
+  int join = 0, path = 0;
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  int segments = 0;
+  bool operator==(const drawing_state&) const = default;
+};
+
+drawing_state drawing_now() {
+  drawing_state s;
+  g_get_color(s.color);
+  g_get_fill(s.fill);
+  g_get_line_width(s.width);
+  g_get_line_join(s.join);
+  g_get_xy(s.x, s.y);
+  g_get_path(s.path);
+  g_get_bounds(s.xmin, s.ymin, s.xmax, s.ymax);
+  s.segments = d_segment_count();
+  return s;
+}
+
 TEST_F(VectorDrawing, ACharacterBecomesAPathAtTheCurrentPointScaledByTheHeight) {
   open_page();
   g_set_color(0x01FF0000);
   g_set_fill(0x010000FF);
   g_set_line_width(0.1);
   g_set_hei(2);
-  g_move(1, 1);
-  mark();
-  EXPECT_EQ(mychar(3, 'A'), static_cast<int>(glyph_a.size()));
-  EXPECT_EQ(since_mark(), drawn_a);
-  uint32_t c, f;
-  double w, x, y;
-  int join, path;
-  g_get_color(c);
-  g_get_fill(f);
-  g_get_line_width(w);
-  g_get_line_join(join);
-  g_get_xy(x, y);
-  g_get_path(path);
-  EXPECT_EQ(c, 0x01FF0000u);
-  EXPECT_EQ(f, 0x010000FFu);
-  EXPECT_EQ(w, 0.1);
-  EXPECT_EQ(join, 0);
-  EXPECT_EQ(x, 1);
-  EXPECT_EQ(y, 1);
-  EXPECT_EQ(path, 0);
+  // Drawn three times from the same state: at the first call, at the next,
+  // and inline.
+  const std::string expected[] = {procedure_a + call_a, call_a, drawn_a};
+  drawing_state after[3];
+  for (int i = 0; i < 3; ++i) {
+    settings.debug_flags = i == 2 ? debug_inline_glyphs : 0;
+    g_move(1, 1);
+    g_init_bounds();
+    mark();
+    EXPECT_EQ(mychar(3, 'A'), static_cast<int>(glyph_a.size()));
+    EXPECT_EQ(since_mark(), expected[i]) << i;
+    after[i] = drawing_now();
+  }
+  const drawing_state& s = after[0];
+  EXPECT_EQ(s.color, 0x01FF0000u);
+  EXPECT_EQ(s.fill, 0x010000FFu);
+  EXPECT_EQ(s.width, 0.1);
+  EXPECT_EQ(s.join, 0);
+  EXPECT_EQ(s.x, 1);
+  EXPECT_EQ(s.y, 1);
+  EXPECT_EQ(s.path, 0);
+  EXPECT_EQ(after[0], after[2]) << "the bounds and the segments counted are the same";
+  EXPECT_EQ(after[1], after[2]);
 }
 
 TEST_F(VectorDrawing, TheDeviceDrawsHighEncodingsAndUnknownShortNamesFromVectors) {
@@ -108,6 +153,13 @@ TEST_F(VectorDrawing, TheDeviceDrawsHighEncodingsAndUnknownShortNamesFromVectors
   g_set_line_width(0.1);
   g_set_hei(2);
   g_move(1, 1);
+  // Both fonts are drawn from one vector file: one procedure for its 'A'.
+  for (int font : {3, 5}) {
+    mark();
+    g_char(font, 'A');
+    EXPECT_EQ(since_mark(), font == 3 ? procedure_a + call_a : call_a) << "font " << font;
+  }
+  settings.debug_flags = debug_inline_glyphs;
   for (int font : {3, 5}) {
     mark();
     g_char(font, 'A');
@@ -122,14 +174,32 @@ TEST_F(VectorDrawing, InPathModeTheCharacterOnlyAddsToThePath) {
   g_move(0, 0);
   mark();
   g_char(3, 'A');
+  // The path-mode procedure adds to the path, fills nothing but white and
+  // puts the caller's matrix back; the line join and width around it and
+  // the move back to the origin are written as inline.
+  EXPECT_EQ(since_mark(),
+            "1 setlinejoin \n"
+            "/G1 {matrix currentmatrix exch currentpoint translate 1000 div dup dup scale \n"
+            "dup 40 mul dup 0 lt {pop} {dup 0.0002 lt {pop 0} if setlinewidth} ifelse \n"
+            "0 0 moveto \n1000 0 lineto \n"
+            "1000 100 1000 200 0 200 curveto \n"
+            "closepath \n"
+            "gsave 1 1 1 setrgbcolor \nfill grestore \n"
+            "gsave 1 index setmatrix stroke grestore \n"
+            "pop setmatrix} bind def \n"
+            "1 G1 \n"
+            "0 setlinejoin \n0.02 setlinewidth \n0 0 0 setrgbcolor \n0 0 moveto \n");
+  int path;
+  g_get_path(path);
+  EXPECT_EQ(path, 1);
+  settings.debug_flags = debug_inline_glyphs;
+  mark();
+  g_char(3, 'A');
   std::string text = since_mark();
   EXPECT_EQ(text.find("newpath"), std::string::npos) << text;
   EXPECT_EQ(text.find("gsave \n0 0 0 setrgbcolor \nfill"), std::string::npos) << text;
   EXPECT_NE(text.find("gsave \n1 1 1 setrgbcolor \nfill"), std::string::npos) << "white fills stay";
   EXPECT_NE(text.find("closepath \n"), std::string::npos);
-  int path;
-  g_get_path(path);
-  EXPECT_EQ(path, 1);
 }
 
 TEST_F(VectorDrawing, AnUnknownOperationEndsTheCharacter) {
@@ -153,6 +223,11 @@ TEST_F(VectorDrawing, TheFontLineWidthIsUsedWhileDrawing) {
   std::string text = since_mark();
   EXPECT_EQ(text.rfind("0.05 setlinewidth \n1 setlinejoin \n", 0), 0u) << text;
   EXPECT_NE(text.find("0.1 setlinewidth \n"), std::string::npos);
+  // Around a call, too: the width is the caller's for the procedure.
+  g_set_hei(2);
+  mark();
+  g_char(3, 'A');
+  EXPECT_EQ(since_mark(), "0.05 setlinewidth \n" + procedure_a + call_a + "0.1 setlinewidth \n");
 }
 
 }  // namespace
