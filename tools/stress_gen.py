@@ -1149,7 +1149,7 @@ def theme_command_line(g):
             c.links["dangling.ps"] = "figs/none.ps"
             c.files["figs/.keep"] = b""
         c.args = [f"/out={out}"]
-        c.figure = out.lower() if out not in (".", "", "fig.vux") else ""
+        c.figure = out if out not in (".", "", "fig.vux") else ""
     elif roll < 0.6:
         c.args = ["/nosuch", "-x", "/eps"]
     elif roll < 0.7:

@@ -164,7 +164,8 @@ std::vector<glyph_step> glyph_path_ops(const glyph_shape& shape, bool in_path) {
 bool g_compact_output() { return (settings.debug_flags & debug_inline_glyphs) == 0; }
 
 bool g_glyph_callable(const glyph_shape& shape, double x, double y, double hei) {
-  if (!g_compact_output() || !shape.compact || !solid_colour(g.color)) return false;
+  if (!g_compact_output() || !shape.compact || !solid_colour(g.color) || !gcore.point_readable)
+    return false;
   double sc = hei / shape.units;
   if (!ps_numbers_ok({x, y, x + shape.reach.xmin * sc, x + shape.reach.xmax * sc,
                       y + shape.reach.ymin * sc, y + shape.reach.ymax * sc, shape.widest * sc}))

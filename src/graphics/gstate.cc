@@ -28,6 +28,10 @@ constexpr double max_page_size = 1e4;
 // Largest dash length: a style character multiplies it by up to 207.
 constexpr double max_dash_len = ps_max_number / 1000;
 
+// Below this determinant PostScript's single-precision inverse of the matrix
+// (a page of any resolution) can underflow or overflow.
+constexpr double min_readable_det = 1e-30;
+
 constexpr gmatrix identity_matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
 void recompute_identity() {
@@ -40,6 +44,7 @@ void recompute_identity() {
                ps_as_written(m[0][1]) * ps_as_written(m[1][0]);
   bool finite = std::isfinite(det) && ps_matrix_ok(m);
   gcore.flat = !finite || det == 0;
+  gcore.point_readable = !gcore.flat && std::fabs(det) >= min_readable_det && ps_glyphs_in_range(m);
 }
 
 // A page side must be positive and leave its bounding box (in points) and

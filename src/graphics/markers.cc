@@ -39,7 +39,8 @@ int stand_at(double cx, double cy) {
 // written, where the call would not draw exactly the same (a character drawn
 // inline then draws it).
 bool draw_marker_call(int n, const font_marker& m, double s, double cx, double cy) {
-  if (!g_compact_output() || g.inpath || gcore.font_width >= 0 || g_drawing_suspended())
+  if (!g_compact_output() || g.inpath || gcore.font_width >= 0 || g_drawing_suspended() ||
+      !gcore.point_readable)
     return false;
   double ox = cx + m.dx * s, oy = cy + m.dy * s;
   if (!ps_numbers_ok({cx, cy, ox, oy})) return false;

@@ -92,6 +92,12 @@ const stress_case stress_cases[] = {
     {"text_under_a_stretching_scale",
      PAGE "set font rm hei 0.3\nbegin scale 32768 0.05\ntext abc\nend scale\n" THEN_A_LINE,
      "5: Text too stretched for its PostScript font, drawn from outlines ", "(a) s"},
+    // A marker's procedure reads the current point back through the matrix,
+    // which PostScript cannot invert here: the marker is drawn inline.
+    {"marker_under_a_nearly_flat_matrix",
+     "size 16 12\nv1 = 1\ngsave\nscale 2/7.25 -1\naline rnd(int((-1))) 0.3 arrow both\n"
+     "scale val(-13.51) -v1\nscale ygraph(pi) 2\nmarker (4) 12\ngrestore\n" THEN_A_LINE,
+     "7: Image matrix FLAT, a 1D world, giving up ", "currentpoint"},
 };
 
 #undef PAGE
