@@ -28,9 +28,20 @@ constexpr double max_page_size = 1e4;
 // Largest dash length: a style character multiplies it by up to 207.
 constexpr double max_dash_len = ps_max_number / 1000;
 
-// Below this determinant PostScript's single-precision inverse of the matrix
-// (a page of any resolution) can underflow or overflow.
-constexpr double min_readable_det = 1e-30;
+// A determinant smaller than this part of its two products (|ad| + |bc|) is
+// lost to rounding in PostScript's single precision.
+constexpr double min_relative_det = 1e-5;
+// The largest entry of a matrix PostScript inverts, over its determinant:
+// the inverse's entries stay far within its reals.
+constexpr double max_inverse_entry = 1e30;
+
+// Whether PostScript can invert the matrix of these (written) entries.
+bool invertible_in_postscript(double a, double b, double c, double d) {
+  double det = std::fabs(a * d - b * c);
+  double largest = std::fmax(std::fmax(std::fabs(a), std::fabs(b)), std::fmax(std::fabs(c), std::fabs(d)));
+  return det >= min_relative_det * (std::fabs(a * d) + std::fabs(b * c)) &&
+         largest <= max_inverse_entry * det;
+}
 
 constexpr gmatrix identity_matrix = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
@@ -40,11 +51,13 @@ void recompute_identity() {
                    m[1][0] == 0 && m[1][2] == 0 && m[2][0] == 0 && m[2][1] == 0;
   // PostScript inverts the matrix as written: entries that differ only past
   // the written digits, or too small for its reals, can make it singular.
-  double det = ps_as_written(m[0][0]) * ps_as_written(m[1][1]) -
-               ps_as_written(m[0][1]) * ps_as_written(m[1][0]);
+  double a = ps_as_written(m[0][0]), b = ps_as_written(m[0][1]);
+  double c = ps_as_written(m[1][0]), d = ps_as_written(m[1][1]);
+  double det = a * d - b * c;
   bool finite = std::isfinite(det) && ps_matrix_ok(m);
   gcore.flat = !finite || det == 0;
-  gcore.point_readable = !gcore.flat && std::fabs(det) >= min_readable_det && ps_glyphs_in_range(m);
+  gcore.invertible = !gcore.flat && invertible_in_postscript(a, b, c, d);
+  gcore.point_readable = gcore.invertible && ps_glyphs_in_range(m);
 }
 
 // A page side must be positive and leave its bounding box (in points) and

@@ -49,9 +49,12 @@ struct graphics_core {
   // image maps the plane onto a line or a point (or holds no finite numbers):
   // nothing is drawn and the matrix is not written until a usable one returns.
   bool flat = false;
+  // PostScript can invert the matrix in its single precision (arcto needs
+  // to): the determinant is not lost to rounding and the inverse is finite.
+  bool invertible = true;
   // PostScript can take a point back through the matrix (currentpoint, as
-  // the procedures of markers and characters do): it is neither close to
-  // flat nor vanishingly small. Otherwise those are drawn inline.
+  // the procedures of markers and characters do): it is invertible and not
+  // stretched too far. Otherwise those are drawn inline.
   bool point_readable = true;
   bool matrix_unwritten = false;
   // The PostScript path has a current point: a line or curve may continue it.

@@ -161,7 +161,8 @@ bool corner_arc_in_range(double x1, double y1, double x2, double y2, double r) {
 void g_arcto(double x1, double y1, double x2, double y2, double r) {
   if (!drawable({x1, y1, x2, y2, r})) return;
   if (suspended_at(x2, y2)) return;
-  if (degenerate_corner(x1, y1, x2, y2)) {
+  // PostScript's arcto takes the current point back through the matrix.
+  if (degenerate_corner(x1, y1, x2, y2) || !gcore.invertible) {
     g_line(x1, y1);
     g_line(x2, y2);
     return;
