@@ -174,7 +174,8 @@ bool g_glyph_callable(const glyph_shape& shape, double x, double y, double hei) 
   // A character too large for its dashes is drawn inline, where each stroke
   // too long for them is reported and left out.
   if (d_dash_period() > 0) {
-    double across = std::hypot(shape.reach.xmax - shape.reach.xmin, shape.reach.ymax - shape.reach.ymin);
+    double across =
+        std::hypot(shape.reach.xmax - shape.reach.xmin, shape.reach.ymax - shape.reach.ymin);
     if (!ps_dashes_ok(across * std::fabs(sc), d_dash_period())) return false;
   }
   return shape.lines <= settings.max_path;

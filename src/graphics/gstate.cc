@@ -38,7 +38,8 @@ constexpr double max_inverse_entry = 1e30;
 // Whether PostScript can invert the matrix of these (written) entries.
 bool invertible_in_postscript(double a, double b, double c, double d) {
   double det = std::fabs(a * d - b * c);
-  double largest = std::fmax(std::fmax(std::fabs(a), std::fabs(b)), std::fmax(std::fabs(c), std::fabs(d)));
+  double largest =
+      std::fmax(std::fmax(std::fabs(a), std::fabs(b)), std::fmax(std::fabs(c), std::fabs(d)));
   return det >= min_relative_det * (std::fabs(a * d) + std::fabs(b * c)) &&
          largest <= max_inverse_entry * det;
 }

@@ -103,7 +103,8 @@ const stress_case stress_cases[] = {
     {"arcto_under_a_nearly_flat_matrix",
      "size 16 12\ngsave\nrot 2.5\nwrite sqr(0.02)^12/10*-32769\nscale xg(0.25) rnd(tan(0.02))\n"
      "aline (v2)^7.25 1.5 arrow end\nrot 2.5\n"
-     "arcto (xend(0.5)-0.05) xend(-0.5) (0.3/-1) cvtint(0.3) 1.5^(-15.62+0.1)\ngrestore\n" THEN_A_LINE,
+     "arcto (xend(0.5)-0.05) xend(-0.5) (0.3/-1) cvtint(0.3) "
+     "1.5^(-15.62+0.1)\ngrestore\n" THEN_A_LINE,
      "5: Image matrix FLAT, a 1D world, giving up ", "arcto"},
 };
 
