@@ -56,6 +56,21 @@ std::string quoted(const std::string& text) {
   return q + "'";
 }
 
+// Renders file with Ghostscript's device into out at dpi; true when it ran
+// without an error. Its output goes into said.
+bool run_ghostscript(const fs::path& file, const std::string& device, int dpi, bool eps_crop,
+                     const fs::path& out, std::string& said) {
+  std::string command =
+      "gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=" + device + " -r" + std::to_string(dpi) + " ";
+  if (eps_crop) command += "-dEPSCrop ";
+  command += "-sOutputFile=" + quoted(out.string()) + " " + quoted(file.string());
+  int status = 0;
+  said = run_capture(command, status);
+  bool error_text =
+      said.find("Error") != std::string::npos || said.find("error") != std::string::npos;
+  return status == 0 && !error_text;
+}
+
 }  // namespace
 
 rgb rendered_page::at(int x, int y) const {
@@ -126,14 +141,8 @@ rendered_page render_postscript(const fs::path& file, bool eps_crop) {
   rendered_page page;
   fs::path png = file;
   png += ".png";
-  std::string command = "gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r72 ";
-  if (eps_crop) command += "-dEPSCrop ";
-  command += "-sOutputFile=" + quoted(png.string()) + " " + quoted(file.string());
-  int status = 0;
-  page.gs_output = run_capture(command, status);
-  bool error_text = page.gs_output.find("Error") != std::string::npos ||
-                    page.gs_output.find("error") != std::string::npos;
-  page.ok = status == 0 && !error_text && read_png(png, page);
+  page.ok =
+      run_ghostscript(file, "png16m", 72, eps_crop, png, page.gs_output) && read_png(png, page);
   return page;
 }
 
@@ -187,15 +196,8 @@ rendered_page render_postscript_at(const fs::path& file, int dpi, bool eps_crop)
   rendered_page page;
   fs::path ppm = file;
   ppm += ".ppm";
-  std::string command =
-      "gs -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r" + std::to_string(dpi) + " ";
-  if (eps_crop) command += "-dEPSCrop ";
-  command += "-sOutputFile=" + quoted(ppm.string()) + " " + quoted(file.string());
-  int status = 0;
-  page.gs_output = run_capture(command, status);
-  bool error_text = page.gs_output.find("Error") != std::string::npos ||
-                    page.gs_output.find("error") != std::string::npos;
-  page.ok = status == 0 && !error_text && read_ppm(ppm, page);
+  page.ok =
+      run_ghostscript(file, "ppmraw", dpi, eps_crop, ppm, page.gs_output) && read_ppm(ppm, page);
   std::error_code ignored;
   fs::remove(ppm, ignored);
   return page;
